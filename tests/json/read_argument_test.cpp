@@ -1,0 +1,62 @@
+// Reading records from values parsed earlier (command arguments): same kinds and texts, no position.
+
+#include <gtest/gtest.h>
+
+#include "json/json.hpp"
+#include "records_fixture.hpp"
+
+namespace hadrel::json::testing {
+namespace {
+
+template <class T>
+std::string argument_outcome(std::string_view page_json) {
+    auto parsed = parse_value(page_json);
+    if (!parsed) return "unparsed: " + parsed.error().display();
+    auto r = read_argument<T>(*parsed);
+    if (!r) return r.error().display();
+    return "ok " + write_compact(*r);
+}
+
+TEST(ReadArgument, FailuresHaveNoPosition) {
+    EXPECT_EQ(argument_outcome<Item>(R"({"id":5})"), "invalid type: integer `5`, expected a string");
+    EXPECT_EQ(argument_outcome<Item>(R"({"id":"a"})"), "missing field `count`");
+    EXPECT_EQ(argument_outcome<std::uint32_t>("-1"), "invalid value: integer `-1`, expected u32");
+    EXPECT_EQ(argument_outcome<std::uint32_t>("1.5"), "invalid type: floating point `1.5`, expected u32");
+    EXPECT_EQ(argument_outcome<std::uint32_t>("4294967296"), "invalid value: integer `4294967296`, expected u32");
+    EXPECT_EQ(argument_outcome<std::string>("null"), "invalid type: null, expected a string");
+}
+
+TEST(ReadArgument, RepeatedKeyArrivesOnceWithLaterValue) {
+    EXPECT_EQ(argument_outcome<Item>(R"({"id":"a","count":1,"id":"b"})"), R"(ok {"id":"b","count":1,"note":null})");
+}
+
+TEST(ReadArgument, ArrayForm) {
+    EXPECT_EQ(argument_outcome<Artifact>(R"(["s",1,"u"])"), R"(ok {"sha1":"s","size":1,"url":"u","path":""})");
+    EXPECT_EQ(argument_outcome<Artifact>(R"(["s"])"), "invalid length 1, expected struct DownloadArtifact with 4 elements");
+    EXPECT_EQ(argument_outcome<Artifact>(R"(["s",1,"u","p",5])"), "invalid length 5, expected fewer elements in array");
+}
+
+TEST(ReadArgument, TwoFormValue) {
+    EXPECT_EQ(argument_outcome<Argument>(R"("x")"), R"(ok "x")");
+    EXPECT_EQ(argument_outcome<Argument>("true"), "data did not match any variant of untagged enum Argument");
+}
+
+TEST(ParseValue, KeepsIntegersApartFromFloatingPoint) {
+    auto v = parse_value(R"([1,-1,1.0,-0,18446744073709551615,18446744073709551616])");
+    ASSERT_TRUE(v);
+    const Array& a = *v->as_array();
+    EXPECT_TRUE(std::holds_alternative<std::uint64_t>(a[0].data));
+    EXPECT_TRUE(std::holds_alternative<std::int64_t>(a[1].data));
+    EXPECT_TRUE(std::holds_alternative<double>(a[2].data));
+    EXPECT_TRUE(std::holds_alternative<double>(a[3].data));
+    EXPECT_TRUE(std::holds_alternative<std::uint64_t>(a[4].data));
+    EXPECT_TRUE(std::holds_alternative<double>(a[5].data));
+}
+
+TEST(ParseValue, DuplicatesKeptOnlyWhenAsked) {
+    EXPECT_EQ(parse_value(R"({"a":1,"a":2})")->as_object()->size(), 1u);
+    EXPECT_EQ(parse_value(R"({"a":1,"a":2})", true)->as_object()->size(), 2u);
+}
+
+}  // namespace
+}  // namespace hadrel::json::testing
