@@ -22,6 +22,15 @@ Result<T> read_document(std::string_view input) {
     return out;
 }
 
+// Reads one value as T where the reader stands (a record nested in a larger document); what follows
+// the value is the caller's to read.
+template <class T>
+Result<T> read_value(Reader& r) {
+    T out{};
+    if (auto st = Codec<T>::read(r, out); !st) return std::unexpected(std::move(st).error());
+    return out;
+}
+
 // Reads T from a value parsed earlier (a command's argument); failures carry no position.
 template <class T>
 Result<T> read_argument(const Value& v) {

@@ -1,0 +1,48 @@
+#include "host/endpoints.hpp"
+
+#include <algorithm>
+#include <array>
+#include <fmt/format.h>
+#include <utility>
+
+#include "host/file_io.hpp"
+#include "json/json.hpp"
+
+namespace hadrel::host {
+
+Expected<ServiceEndpoints> read_endpoints_file(const std::string& path) {
+    auto bytes = read_file(path);
+    if (!bytes)
+        return std::unexpected(new_launcher_error(ErrorCode::io_error,
+                                                  fmt::format("cannot read endpoints file {}: {}", path, bytes.error().message)));
+    auto value = json::parse_value(*bytes);
+    const auto bad = [&](const std::string& why) {
+        return std::unexpected(new_launcher_error(ErrorCode::parse_error, fmt::format("endpoints file {}: {}", path, why)));
+    };
+    if (!value) return bad(value.error().display());
+    const json::Object* members = value->as_object();
+    if (!members) return bad("expected a JSON object");
+    ServiceEndpoints e;
+    const std::array<std::pair<std::string_view, std::string ServiceEndpoints::*>, 8> keys = {{
+        {"gameMeta", &ServiceEndpoints::game_meta},
+        {"gameAssets", &ServiceEndpoints::game_assets},
+        {"jdk", &ServiceEndpoints::jdk},
+        {"vcRedist", &ServiceEndpoints::vc_redist},
+        {"fabricMeta", &ServiceEndpoints::fabric_meta},
+        {"forgeMaven", &ServiceEndpoints::forge_maven},
+        {"neoforgeMaven", &ServiceEndpoints::neoforge_maven},
+        {"modrinthApi", &ServiceEndpoints::modrinth_api},
+    }};
+    for (const auto& [key, v] : *members) {
+        auto slot = std::find_if(keys.begin(), keys.end(), [&](const auto& k) { return k.first == key; });
+        if (slot == keys.end()) return bad(fmt::format("unknown key `{}`", key));
+        const std::string* text = v.as_string();
+        if (!text) return bad(fmt::format("`{}` must be a text", key));
+        std::string base = *text;
+        while (!base.empty() && base.back() == '/') base.pop_back();
+        e.*(slot->second) = std::move(base);
+    }
+    return e;
+}
+
+}  // namespace hadrel::host

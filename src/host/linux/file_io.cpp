@@ -1,0 +1,110 @@
+#include "host/file_io.hpp"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fmt/format.h>
+
+namespace hadrel::host {
+namespace {
+
+LauncherError errno_error(int err) { return launcher_error_from_io(std::error_code(err, std::generic_category())); }
+
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() {
+        int fd = fd_;
+        fd_ = -1;
+        return fd;
+    }
+
+private:
+    int fd_;
+};
+
+Expected<void> write_all(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(errno_error(errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return {};
+}
+
+Expected<void> write_to(const std::filesystem::path& path, std::string_view bytes, bool sync) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (fd.get() < 0) return std::unexpected(errno_error(errno));
+    if (auto w = write_all(fd.get(), bytes); !w) return w;
+    if (sync && ::fsync(fd.get()) != 0) return std::unexpected(errno_error(errno));
+    if (::close(fd.release()) != 0) return std::unexpected(errno_error(errno));
+    return {};
+}
+
+}  // namespace
+
+Expected<std::string> read_file(const std::filesystem::path& path) {
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return std::unexpected(errno_error(errno));
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return std::unexpected(errno_error(errno));
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+Expected<void> write_file(const std::filesystem::path& path, std::string_view bytes) {
+    return write_to(path, bytes, false);
+}
+
+Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path temp = path;
+    temp += fmt::format(".{}.{}.tmp", ::getpid(), counter++);
+    if (auto w = write_to(temp, bytes, true); !w) {
+        ::unlink(temp.c_str());
+        return w;
+    }
+    if (::rename(temp.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        ::unlink(temp.c_str());
+        return std::unexpected(errno_error(err));
+    }
+    return {};
+}
+
+Expected<void> create_dirs(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    // create_directories reports no error when the path exists as a file.
+    if (!std::filesystem::is_directory(path, ec))
+        return std::unexpected(launcher_error_from_io(std::make_error_code(std::errc::not_a_directory)));
+    return {};
+}
+
+Expected<void> remove_file(const std::filesystem::path& path) {
+    if (::unlink(path.c_str()) != 0) return std::unexpected(errno_error(errno));
+    return {};
+}
+
+}  // namespace hadrel::host

@@ -1,0 +1,107 @@
+// hadrel-host: the launcher's back end without a window. It reads one call per line on standard
+// input and writes one JSON line per answer and per event on standard output:
+//   in:  {"id":1,"cmd":"get_settings","args":{}}
+//   out: {"id":1,"ok":<result>} | {"id":1,"error":<{"code","message"} or the refusal text>}
+//        {"event":"game-log","payload":{...}}
+// When standard input ends it waits for the calls still running, then exits 0.
+
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "app_handle.hpp"
+#include "commands/dispatcher.hpp"
+#include "json/json.hpp"
+#include "shell/program_options.hpp"
+#include "startup.hpp"
+#include "state.hpp"
+#include "task_runner.hpp"
+
+namespace {
+
+using namespace hadrel;
+
+class LineWriter {
+public:
+    void write(const std::string& line) {
+        std::lock_guard lock(mutex_);
+        std::fwrite(line.data(), 1, line.size(), stdout);
+        std::fputc('\n', stdout);
+        std::fflush(stdout);
+    }
+
+private:
+    std::mutex mutex_;
+};
+
+class StdoutEvents : public EventSink {
+public:
+    explicit StdoutEvents(LineWriter& out) : out_(out) {}
+    std::expected<void, std::string> send(std::string_view event, std::string payload_json) override {
+        std::string line = "{\"event\":";
+        json::append_quoted(line, event);
+        line += ",\"payload\":";
+        line += payload_json;
+        line += '}';
+        out_.write(line);
+        return {};
+    }
+
+private:
+    LineWriter& out_;
+};
+
+std::string reply_line(const std::string& id_json, const commands::Reply& reply) {
+    std::string line = "{\"id\":" + id_json;
+    switch (reply.kind) {
+        case commands::Reply::Kind::ok: line += ",\"ok\":" + reply.body; break;
+        case commands::Reply::Kind::error: line += ",\"error\":" + reply.body; break;
+        case commands::Reply::Kind::refusal:
+            line += ",\"error\":";
+            json::append_quoted(line, reply.body);
+            break;
+    }
+    return line + "}";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    auto options = shell::parse_program_options(argc, argv);
+    if (!options) {
+        fmt::print(stderr, "error while running Hadrel Launcher: {}\n", options.error().message);
+        return 101;
+    }
+    LineWriter out;
+    StdoutEvents events(out);
+    AppHandle app(events);
+    AppState state;
+    state.endpoints = options->endpoints;
+    load_settings_on_setup(app, state);
+
+    TaskRunner runner;
+    commands::Dispatcher dispatcher(app, state, runner);
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+        auto call = json::parse_value(line);
+        const json::Value* id = call ? call->find("id") : nullptr;
+        const json::Value* cmd = call ? call->find("cmd") : nullptr;
+        const std::string id_json = id ? json::write_compact(*id) : "null";
+        if (!call || !cmd || !cmd->as_string()) {
+            out.write(reply_line(id_json, {commands::Reply::Kind::refusal,
+                                           call ? "a call needs \"cmd\"" : call.error().display()}));
+            continue;
+        }
+        const json::Value* args = call->find("args");
+        commands::Invocation invocation{*cmd->as_string(), args ? *args : json::Value(json::Object{}),
+                                        [&out, id_json](commands::Reply reply) { out.write(reply_line(id_json, reply)); }};
+        if (!dispatcher.invoke_handler(invocation))
+            out.write(reply_line(id_json, {commands::Reply::Kind::refusal, commands::unknown_command_text(*cmd->as_string())}));
+    }
+    runner.wait_idle();
+    return 0;
+}

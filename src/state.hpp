@@ -1,0 +1,33 @@
+#pragma once
+// The one piece of process-wide shared state, handed to every command that asks for it.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "host/endpoints.hpp"
+#include "launcher/game_process.hpp"
+#include "poisonable_mutex.hpp"
+#include "settings.hpp"
+
+namespace hadrel {
+
+// The game the launch started, until its exit waiter takes it out. The mutex may be held for a
+// long time (cancel_launch holds it while the game stops), so nothing waits on it while it holds
+// another lock.
+struct RunningGameSlot {
+    std::mutex mutex;
+    std::shared_ptr<GameProcess> process;
+};
+
+struct AppState {
+    std::shared_ptr<std::atomic<bool>> cancel_requested = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<RunningGameSlot> running_game = std::make_shared<RunningGameSlot>();
+    PoisonableMutex<Settings> settings{Settings{}};
+    // Orders whole saves (memory and file together), so overlapping saves end in agreement.
+    std::mutex settings_save;
+    // Base addresses of the outside services; set once at start-up, read-only afterwards.
+    host::ServiceEndpoints endpoints;
+};
+
+}  // namespace hadrel
