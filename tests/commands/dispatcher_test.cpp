@@ -1,0 +1,82 @@
+// Routing of the 26 names and the shape of the answers.
+
+#include <gtest/gtest.h>
+
+#include <future>
+
+#include "app_handle.hpp"
+#include "commands/command_table.hpp"
+#include "commands/dispatcher.hpp"
+#include "support/recording_sink.hpp"
+#include "support/user_folders.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+TEST(CommandTable, RoutesExactlyTheKnownNames) {
+    for (auto name : commands::kCommandNames) EXPECT_NE(commands::command_table().find(name), nullptr) << name;
+    for (const char* unknown : {"List_mods", "list_mods ", "list_mod", "", "get_settingsget_se" /* 18 bytes */,
+                                "launch_gamecancel_launch", "list_instances_x"}) {
+        EXPECT_EQ(commands::command_table().find(unknown), nullptr) << unknown;
+    }
+}
+
+TEST(CommandTable, NamesAreUnique) {
+    for (std::size_t i = 0; i < commands::kCommandNames.size(); ++i)
+        for (std::size_t j = i + 1; j < commands::kCommandNames.size(); ++j)
+            EXPECT_NE(commands::kCommandNames[i], commands::kCommandNames[j]);
+}
+
+class DispatcherTest : public ::testing::Test {
+protected:
+    commands::Reply call(const std::string& name, const std::string& args_json) {
+        std::promise<commands::Reply> reply;
+        commands::Invocation inv{name, *json::parse_value(args_json),
+                                 [&reply](commands::Reply r) { reply.set_value(std::move(r)); }};
+        if (!dispatcher.invoke_handler(inv))
+            return commands::Reply{commands::Reply::Kind::refusal, commands::unknown_command_text(name)};
+        return reply.get_future().get();
+    }
+
+    UserFolders folders;
+    RecordingSink sink;
+    AppHandle app{sink};
+    AppState state;
+    TaskRunner runner;
+    commands::Dispatcher dispatcher{app, state, runner};
+};
+
+TEST_F(DispatcherTest, UnknownNameIsRefusedWithTheNameAsSent) {
+    EXPECT_EQ(call("List_mods", "{}").body, "Command List_mods not found");
+    EXPECT_EQ(call("list_mods ", "{}").body, "Command list_mods  not found");
+}
+
+TEST_F(DispatcherTest, MissingKeyRefusedBeforeTheCommandRuns) {
+    const auto r = call("save_settings", R"({"other":1})");
+    EXPECT_EQ(r.kind, commands::Reply::Kind::refusal);
+    EXPECT_EQ(r.body, "invalid args `settings` for command `save_settings`: command save_settings missing required key settings");
+    EXPECT_TRUE(sink.events().empty());
+}
+
+TEST_F(DispatcherTest, ExtraKeysIgnoredAndResultIsCompact) {
+    const auto r = call("get_settings", R"({"unexpected":[1,2]})");
+    EXPECT_EQ(r.kind, commands::Reply::Kind::ok);
+    EXPECT_EQ(r.body,
+              R"({"memoryMb":4096,"javaPath":"","javaAuto":true,"windowWidth":1280,"windowHeight":720,)"
+              R"("jvmArgs":"-XX:+UseG1GC -Dsun.rmi.dgc.client.gcInterval=3600000","accessToken":""})");
+}
+
+TEST(TaskRunner, ABlockedTaskNeverStarvesALaterOne) {
+    TaskRunner runner;
+    std::promise<void> released;
+    auto gate = released.get_future().share();
+    std::atomic<int> done{0};
+    // Each of these waits until the last task has run: with a fixed-size pool this would hang.
+    for (int i = 0; i < 40; ++i) runner.spawn([&, gate] { gate.wait(); ++done; });
+    runner.spawn([&] { released.set_value(); });
+    runner.wait_idle();
+    EXPECT_EQ(done.load(), 40);
+}
+
+}  // namespace
+}  // namespace hadrel::testing

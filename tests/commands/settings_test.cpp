@@ -1,0 +1,165 @@
+// Settings: the commands, the file form with the protected token, and the start-up load.
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "app_handle.hpp"
+#include "commands/dispatcher.hpp"
+#include "host/data_protection.hpp"
+#include "host/file_io.hpp"
+#include "startup.hpp"
+#include "support/recording_sink.hpp"
+#include "support/user_folders.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+// Runs one command through the dispatcher and waits for its reply.
+commands::Reply call(AppHandle& app, AppState& state, const std::string& name, const std::string& args_json) {
+    TaskRunner runner;
+    commands::Dispatcher dispatcher(app, state, runner);
+    std::promise<commands::Reply> reply;
+    commands::Invocation inv{name, *json::parse_value(args_json),
+                             [&reply](commands::Reply r) { reply.set_value(std::move(r)); }};
+    EXPECT_TRUE(dispatcher.invoke_handler(inv));
+    return reply.get_future().get();
+}
+
+const char* kSaved =
+    R"({"memoryMb":8192,"javaPath":"/opt/java","javaAuto":false,"windowWidth":1920,"windowHeight":1080,"jvmArgs":"-Xss2M","accessToken":"tok-1"})";
+
+class SettingsTest : public ::testing::Test {
+protected:
+    UserFolders folders;
+    RecordingSink sink;
+    AppHandle app{sink};
+    AppState state;
+};
+
+TEST_F(SettingsTest, SaveThenRestartShowsSavedValuesWithTokenProtectedOnDisk) {
+    const auto saved = call(app, state, "save_settings", std::string(R"({"settings":)") + kSaved + "}");
+    ASSERT_EQ(saved.kind, commands::Reply::Kind::ok) << saved.body;
+    EXPECT_EQ(saved.body, "null");
+    ASSERT_EQ(sink.events().size(), 1u);
+    EXPECT_NE(sink.events()[0].payload.find(R"("level":"INFO","source":"settings","message":"Настройки сохранены")"),
+              std::string::npos);
+
+    const std::string file = *host::read_file(folders.app_data() / "settings.json");
+    EXPECT_EQ(file.find("tok-1"), std::string::npos);
+    EXPECT_NE(file.find("\"accessToken\": \"hadrel-protected:v1:"), std::string::npos);
+    EXPECT_TRUE(file.starts_with("{\n  \"memoryMb\": 8192,\n") && file.ends_with("\n}"));
+
+    AppState restarted;
+    load_settings_on_setup(app, restarted);
+    EXPECT_EQ(call(app, restarted, "get_settings", "{}").body, kSaved);
+}
+
+TEST_F(SettingsTest, StartUpKeepsDefaultsForFilesThatDoNotRead) {
+    const std::string defaults = settings_to_json_bytes(Settings{});
+    for (const std::string& bad : {
+             std::string(R"({"memoryMb":1,"javaPath":"","javaAuto":true,"windowWidth":1,"windowHeight":1,"jvmArgs":""})"),
+             std::string("\xEF\xBB\xBF") + kSaved,
+             std::string(kSaved) + " x",
+         }) {
+        ASSERT_TRUE(host::create_dirs(folders.app_data()));
+        ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", bad));
+        AppState fresh;
+        load_settings_on_setup(app, fresh);
+        EXPECT_EQ(call(app, fresh, "get_settings", "{}").body, defaults) << bad;
+    }
+}
+
+TEST_F(SettingsTest, StartUpReadsArrayFormExtraKeysAndOlderPlainToken) {
+    ASSERT_TRUE(host::create_dirs(folders.app_data()));
+    for (const std::string& file : {
+             std::string(R"([8192,"/opt/java",false,1920,1080,"-Xss2M","tok-1"])"),
+             std::string(R"({"extra":[1],"memoryMb":8192,"javaPath":"/opt/java","javaAuto":false,"windowWidth":1920,"windowHeight":1080,"jvmArgs":"-Xss2M","accessToken":"tok-1"})"),
+         }) {
+        ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", file));
+        AppState fresh;
+        load_settings_on_setup(app, fresh);
+        EXPECT_EQ(call(app, fresh, "get_settings", "{}").body, kSaved) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folders.config() / "com.hadrel.launcher")) << "loading creates nothing";
+}
+
+TEST_F(SettingsTest, TokenProtectedElsewhereReadsAsEmpty) {
+    auto other = host::DataProtection(folders.root() / "other-user");
+    const std::string sealed = *other.protect("tok-1");
+    auto mine = host::DataProtection::for_current_user();
+    ASSERT_TRUE(mine);
+    ASSERT_TRUE(mine->protect("x"));  // this user has a key too, just not the one used above
+    Settings s;
+    s.memoryMb = 2048;
+    s.accessToken = sealed;
+    auto read = deserialize_settings(json::write_pretty(s), *mine);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->accessToken, "");
+    EXPECT_EQ(read->memoryMb, 2048u);
+}
+
+TEST_F(SettingsTest, EmptyTokenStaysEmptyOnDisk) {
+    auto protection = host::DataProtection::for_current_user();
+    EXPECT_NE(settings_to_pretty_json(Settings{}, *protection)->find("\"accessToken\": \"\""), std::string::npos);
+}
+
+TEST_F(SettingsTest, FailedWriteKeepsNewValuesInMemoryAndOldFileIntact) {
+    ASSERT_TRUE(host::create_dirs(folders.app_data() / "settings.json"));  // a folder where the file goes
+    const auto saved = call(app, state, "save_settings", std::string(R"({"settings":)") + kSaved + "}");
+    ASSERT_EQ(saved.kind, commands::Reply::Kind::error);
+    EXPECT_TRUE(saved.body.starts_with(R"({"code":"IO_ERROR","message":")")) << saved.body;
+    EXPECT_TRUE(sink.events().empty());
+    EXPECT_EQ(call(app, state, "get_settings", "{}").body, kSaved);
+}
+
+TEST_F(SettingsTest, AppDataFolderBlockedByFileIsIoError) {
+    ASSERT_TRUE(host::create_dirs(folders.root() / "data"));
+    ASSERT_TRUE(host::write_file(folders.app_data(), "not a folder"));
+    const auto saved = call(app, state, "save_settings", std::string(R"({"settings":)") + kSaved + "}");
+    EXPECT_TRUE(saved.body.starts_with(R"({"code":"IO_ERROR")")) << saved.body;
+}
+
+TEST_F(SettingsTest, UnreadableArgumentsChangeNothing) {
+    for (const char* bad : {R"({"settings":{"memoryMb":1.5}})", R"({"settings":{"memoryMb":-1}})",
+                            R"({"settings":{"memoryMb":4294967296}})"}) {
+        const auto r = call(app, state, "save_settings", bad);
+        EXPECT_EQ(r.kind, commands::Reply::Kind::refusal) << bad;
+        EXPECT_TRUE(r.body.starts_with("invalid args `settings` for command `save_settings`: invalid ")) << r.body;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folders.app_data()));
+    EXPECT_EQ(call(app, state, "get_settings", "{}").body, settings_to_json_bytes(Settings{}));
+}
+
+TEST_F(SettingsTest, PoisonedLockFailsBothCommands) {
+    try {
+        auto guard = state.settings.lock();
+        throw std::runtime_error("boom while holding the settings");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(call(app, state, "get_settings", "{}").body,
+              R"({"code":"LOCK_ERROR","message":"Не удалось прочитать настройки"})");
+    EXPECT_EQ(call(app, state, "save_settings", std::string(R"({"settings":)") + kSaved + "}").body,
+              R"({"code":"LOCK_ERROR","message":"Не удалось сохранить настройки"})");
+}
+
+TEST_F(SettingsTest, OverlappingSavesEndWithFileAndMemoryInAgreement) {
+    TaskRunner runner;
+    commands::Dispatcher dispatcher(app, state, runner);
+    for (int i = 0; i < 16; ++i) {
+        Settings s;
+        s.memoryMb = 1000 + static_cast<std::uint32_t>(i);
+        commands::Invocation inv{"save_settings", *json::parse_value("{\"settings\":" + json::write_compact(s) + "}"),
+                                 [](commands::Reply) {}};
+        dispatcher.invoke_handler(inv);
+    }
+    runner.wait_idle();
+    auto protection = host::DataProtection::for_current_user();
+    auto on_disk = deserialize_settings(*host::read_file(folders.app_data() / "settings.json"), *protection);
+    ASSERT_TRUE(on_disk);
+    EXPECT_EQ(on_disk->memoryMb, (**state.settings.lock()).memoryMb);
+}
+
+}  // namespace
+}  // namespace hadrel::testing
