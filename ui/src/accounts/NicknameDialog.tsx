@@ -1,0 +1,94 @@
+import { Check, Plus, X } from 'lucide-react';
+import { useEffect, useRef } from 'react';
+import { createPortal } from 'react-dom';
+import { Button } from '../components/Button';
+
+export type DialogMode = 'add' | 'rename';
+
+const TEXTS = {
+  add: { title: 'Добавить аккаунт', line: 'Новый локальный профиль со своим UUID', action: 'Добавить' },
+  rename: { title: 'Смена ника', line: 'Имя активного аккаунта', action: 'Сохранить' },
+} as const;
+
+interface NicknameDialogProps {
+  mode: DialogMode;
+  name: string;
+  busy: boolean;
+  onNameChange(name: string): void;
+  onSubmit(): void;
+  onClose(): void;
+}
+
+/** The name passes the page's own length check (the back end checks the characters). */
+export function nameLengthOk(name: string): boolean {
+  const length = Array.from(name.trim()).length;
+  return length >= 3 && length <= 16;
+}
+
+export function NicknameDialog({ mode, name, busy, onNameChange, onSubmit, onClose }: NicknameDialogProps) {
+  const texts = TEXTS[mode];
+  const field = useRef<HTMLInputElement>(null);
+
+  useEffect(() => {
+    field.current?.focus();
+  }, []);
+
+  return createPortal(
+    <div
+      data-testid="nickname-overlay"
+      className="fixed inset-0 z-[60] flex items-center justify-center bg-black/70 backdrop-blur-[2px]"
+      onMouseDown={(event) => {
+        if (event.target === event.currentTarget) onClose();
+      }}
+    >
+      <div
+        role="dialog"
+        aria-modal="true"
+        aria-label={texts.title}
+        className="relative w-[400px] rounded-2xl border border-hairline bg-panel p-5 shadow-[0_30px_80px_-20px_rgba(0,0,0,0.9)]"
+      >
+        <button
+          type="button"
+          aria-label="Закрыть"
+          onClick={onClose}
+          className="absolute right-3 top-3 rounded-md p-1 text-ink-faint hover:text-ink"
+        >
+          <X size={16} />
+        </button>
+        <h2 className="text-[16px] font-semibold text-ink">{texts.title}</h2>
+        <p className="text-[12px] text-ink-muted">{texts.line}</p>
+        <label className="mt-4 flex flex-col gap-1.5">
+          <span className="text-[11px] text-ink-muted">Имя игрока</span>
+          <input
+            ref={field}
+            type="text"
+            value={name}
+            maxLength={16}
+            placeholder="Player"
+            onChange={(event) => onNameChange(event.target.value)}
+            onKeyDown={(event) => {
+              if (event.key === 'Enter') {
+                event.preventDefault();
+                onSubmit();
+              }
+            }}
+            className="rounded-xl border border-hairline bg-elevated px-3 py-2.5 text-[13px] text-ink outline-none placeholder:text-ink-faint focus:border-accent/40"
+          />
+        </label>
+        <p className="mt-1.5 text-[11px] text-ink-faint">От 3 до 16 символов: латиница, цифры, _ и -</p>
+        <div className="mt-5 flex justify-end gap-2">
+          <Button onClick={onClose}>Отмена</Button>
+          <Button
+            variant="primary"
+            icon={mode === 'add' ? <Plus size={16} /> : <Check size={16} />}
+            disabled={busy || !nameLengthOk(name)}
+            onClick={onSubmit}
+          >
+            {texts.action}
+          </Button>
+        </div>
+      </div>
+    </div>,
+    document.body,
+  );
+}

@@ -1,0 +1,50 @@
+const BYTE_UNITS = ['B', 'KB', 'MB', 'GB', 'TB'] as const;
+
+/** One decimal, ties rounded up (away from zero for the positive values shown here). */
+function oneDecimal(value: number): string {
+  return (Math.floor(value * 10 + 0.5) / 10).toFixed(1);
+}
+
+/** 1536 → "1.5 KB", 5 → "5.0 B", 1048575 → "1024 KB"; 0 or less → "0 B". */
+export function formatBytes(n: number): string {
+  if (!(n > 0)) return '0 B';
+  let unit = 0;
+  let divisor = 1;
+  while (unit < BYTE_UNITS.length - 1 && n >= divisor * 1024) {
+    divisor *= 1024;
+    unit += 1;
+  }
+  const value = n / divisor;
+  const text = value >= 100 ? String(Math.floor(value + 0.5)) : oneDecimal(value);
+  return `${text} ${BYTE_UNITS[unit]}`;
+}
+
+export function formatSpeed(bytesPerSecond: number): string {
+  return `${formatBytes(bytesPerSecond)}/s`;
+}
+
+/** Megabytes as gigabytes: 4096 → "4 GB", 9472 → "9.3 GB". */
+export function formatGb(megabytes: number): string {
+  const gb = megabytes / 1024;
+  const text = megabytes % 1024 === 0 ? String(gb) : oneDecimal(gb);
+  return `${text} GB`;
+}
+
+const compactFormat = new Intl.NumberFormat('ru-RU', { notation: 'compact', maximumFractionDigits: 1 });
+
+/** Russian compact short form, e.g. "1,5 тыс." (with a no-break space). */
+export function formatCompact(n: number): string {
+  return compactFormat.format(n);
+}
+
+const timeFormat = new Intl.DateTimeFormat('ru-RU', {
+  hour: '2-digit',
+  minute: '2-digit',
+  second: '2-digit',
+  hour12: false,
+});
+
+/** The local time as "HH:MM:SS". */
+export function nowTime(date: Date = new Date()): string {
+  return timeFormat.format(date);
+}

@@ -1,0 +1,88 @@
+import { useCallback, useEffect, useState } from 'react';
+import { invokeOr, invokeResult } from '../bridge';
+import { useLauncher } from '../state/LauncherContext';
+import type { LoaderId } from './modsTables';
+import type { InstalledMod, LoaderInstallInfo, ModHit } from './types';
+
+interface InstanceModsOptions {
+  instanceId: string | undefined;
+  gameVersion: string;
+  setError(error: string | null): void;
+}
+
+/** The selected instance's mod files and mod loader, with the commands that change them. */
+export function useInstanceMods({ instanceId, gameVersion, setError }: InstanceModsOptions) {
+  const { notify, addLog, refreshInstances } = useLauncher();
+  const [installed, setInstalled] = useState<InstalledMod[]>([]);
+  const [loaderInfo, setLoaderInfo] = useState<LoaderInstallInfo | null>(null);
+  const [loaderBusy, setLoaderBusy] = useState(false);
+  const [installing, setInstalling] = useState<string | null>(null);
+
+  const reloadInstalled = useCallback(async () => {
+    if (instanceId === undefined) return;
+    const list = await invokeOr<InstalledMod[]>('list_mods', { instanceId }, []);
+    setInstalled(Array.isArray(list) ? list : []);
+  }, [instanceId]);
+
+  useEffect(() => {
+    if (instanceId === undefined) return;
+    void reloadInstalled();
+    void invokeOr<LoaderInstallInfo | null>('get_modloader', { instanceId }, null).then(setLoaderInfo);
+  }, [instanceId, reloadInstalled]);
+
+  const installMod = async (hit: ModHit, loader: LoaderId) => {
+    if (instanceId === undefined) return;
+    setInstalling(hit.projectId);
+    setError(null);
+    const result = await invokeResult<InstalledMod>('modrinth_install', {
+      instanceId,
+      projectId: hit.projectId,
+      gameVersion,
+      loader,
+    });
+    setInstalling(null);
+    if (!result.ok && result.error !== 'demo') {
+      setError(result.error);
+      notify(`Ошибка установки: ${result.error}`);
+      return;
+    }
+    const filename = result.ok ? result.value.filename : `${hit.slug}-${gameVersion}-${loader}.jar`;
+    notify(`Установлен: ${filename}`);
+    addLog({ level: 'INFO', source: 'modrinth', message: `Установлен мод ${hit.title} → ${filename}` });
+    await reloadInstalled();
+  };
+
+  const installLoader = async (loader: LoaderId) => {
+    if (instanceId === undefined) return;
+    setLoaderBusy(true);
+    const result = await invokeResult<LoaderInstallInfo>('install_modloader', { instanceId, loader });
+    setLoaderBusy(false);
+    if (!result.ok && result.error !== 'demo') {
+      notify(`Ошибка установки загрузчика: ${result.error}`);
+      addLog({ level: 'ERROR', source: 'modloader', message: result.error });
+      return;
+    }
+    const info = result.ok ? result.value : { loader, version: 'latest', profileId: `${loader}-demo` };
+    setLoaderInfo(info);
+    notify(`Установлен ${loader} ${info.version}`);
+    addLog({ level: 'INFO', source: 'modloader', message: `Установлен ${loader} ${info.version} для ${gameVersion}` });
+    await refreshInstances();
+  };
+
+  const removeLoader = async () => {
+    if (instanceId === undefined) return;
+    await invokeOr<null>('uninstall_modloader', { instanceId }, null);
+    setLoaderInfo(null);
+    notify('Загрузчик удалён — профиль снова vanilla');
+    await refreshInstances();
+  };
+
+  const deleteMod = async (filename: string) => {
+    if (instanceId === undefined) return;
+    await invokeOr<null>('delete_mod', { instanceId, filename }, null);
+    addLog({ level: 'WARN', source: 'mods', message: `Удалён мод ${filename}` });
+    await reloadInstalled();
+  };
+
+  return { installed, loaderInfo, loaderBusy, installing, installMod, installLoader, removeLoader, deleteMod };
+}

@@ -1,0 +1,9 @@
+import type { LogLine } from './types';
+
+export const LOG_BUFFER_LIMIT = 500;
+
+/** The buffer with the line appended, cut to the newest `limit` lines. */
+export function appendLogLine(lines: readonly LogLine[], line: LogLine, limit = LOG_BUFFER_LIMIT): LogLine[] {
+  const next = [...lines, line];
+  return next.length > limit ? next.slice(next.length - limit) : next;
+}
