@@ -1,0 +1,50 @@
+#pragma once
+// Record fields become file paths: a version `id`, an asset index `id`, a library artifact `path`,
+// a Maven `name`, an asset `hash`. These helpers read such texts by Windows path rules on every
+// build (Linux would take "C:\a" or "..\x" as one harmless-looking name) and say whether a text
+// may be used as a file name or as a path below a folder.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hadrel {
+
+enum class PathPrefix {
+    none,
+    drive,     // "C:"
+    unc,       // "\\server\share" (either separator)
+    verbatim,  // "\\?\..." (including "\\?\C:" and "\\?\UNC\server\share")
+    device,    // "\\.\COM1"
+};
+
+// A path text taken apart by Windows rules: "/" and "\" both separate; a leading prefix is no
+// component; empty and "." components are dropped, ".." and every other component kept as written.
+struct WindowsPath {
+    PathPrefix prefix = PathPrefix::none;
+    bool rooted = false;  // a separator follows the prefix (UNC, verbatim and device paths always)
+    std::vector<std::string> components;
+
+    friend bool operator==(const WindowsPath&, const WindowsPath&) = default;
+};
+
+WindowsPath parse_windows_path(std::string_view text);
+
+// One file-name component that stays inside any folder it is joined to: not empty, no "/", "\",
+// ":" or NUL, not made of dots and blanks alone ("." and ".." included: Windows trims trailing
+// dots and blanks, so "..." or ".. " could act as a parent), and not a Windows device name (CON,
+// PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without an extension, in any letter case).
+bool is_plain_file_name(std::string_view name);
+
+// A relative path that cannot leave the folder it is joined to: no root, no drive or other prefix,
+// no ":" anywhere (drive-relative "C:x" and alternate data streams "file:stream"), no ".."
+// component, and at least one component; every component other than "." must be a plain file name.
+bool is_safe_relative_path(std::string_view path);
+
+// `base` joined with the components of a safe relative path ("." components skipped); nullopt
+// when the path is not safe.
+std::optional<std::filesystem::path> join_safe_relative(const std::filesystem::path& base, std::string_view relative);
+
+}  // namespace hadrel
