@@ -26,6 +26,14 @@ struct AppState {
     PoisonableMutex<Settings> settings{Settings{}};
     // Orders whole saves (memory and file together), so overlapping saves end in agreement.
     std::mutex settings_save;
+    // Held by every account operation from its read of "auth.json" to its write, so overlapping
+    // commands neither lose a change nor make two different fresh stores.
+    std::mutex accounts;
+    // Held by a JDK install from its download to its unpack: two installs at once would share one
+    // archive and its temporary file.
+    std::mutex java_install;
+    // One Visual C++ runtime install at a time.
+    std::mutex vcredist_install;
     // Base addresses of the outside services; set once at start-up, read-only afterwards.
     host::ServiceEndpoints endpoints;
 };

@@ -41,6 +41,7 @@ const CommandTable& command_table() {
         add_instance_commands(t);
         add_version_commands(t);
         add_system_commands(t);
+        add_system_fact_commands(t);
         add_launch_commands(t);
         add_mod_commands(t);
         add_modloader_commands(t);

@@ -39,6 +39,7 @@ void add_auth_commands(CommandTable& table);
 void add_instance_commands(CommandTable& table);
 void add_version_commands(CommandTable& table);
 void add_system_commands(CommandTable& table);
+void add_system_fact_commands(CommandTable& table);
 void add_launch_commands(CommandTable& table);
 void add_mod_commands(CommandTable& table);
 void add_modloader_commands(CommandTable& table);

@@ -1,7 +1,45 @@
+// detect_java and download_java.
+
+#include <atomic>
+#include <memory>
+
 #include "commands/command_table.hpp"
+#include "launcher/java.hpp"
+#include "launcher/java_installer.hpp"
+#include "launcher/progress.hpp"
 
 namespace hadrel::commands {
+namespace {
 
-void add_system_commands(CommandTable&) {}
+// The automatic search with default settings, for Java 17 or newer.
+Expected<JavaCandidate> find_java() { return search_java(Settings{}, 17); }
+
+Answer detect_java(CommandContext&) {
+    auto found = find_java();
+    if (!found) return fail(new_launcher_error(ErrorCode::java_not_found, "Java 17+ не найдена в системе"));
+    return json_answer(to_java_info(std::move(*found)));
+}
+
+Answer download_java(CommandContext& ctx) {
+    Settings settings;
+    {
+        auto guard = ctx.state.settings.lock();
+        if (!guard) return fail(new_launcher_error(ErrorCode::lock_error, "Не удалось прочитать настройки"));
+        settings = **guard;
+    }
+    // A flag of its own: one left set by an earlier cancel_launch must not stop this download, and
+    // nothing on the page cancels it.
+    const ProgressTracker tracker = progress_new(std::make_shared<std::atomic<bool>>(false));
+    auto installed = ensure_java(ctx.app, ctx.state, settings, tracker, 21, true);
+    if (!installed) return fail(std::move(installed).error());
+    return json_answer(to_java_info(std::move(*installed)));
+}
+
+}  // namespace
+
+void add_system_commands(CommandTable& table) {
+    table.set("detect_java", &detect_java);
+    table.set("download_java", &download_java);
+}
 
 }  // namespace hadrel::commands

@@ -1,7 +1,23 @@
+// list_versions.
+
 #include "commands/command_table.hpp"
+#include "launcher/manifest_fetch.hpp"
+#include "launcher/version_list.hpp"
+#include "net/http_client.hpp"
 
 namespace hadrel::commands {
+namespace {
 
-void add_version_commands(CommandTable&) {}
+Answer list_versions(CommandContext& ctx) {
+    // A client of its own with the defaults: no time limit, proxies from the environment.
+    const net::HttpClient client;
+    auto manifest = fetch_version_manifest(client, ctx.state.endpoints.game_meta);
+    if (!manifest) return fail(manifest.error());
+    return json_answer(supported_releases(*manifest));
+}
+
+}  // namespace
+
+void add_version_commands(CommandTable& table) { table.set("list_versions", &list_versions); }
 
 }  // namespace hadrel::commands

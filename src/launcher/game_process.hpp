@@ -1,6 +1,8 @@
 #pragma once
 // The running game as the shared state sees it: something that can be stopped and waited for.
 
+#include "host/process.hpp"
+
 namespace hadrel {
 
 class GameProcess {
@@ -10,6 +12,9 @@ public:
     virtual void kill() = 0;
     // Waits for the game's end.
     virtual void wait() = 0;
+    // The same process for waiting and telling it apart (its per-start serial) without owning it:
+    // holding the handle keeps nobody from dropping, and so killing, the game.
+    virtual host::ProcessHandle handle() const = 0;
 };
 
 }  // namespace hadrel

@@ -1,0 +1,278 @@
+// Downloads of an asset-shaped tree from a loopback server, against curl and sha1sum.
+//
+//   downloads [--files N] [--scale F]
+//
+// Prints, from one run: the cold download time against `curl --parallel --parallel-max 8`
+// fetching the same URLs; the warm time (every file present and checked) against sha1sum of the
+// same files with one process per core; and this process's peak resident memory.
+
+#include <fcntl.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "app_handle.hpp"
+#include "launcher/downloader.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+class DropEvents : public hadrel::EventSink {
+public:
+    std::expected<void, std::string> send(std::string_view, std::string) override { return {}; }
+};
+
+// A small deterministic generator, so every run serves the same tree.
+struct XorShift {
+    std::uint64_t s = 0x9E3779B97F4A7C15ull;
+    std::uint64_t next() {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return s;
+    }
+    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
+};
+
+// Sizes shaped like the game's asset store: mostly small sounds and textures, some larger
+// sounds, a few long music tracks.
+std::uint64_t asset_size(XorShift& rng, double scale) {
+    const double r = rng.unit();
+    double lo, hi;
+    if (r < 0.80) lo = 1e3, hi = 5e4;
+    else if (r < 0.99) lo = 5e4, hi = 3e5;
+    else lo = 1e6, hi = 6e6;
+    return static_cast<std::uint64_t>(scale * std::exp(std::log(lo) + rng.unit() * (std::log(hi) - std::log(lo))));
+}
+
+struct Fixture {
+    std::vector<std::string> names;  // "ab/abcdef..." under objects/
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t total = 0;
+    std::uint64_t largest = 0;
+};
+
+// Writes the tree under `root/objects`, naming each file by its SHA-1 as the asset store does.
+Fixture generate(const fs::path& root, std::size_t count, double scale) {
+    Fixture f;
+    XorShift rng;
+    std::vector<char> buffer(1 << 16);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t size = asset_size(rng, scale);
+        const fs::path tmp = root / "incoming";
+        hadrel::Sha1 sha1;
+        {
+            std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+            for (std::uint64_t left = size; left > 0;) {
+                const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, buffer.size()));
+                for (std::size_t j = 0; j + 8 <= n; j += 8) {
+                    const std::uint64_t v = rng.next();
+                    std::memcpy(buffer.data() + j, &v, 8);
+                }
+                out.write(buffer.data(), static_cast<std::streamsize>(n));
+                sha1.update(std::string_view(buffer.data(), n));
+                left -= n;
+            }
+        }
+        const std::string hash = sha1.hex();
+        const std::string name = hash.substr(0, 2) + "/" + hash;
+        fs::create_directories(root / "objects" / hash.substr(0, 2));
+        fs::rename(tmp, root / "objects" / name);
+        f.names.push_back(name);
+        f.sizes.push_back(size);
+        f.total += size;
+        f.largest = std::max(f.largest, size);
+    }
+    return f;
+}
+
+// The loopback server runs in a child process, so its memory is not counted as ours.
+struct ServerProcess {
+    pid_t pid = -1;
+    int port = 0;
+    ~ServerProcess() {
+        if (pid > 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+};
+
+void start_server(ServerProcess& server, const fs::path& root) {
+    int fds[2];
+    if (::pipe(fds) != 0) std::exit(1);
+    server.pid = ::fork();
+    if (server.pid == 0) {
+        ::close(fds[0]);
+        httplib::Server s;
+        s.new_task_queue = [] { return new httplib::ThreadPool(16); };
+        s.set_tcp_nodelay(true);
+        s.set_mount_point("/", root.string());
+        int port = s.bind_to_any_port("127.0.0.1");
+        if (::write(fds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
+        ::close(fds[1]);
+        s.listen_after_bind();
+        std::_Exit(0);
+    }
+    ::close(fds[1]);
+    if (::read(fds[0], &server.port, sizeof server.port) != sizeof server.port) std::exit(1);
+    ::close(fds[0]);
+}
+
+int run_process(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid;
+    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
+
+double time_ours(const std::vector<hadrel::DownloadItem>& items, std::string_view phase) {
+    DropEvents sink;
+    hadrel::AppHandle app(sink);
+    auto cancel = std::make_shared<std::atomic<bool>>(false);
+    const auto tracker = hadrel::progress_new(cancel);
+    const hadrel::net::HttpClient client(hadrel::net::ClientSettings{hadrel::net::kConnectTimeout, {}});
+    const auto start = Clock::now();
+    auto r = hadrel::download_files(items, app, client, tracker, phase);
+    const double t = seconds_since(start);
+    if (!r) {
+        fmt::print(stderr, "download_files failed: {}\n", r.error().message);
+        std::exit(1);
+    }
+    return t;
+}
+
+double time_curl(const Fixture& f, const std::string& base, const fs::path& into, const fs::path& config) {
+    {
+        std::ofstream cfg(config);
+        for (const auto& name : f.names)
+            cfg << "url = \"" << base << "/objects/" << name << "\"\noutput = \"" << (into / name).string() << "\"\n";
+    }
+    const auto start = Clock::now();
+    const int rc = run_process({"curl", "--parallel", "--parallel-max", "8", "--http1.1", "--silent", "--fail",
+                                "--create-dirs", "--config", config.string()});
+    const double t = seconds_since(start);
+    if (rc != 0) {
+        fmt::print(stderr, "curl failed ({})\n", rc);
+        std::exit(1);
+    }
+    return t;
+}
+
+double time_sha1sum(const Fixture& f, const fs::path& tree) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::vector<std::string>> groups(cores, std::vector<std::string>{"sha1sum"});
+    for (std::size_t i = 0; i < f.names.size(); ++i) groups[i % cores].push_back((tree / f.names[i]).string());
+    const auto start = Clock::now();
+    std::vector<std::thread> waiters;
+    for (auto& g : groups) waiters.emplace_back([&g] { run_process(g); });
+    for (auto& w : waiters) w.join();
+    return seconds_since(start);
+}
+
+long peak_rss_kib() {
+    rusage u{};
+    ::getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::size_t count = 4000;
+    double scale = 1.0;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::string_view(argv[i]) == "--files") count = std::stoul(argv[i + 1]);
+        if (std::string_view(argv[i]) == "--scale") scale = std::stod(argv[i + 1]);
+    }
+    // Nothing here may go through a proxy, ours or curl's.
+    for (const char* name : {"ALL_PROXY", "all_proxy", "HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy"})
+        ::unsetenv(name);
+
+    char pattern[] = "/tmp/hadrel-bench-XXXXXX";
+    if (!::mkdtemp(pattern)) return 1;
+    const fs::path work = pattern;
+    struct Cleanup {
+        fs::path p;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(p, ec);
+        }
+    } cleanup{work};
+
+    const fs::path served = work / "served";
+    fs::create_directories(served);
+    const Fixture f = generate(served, count, scale);
+    const long rss_before = peak_rss_kib();
+
+    ServerProcess server;
+    start_server(server, served);
+    const std::string base = fmt::format("http://127.0.0.1:{}", server.port);
+
+    const auto items_into = [&](const fs::path& root) {
+        std::vector<hadrel::DownloadItem> items;
+        for (std::size_t i = 0; i < f.names.size(); ++i)
+            items.push_back({base + "/objects/" + f.names[i], root / f.names[i], f.names[i].substr(3), f.names[i],
+                             f.sizes[i]});
+        return items;
+    };
+
+    fmt::print("fixture: {} files, {:.1f} MB, largest {:.1f} MB\n", f.names.size(), f.total / 1e6, f.largest / 1e6);
+
+    // Cold, twice each, alternating; the best of each counts.
+    double ours_cold = 1e9, curl_cold = 1e9;
+    for (int round = 0; round < 2; ++round) {
+        const fs::path c = work / fmt::format("curl{}", round), o = work / fmt::format("ours{}", round);
+        curl_cold = std::min(curl_cold, time_curl(f, base, c, work / "curl.cfg"));
+        ours_cold = std::min(ours_cold, time_ours(items_into(o), "assets"));
+        if (round == 0) fs::remove_all(c);
+    }
+    // Warm: the tree just downloaded, all present.
+    const fs::path tree = work / "ours1";
+    double ours_warm = 1e9, sha_warm = 1e9;
+    for (int round = 0; round < 3; ++round) {
+        sha_warm = std::min(sha_warm, time_sha1sum(f, tree));
+        ours_warm = std::min(ours_warm, time_ours(items_into(tree), "assets"));
+    }
+
+    fmt::print("cold: download_files {:.3f} s, curl --parallel-max 8 {:.3f} s, ratio {:.2f}\n", ours_cold, curl_cold,
+               ours_cold / curl_cold);
+    fmt::print("warm: download_files {:.3f} s, sha1sum x{} {:.3f} s, ratio {:.2f}\n", ours_warm,
+               std::max(1u, std::thread::hardware_concurrency()), sha_warm, ours_warm / sha_warm);
+    fmt::print("peak resident memory: {:.1f} MB (after generating the fixture: {:.1f} MB)\n", peak_rss_kib() / 1024.0,
+               rss_before / 1024.0);
+    return 0;
+}

@@ -1,0 +1,76 @@
+#include "auth/account_store.hpp"
+
+#include <optional>
+
+#include "auth/random_uuid.hpp"
+#include "host/file_io.hpp"
+#include "json/utf8.hpp"
+
+namespace hadrel {
+namespace {
+
+Expected<AccountStore> fresh_store() {
+    auto uuid = new_random_uuid();
+    if (!uuid) return std::unexpected(uuid.error());
+    AccountStore store{*uuid, {AuthProfile{"Player", *uuid, "local", false}}};
+    return store;
+}
+
+// What the file holds when it reads; nothing when it must be replaced.
+std::optional<StoredAuth> read_stored_auth(const std::filesystem::path& path) {
+    auto bytes = host::read_file(path);
+    if (!bytes || !json::is_valid_utf8(*bytes)) return std::nullopt;
+    auto stored = json::read_document<StoredAuth>(*bytes);
+    if (!stored) return std::nullopt;
+    return std::move(*stored);
+}
+
+}  // namespace
+
+Expected<std::filesystem::path> auth_file_path(const AppHandle& app) {
+    auto dir = app.app_data_dir();
+    if (!dir) return std::unexpected(dir.error());
+    return *dir / "auth.json";
+}
+
+Expected<AccountStore> load_account_store(const AppHandle& app, const AccountStoreLock& held) {
+    auto path = auth_file_path(app);
+    if (!path) return std::unexpected(path.error());
+    if (auto stored = read_stored_auth(*path)) {
+        if (auto* store = std::get_if<AccountStore>(&stored->form)) {
+            if (!store->accounts.empty()) return std::move(*store);
+        } else {
+            auto& single = std::get<AuthProfile>(stored->form);
+            AccountStore upgraded{single.uuid, {single}};
+            if (auto saved = save_account_store(app, upgraded, held); !saved) return std::unexpected(saved.error());
+            return upgraded;
+        }
+    }
+    auto store = fresh_store();
+    if (!store) return store;
+    if (auto saved = save_account_store(app, *store, held); !saved) return std::unexpected(saved.error());
+    return store;
+}
+
+Expected<void> save_account_store(const AppHandle& app, const AccountStore& store, const AccountStoreLock&) {
+    auto path = auth_file_path(app);
+    if (!path) return std::unexpected(path.error());
+    if (auto made = host::create_dirs(path->parent_path()); !made) return made;
+    // A write cut short must not leave a damaged file: the next load would replace every account.
+    return host::write_file_atomic(*path, json::write_pretty(store));
+}
+
+AuthProfile active_profile_or_default(const AccountStore& store) {
+    for (const auto& account : store.accounts)
+        if (account.uuid == store.activeUuid) return account;
+    return store.accounts.front();
+}
+
+Expected<AuthProfile> auth_active_profile(const AppHandle& app, AppState& state) {
+    const AccountStoreLock held(state);
+    auto store = load_account_store(app, held);
+    if (!store) return std::unexpected(store.error());
+    return active_profile_or_default(*store);
+}
+
+}  // namespace hadrel

@@ -1,0 +1,82 @@
+#pragma once
+// The offline accounts in "auth.json": the records, reading with repair and upgrade, writing, and
+// the active account. Nothing is kept in memory: every operation reads the file anew.
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "app_handle.hpp"
+#include "error.hpp"
+#include "json/json.hpp"
+#include "state.hpp"
+
+namespace hadrel {
+
+struct AuthProfile {
+    std::string username;
+    std::string uuid;
+    std::string provider;
+    bool premium = false;
+
+    static constexpr std::string_view json_name = "AuthProfile";
+    static constexpr auto json_fields() {
+        using json::field;
+        return std::tuple{field("username", &AuthProfile::username), field("uuid", &AuthProfile::uuid),
+                          field("provider", &AuthProfile::provider), field("premium", &AuthProfile::premium)};
+    }
+    friend bool operator==(const AuthProfile&, const AuthProfile&) = default;
+};
+
+struct AccountStore {
+    std::string activeUuid;
+    std::vector<AuthProfile> accounts;
+
+    static constexpr std::string_view json_name = "AccountStore";
+    static constexpr auto json_fields() {
+        using json::field;
+        return std::tuple{field("activeUuid", &AccountStore::activeUuid), field("accounts", &AccountStore::accounts)};
+    }
+    friend bool operator==(const AccountStore&, const AccountStore&) = default;
+};
+
+// What "auth.json" may hold: a store, or the older file of one account.
+struct StoredAuth : json::TwoForm<AccountStore, AuthProfile> {
+    using TwoForm::TwoForm;
+    static constexpr std::string_view json_name = "StoredAuth";
+};
+
+// Held from an operation's read of the file to its write; load and save ask for it, so no path
+// reaches the file without it.
+class AccountStoreLock {
+public:
+    explicit AccountStoreLock(AppState& state) : lock_(state.accounts) {}
+    AccountStoreLock(const AccountStoreLock&) = delete;
+    AccountStoreLock& operator=(const AccountStoreLock&) = delete;
+
+private:
+    std::lock_guard<std::mutex> lock_;
+};
+
+// The app data directory joined with "auth.json"; creates nothing. "PATH_ERROR" when the
+// directory cannot be found.
+Expected<std::filesystem::path> auth_file_path(const AppHandle& app);
+
+// The store with at least one account. A missing, unreadable or empty file is replaced by a fresh
+// store with the one account "Player"; the older one-account form is upgraded; both are saved.
+// A readable store is returned as read and not written.
+Expected<AccountStore> load_account_store(const AppHandle& app, const AccountStoreLock& held);
+
+// Writes the whole store, pretty, through a temporary file moved over "auth.json".
+Expected<void> save_account_store(const AppHandle& app, const AccountStore& store, const AccountStoreLock& held);
+
+// The first account whose uuid is activeUuid, else the first account. The store must hold one.
+AuthProfile active_profile_or_default(const AccountStore& store);
+
+// Loads the store under the account lock and gives its active account.
+Expected<AuthProfile> auth_active_profile(const AppHandle& app, AppState& state);
+
+}  // namespace hadrel

@@ -1,0 +1,33 @@
+#include "auth/random_uuid.hpp"
+
+#include <openssl/err.h>
+#include <openssl/rand.h>
+
+namespace hadrel {
+
+std::string uuid_v4_text(std::array<std::uint8_t, 16> bytes) {
+    bytes[6] = static_cast<std::uint8_t>((bytes[6] & 0x0F) | 0x40);
+    bytes[8] = static_cast<std::uint8_t>((bytes[8] & 0x3F) | 0x80);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(36);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) out += '-';
+        out += kHex[bytes[i] >> 4];
+        out += kHex[bytes[i] & 0x0F];
+    }
+    return out;
+}
+
+Expected<std::string> new_random_uuid() {
+    std::array<std::uint8_t, 16> bytes{};
+    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
+        char text[256] = "the random source failed";
+        if (const unsigned long code = ERR_get_error(); code != 0) ERR_error_string_n(code, text, sizeof text);
+        ERR_clear_error();
+        return std::unexpected(new_launcher_error(ErrorCode::io_error, text));
+    }
+    return uuid_v4_text(bytes);
+}
+
+}  // namespace hadrel

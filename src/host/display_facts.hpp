@@ -1,0 +1,19 @@
+#pragma once
+// What the system tells of its display adapter and web view runtime (Linux stand-ins for the
+// Windows registry and adapter queries).
+
+#include <optional>
+#include <string>
+
+namespace hadrel::host {
+
+struct DisplayAdapter {
+    std::string name;
+    std::string driver_version;
+    bool virtual_adapter = false;  // a basic, emulated or firmware frame buffer
+};
+
+std::optional<DisplayAdapter> first_display_adapter();
+bool web_view_runtime_present();
+
+}  // namespace hadrel::host

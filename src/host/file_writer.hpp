@@ -1,0 +1,34 @@
+#pragma once
+// A file written piece by piece (content streamed from an archive, say). Failures are "IO_ERROR"
+// with the system's text.
+
+#include <filesystem>
+#include <string_view>
+
+#include "error.hpp"
+#include "host/native_handle.hpp"
+
+namespace hadrel::host {
+
+class FileWriter {
+public:
+    // Creates the file, or empties the one there. An executable file gets mode 0755 where files
+    // have modes (a new plain one 0644); Windows has no such bit.
+    static Expected<FileWriter> create(const std::filesystem::path& path, bool executable = false);
+
+    FileWriter(FileWriter&& other) noexcept;
+    FileWriter& operator=(FileWriter&& other) noexcept;
+    FileWriter(const FileWriter&) = delete;
+    FileWriter& operator=(const FileWriter&) = delete;
+    ~FileWriter();
+
+    Expected<void> write(std::string_view bytes);
+    // Closes the file; a failure here may still mean lost data, so it is reported.
+    Expected<void> close();
+
+private:
+    explicit FileWriter(NativeHandle handle) : handle_(handle) {}
+    NativeHandle handle_;
+};
+
+}  // namespace hadrel::host

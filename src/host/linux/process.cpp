@@ -1,0 +1,286 @@
+// Child processes on Linux: posix_spawn, close-on-exec pipes, and waits that never lose a status.
+//
+// A process id may be given to another process once its child is reaped, so the process is
+// reaped only under the state's mutex, and kill() sends its signal under the same mutex while the
+// process is not yet reaped. Waiters block in waitid(WNOWAIT), which leaves the process a zombie
+// for whichever of them reaps it.
+
+#include "host/process.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "host/linux/program_search.hpp"
+
+extern char** environ;
+
+namespace hadrel::host {
+
+struct ProcessState {
+    ProcessState(pid_t pid_, std::uint64_t serial_, int pidfd_) : pid(pid_), serial(serial_), pidfd(pidfd_) {}
+    ProcessState(const ProcessState&) = delete;
+    ProcessState& operator=(const ProcessState&) = delete;
+    ~ProcessState();
+
+    const pid_t pid;
+    const std::uint64_t serial;
+    const int pidfd;  // -1 when the kernel gives none; then timed waits poll
+
+    std::mutex mutex;
+    std::optional<ExitStatus> status;  // set when reaped
+    bool killed = false;
+};
+
+namespace {
+
+std::error_code errno_code(int err) { return {err, std::generic_category()}; }
+
+class Fd {
+public:
+    Fd() = default;
+    explicit Fd(int fd) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_ = -1;
+};
+
+class FileActions {
+public:
+    FileActions() { ::posix_spawn_file_actions_init(&actions_); }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+    ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+    posix_spawn_file_actions_t* get() { return &actions_; }
+
+private:
+    posix_spawn_file_actions_t actions_;
+};
+
+class SpawnAttributes {
+public:
+    SpawnAttributes() { ::posix_spawnattr_init(&attr_); }
+    SpawnAttributes(const SpawnAttributes&) = delete;
+    SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+    ~SpawnAttributes() { ::posix_spawnattr_destroy(&attr_); }
+    posix_spawnattr_t* get() { return &attr_; }
+
+private:
+    posix_spawnattr_t attr_;
+};
+
+// glibc 2.36 declares pidfd_open without C linkage, so the call goes through syscall().
+int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u)); }
+
+std::uint64_t next_serial() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+ExitStatus status_from(int wstatus, bool killed) {
+    if (WIFEXITED(wstatus)) return {WEXITSTATUS(wstatus)};
+    const int signal = WTERMSIG(wstatus);
+    if (killed && signal == SIGKILL) return {1};
+    return {128 + signal};
+}
+
+// Under the state's mutex: reaps the process when it has ended. True once the status is known.
+std::expected<bool, std::error_code> try_reap_locked(ProcessState& s) {
+    if (s.status) return true;
+    int wstatus = 0;
+    pid_t r;
+    do {
+        r = ::waitpid(s.pid, &wstatus, WNOHANG);
+    } while (r < 0 && errno == EINTR);
+    if (r < 0) return std::unexpected(errno_code(errno));
+    if (r == 0) return false;
+    s.status = status_from(wstatus, s.killed);
+    return true;
+}
+
+// The parent's and the child's end of one standard stream.
+struct StreamEnds {
+    Fd parent;
+    Fd child;
+};
+
+std::expected<StreamEnds, std::error_code> stream_ends(StdioMode mode, int stream, Fd& null_device) {
+    StreamEnds ends;
+    if (mode == StdioMode::null) {
+        if (null_device.get() < 0) {
+            null_device = Fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+            if (null_device.get() < 0) return std::unexpected(errno_code(errno));
+        }
+    } else if (mode == StdioMode::pipe) {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(errno_code(errno));
+        const bool child_reads = stream == STDIN_FILENO;
+        ends.child = Fd(child_reads ? fds[0] : fds[1]);
+        ends.parent = Fd(child_reads ? fds[1] : fds[0]);
+    }
+    return ends;
+}
+
+}  // namespace
+
+ProcessState::~ProcessState() {
+    if (pidfd >= 0) ::close(pidfd);
+    if (status) return;
+    // Nobody waits any more: a thread of its own reaps the process when it ends, so it does not
+    // stay behind as a zombie.
+    try {
+        std::thread([pid = pid] {
+            int wstatus = 0;
+            while (::waitpid(pid, &wstatus, 0) < 0 && errno == EINTR) {
+            }
+        }).detach();
+    } catch (...) {
+        // No thread to spare: the zombie stays until the launcher ends.
+    }
+}
+
+std::uint64_t ProcessHandle::serial() const { return state_->serial; }
+
+std::expected<void, std::error_code> ProcessHandle::kill() const {
+    ProcessState& s = *state_;
+    std::lock_guard lock(s.mutex);
+    auto reaped = try_reap_locked(s);
+    if (!reaped) return std::unexpected(reaped.error());
+    if (*reaped) return {};
+    if (::kill(s.pid, SIGKILL) != 0) return std::unexpected(errno_code(errno));
+    s.killed = true;
+    return {};
+}
+
+std::expected<ExitStatus, std::error_code> ProcessHandle::wait() const {
+    ProcessState& s = *state_;
+    for (;;) {
+        {
+            std::lock_guard lock(s.mutex);
+            auto reaped = try_reap_locked(s);
+            if (!reaped) return std::unexpected(reaped.error());
+            if (*reaped) return *s.status;
+        }
+        siginfo_t info{};
+        // ECHILD: another waiter reaped it meanwhile; the next round finds its status.
+        if (::waitid(P_PID, static_cast<id_t>(s.pid), &info, WEXITED | WNOWAIT) != 0 && errno != EINTR &&
+            errno != ECHILD)
+            return std::unexpected(errno_code(errno));
+    }
+}
+
+std::expected<std::optional<ExitStatus>, std::error_code> ProcessHandle::wait_for(
+    std::chrono::milliseconds timeout) const {
+    using Clock = std::chrono::steady_clock;
+    ProcessState& s = *state_;
+    const auto deadline = Clock::now() + timeout;
+    std::chrono::milliseconds nap{1};
+    for (;;) {
+        {
+            std::lock_guard lock(s.mutex);
+            auto reaped = try_reap_locked(s);
+            if (!reaped) return std::unexpected(reaped.error());
+            if (*reaped) return s.status;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return std::nullopt;
+        if (s.pidfd >= 0) {
+            pollfd p{s.pidfd, POLLIN, 0};
+            const int r = ::poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), INT_MAX)));
+            if (r < 0 && errno != EINTR) return std::unexpected(errno_code(errno));
+        } else {
+            std::this_thread::sleep_for(std::min(nap, left));
+            nap = std::min(nap * 2, std::chrono::milliseconds{20});
+        }
+    }
+}
+
+std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
+    auto program = resolve_program(spec.program);
+    if (!program) return std::unexpected(program.error());
+
+    std::vector<std::string> argv_text;
+    argv_text.reserve(spec.args.size() + 1);
+    argv_text.push_back(spec.program.native());
+    for (const auto& arg : spec.args) argv_text.push_back(arg);
+    std::vector<char*> argv;
+    for (auto& arg : argv_text) {
+        if (arg.find('\0') != std::string::npos) return std::unexpected(errno_code(EINVAL));
+        argv.push_back(arg.data());
+    }
+    argv.push_back(nullptr);
+
+    FileActions actions;
+    Fd null_device;
+    StreamEnds streams[3];
+    const StdioMode modes[3] = {spec.stdin_mode, spec.stdout_mode, spec.stderr_mode};
+    for (int stream = 0; stream < 3; ++stream) {
+        auto ends = stream_ends(modes[stream], stream, null_device);
+        if (!ends) return std::unexpected(ends.error());
+        streams[stream] = std::move(*ends);
+        const int source = modes[stream] == StdioMode::null ? null_device.get() : streams[stream].child.get();
+        if (modes[stream] != StdioMode::inherit)
+            if (int err = ::posix_spawn_file_actions_adddup2(actions.get(), source, stream); err != 0)
+                return std::unexpected(errno_code(err));
+    }
+    if (spec.working_dir)
+        if (int err = ::posix_spawn_file_actions_addchdir_np(actions.get(), spec.working_dir->c_str()); err != 0)
+            return std::unexpected(errno_code(err));
+
+    // The child starts with no blocked signals and SIGPIPE at its default, whatever this process
+    // (or a library in it) chose for itself.
+    SpawnAttributes attributes;
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigmask(attributes.get(), &none);
+    ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
+    ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    pid_t pid = 0;
+    if (int err = ::posix_spawn(&pid, program->c_str(), actions.get(), attributes.get(), argv.data(), environ); err != 0)
+        return std::unexpected(errno_code(err));
+
+    auto state = std::make_shared<ProcessState>(pid, next_serial(), open_pidfd(pid));
+    Child child(ProcessHandle(std::move(state)), spec.kill_on_drop);
+    if (streams[0].parent.get() >= 0) child.stdin_.emplace(streams[0].parent.release());
+    if (streams[1].parent.get() >= 0) child.stdout_.emplace(streams[1].parent.release());
+    if (streams[2].parent.get() >= 0) child.stderr_.emplace(streams[2].parent.release());
+    return child;
+}
+
+std::expected<void, std::error_code> start_detached(const ProcessSpec& spec) {
+    if (spec.stdin_mode == StdioMode::pipe || spec.stdout_mode == StdioMode::pipe || spec.stderr_mode == StdioMode::pipe)
+        return std::unexpected(errno_code(EINVAL));
+    ProcessSpec detached = spec;
+    detached.kill_on_drop = false;
+    auto child = Child::start(detached);
+    if (!child) return std::unexpected(child.error());
+    return {};
+}
+
+}  // namespace hadrel::host

@@ -1,0 +1,63 @@
+// The parts of the process facility that every platform shares.
+
+#include "host/process.hpp"
+
+#include <utility>
+
+namespace hadrel::host {
+
+PipeReader::PipeReader(PipeReader&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
+
+PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, kNoHandle);
+    }
+    return *this;
+}
+
+PipeReader::~PipeReader() { close(); }
+
+std::expected<std::string, std::error_code> PipeReader::read_to_end() {
+    std::string out;
+    char buffer[8192];
+    for (;;) {
+        auto n = read(buffer);
+        if (!n) return std::unexpected(n.error());
+        if (*n == 0) return out;
+        out.append(buffer, *n);
+    }
+}
+
+PipeWriter::PipeWriter(PipeWriter&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
+
+PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
+    if (this != &other) {
+        close();
+        handle_ = std::exchange(other.handle_, kNoHandle);
+    }
+    return *this;
+}
+
+PipeWriter::~PipeWriter() { close(); }
+
+Child& Child::operator=(Child&& other) noexcept {
+    if (this != &other) {
+        drop();
+        handle_ = std::move(other.handle_);
+        kill_on_drop_ = other.kill_on_drop_;
+        stdin_ = std::move(other.stdin_);
+        stdout_ = std::move(other.stdout_);
+        stderr_ = std::move(other.stderr_);
+    }
+    return *this;
+}
+
+Child::~Child() { drop(); }
+
+void Child::drop() {
+    // A failed kill has nobody to report to; a process that already ended needs none.
+    if (kill_on_drop_ && handle_.valid()) (void)handle_.kill();
+}
+
+}  // namespace hadrel::host

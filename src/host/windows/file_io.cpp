@@ -1,0 +1,94 @@
+#include "host/file_io.hpp"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+
+namespace hadrel::host {
+namespace {
+
+LauncherError last_error() {
+    return launcher_error_from_io(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
+}
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    ~Handle() {
+        if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
+    }
+    HANDLE get() const { return h_; }
+    bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE h_;
+};
+
+Expected<void> write_to(const std::filesystem::path& path, std::string_view bytes, bool flush) {
+    Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return std::unexpected(last_error());
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD chunk = bytes.size() > 1u << 30 ? 1u << 30 : static_cast<DWORD>(bytes.size());
+        if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) return std::unexpected(last_error());
+        bytes.remove_prefix(written);
+    }
+    if (flush && !FlushFileBuffers(file.get())) return std::unexpected(last_error());
+    return {};
+}
+
+}  // namespace
+
+Expected<std::string> read_file(const std::filesystem::path& path) {
+    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return std::unexpected(last_error());
+    std::string out;
+    char buf[65536];
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(file.get(), buf, sizeof buf, &n, nullptr)) return std::unexpected(last_error());
+        if (n == 0) break;
+        out.append(buf, n);
+    }
+    return out;
+}
+
+Expected<void> write_file(const std::filesystem::path& path, std::string_view bytes) {
+    return write_to(path, bytes, false);
+}
+
+Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
+    static std::atomic<unsigned> counter{0};
+    std::filesystem::path temp = path;
+    temp += L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(counter++) + L".tmp";
+    if (auto w = write_to(temp, bytes, true); !w) {
+        DeleteFileW(temp.c_str());
+        return w;
+    }
+    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        auto e = last_error();
+        DeleteFileW(temp.c_str());
+        return std::unexpected(e);
+    }
+    return {};
+}
+
+Expected<void> create_dirs(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    if (!std::filesystem::is_directory(path, ec))
+        return std::unexpected(launcher_error_from_io(std::error_code(ERROR_DIRECTORY, std::system_category())));
+    return {};
+}
+
+Expected<void> remove_file(const std::filesystem::path& path) {
+    if (!DeleteFileW(path.c_str())) return std::unexpected(last_error());
+    return {};
+}
+
+}  // namespace hadrel::host

@@ -1,0 +1,244 @@
+// Child processes on Windows: CreateProcessW with a command line quoted for the C runtime's parser
+// and an explicit list of the handles the child inherits, so a child never gets another child's
+// pipe end (which would keep that pipe from ever reaching its end).
+
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cwctype>
+#include <utility>
+
+#include "host/process.hpp"
+#include "host/windows/program_search.hpp"
+#include "host/windows/wide_text.hpp"
+#include "host/windows_command_line.hpp"
+
+namespace hadrel::host {
+
+struct ProcessState {
+    ProcessState(HANDLE process_, std::uint64_t serial_) : process(process_), serial(serial_) {}
+    ProcessState(const ProcessState&) = delete;
+    ProcessState& operator=(const ProcessState&) = delete;
+    ~ProcessState() { ::CloseHandle(process); }
+
+    const HANDLE process;
+    const std::uint64_t serial;
+};
+
+namespace {
+
+std::error_code win32_error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
+std::error_code last_error() { return win32_error(::GetLastError()); }
+
+class Handle {
+public:
+    Handle() = default;
+    explicit Handle(HANDLE h) : h_(h) {}
+    Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
+    Handle& operator=(Handle&& other) noexcept {
+        std::swap(h_, other.h_);
+        return *this;
+    }
+    ~Handle() {
+        if (h_ && h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
+    }
+    HANDLE get() const { return h_; }
+    HANDLE release() { return std::exchange(h_, nullptr); }
+
+private:
+    HANDLE h_ = nullptr;
+};
+
+std::uint64_t next_serial() {
+    static std::atomic<std::uint64_t> counter{0};
+    return ++counter;
+}
+
+std::expected<Handle, std::error_code> inheritable_copy(HANDLE h) {
+    HANDLE copy = nullptr;
+    if (!::DuplicateHandle(::GetCurrentProcess(), h, ::GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
+        return std::unexpected(last_error());
+    return Handle(copy);
+}
+
+// The parent's and the child's end of one standard stream; the child's end is inheritable and
+// goes into the handle list, the parent's end never is.
+struct StreamEnds {
+    Handle parent;
+    Handle child;
+};
+
+std::expected<StreamEnds, std::error_code> stream_ends(StdioMode mode, DWORD std_id) {
+    StreamEnds ends;
+    switch (mode) {
+        case StdioMode::inherit: {
+            const HANDLE own = ::GetStdHandle(std_id);
+            if (own == nullptr || own == INVALID_HANDLE_VALUE) return ends;  // we have none to give
+            auto copy = inheritable_copy(own);
+            if (!copy) return std::unexpected(copy.error());
+            ends.child = std::move(*copy);
+            return ends;
+        }
+        case StdioMode::null: {
+            SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+            const HANDLE h = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                           &inherit, OPEN_EXISTING, 0, nullptr);
+            if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
+            ends.child = Handle(h);
+            return ends;
+        }
+        case StdioMode::pipe: {
+            HANDLE read_end = nullptr;
+            HANDLE write_end = nullptr;
+            if (!::CreatePipe(&read_end, &write_end, nullptr, 0)) return std::unexpected(last_error());
+            Handle read_handle(read_end);
+            Handle write_handle(write_end);
+            const bool child_reads = std_id == STD_INPUT_HANDLE;
+            auto copy = inheritable_copy(child_reads ? read_end : write_end);
+            if (!copy) return std::unexpected(copy.error());
+            ends.child = std::move(*copy);
+            ends.parent = child_reads ? std::move(write_handle) : std::move(read_handle);
+            return ends;
+        }
+    }
+    return ends;
+}
+
+// The attribute list that names the only handles the child inherits.
+class HandleList {
+public:
+    HandleList() = default;
+    HandleList(const HandleList&) = delete;
+    HandleList& operator=(const HandleList&) = delete;
+    ~HandleList() {
+        if (initialized_) ::DeleteProcThreadAttributeList(list());
+    }
+
+    std::expected<void, std::error_code> init(std::vector<HANDLE> handles) {
+        handles_ = std::move(handles);
+        SIZE_T size = 0;
+        ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        buffer_.resize(size);
+        if (!::InitializeProcThreadAttributeList(list(), 1, 0, &size)) return std::unexpected(last_error());
+        initialized_ = true;
+        if (!::UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
+                                         handles_.size() * sizeof(HANDLE), nullptr, nullptr))
+            return std::unexpected(last_error());
+        return {};
+    }
+    LPPROC_THREAD_ATTRIBUTE_LIST list() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data()); }
+
+private:
+    std::vector<HANDLE> handles_;  // must outlive the list
+    std::vector<unsigned char> buffer_;
+    bool initialized_ = false;
+};
+
+// cmd.exe reads a batch file's command line by rules of its own, under which no quoting keeps
+// an argument whole; such programs are not started.
+bool is_batch_file(const std::filesystem::path& program) {
+    std::wstring extension = program.extension().native();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](wchar_t c) { return static_cast<wchar_t>(std::towlower(c)); });
+    return extension == L".bat" || extension == L".cmd";
+}
+
+std::expected<ExitStatus, std::error_code> exit_status(HANDLE process) {
+    DWORD code = 0;
+    if (!::GetExitCodeProcess(process, &code)) return std::unexpected(last_error());
+    return ExitStatus{static_cast<int>(code)};
+}
+
+}  // namespace
+
+std::uint64_t ProcessHandle::serial() const { return state_->serial; }
+
+std::expected<void, std::error_code> ProcessHandle::kill() const {
+    if (::TerminateProcess(state_->process, 1)) return {};
+    const std::error_code refused = last_error();
+    // A process that has already ended refuses to be terminated; that is no failure.
+    if (::WaitForSingleObject(state_->process, 0) == WAIT_OBJECT_0) return {};
+    return std::unexpected(refused);
+}
+
+std::expected<ExitStatus, std::error_code> ProcessHandle::wait() const {
+    if (::WaitForSingleObject(state_->process, INFINITE) != WAIT_OBJECT_0) return std::unexpected(last_error());
+    return exit_status(state_->process);
+}
+
+std::expected<std::optional<ExitStatus>, std::error_code> ProcessHandle::wait_for(
+    std::chrono::milliseconds timeout) const {
+    const auto ms = static_cast<DWORD>(std::clamp<std::int64_t>(timeout.count(), 0, INFINITE - 1));
+    switch (::WaitForSingleObject(state_->process, ms)) {
+        case WAIT_OBJECT_0: {
+            auto status = exit_status(state_->process);
+            if (!status) return std::unexpected(status.error());
+            return std::optional<ExitStatus>(*status);
+        }
+        case WAIT_TIMEOUT: return std::optional<ExitStatus>();
+        default: return std::unexpected(last_error());
+    }
+}
+
+std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
+    auto program = resolve_program(spec.program);
+    if (!program) return std::unexpected(program.error());
+    if (is_batch_file(*program)) return std::unexpected(win32_error(ERROR_BAD_EXE_FORMAT));
+    auto line = windows_command_line(narrow(program->native()), spec.args);
+    if (!line) return std::unexpected(win32_error(ERROR_INVALID_PARAMETER));
+    std::wstring command_line = widen(*line);
+
+    StreamEnds streams[3];
+    const StdioMode modes[3] = {spec.stdin_mode, spec.stdout_mode, spec.stderr_mode};
+    const DWORD ids[3] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    std::vector<HANDLE> inherited;
+    for (int i = 0; i < 3; ++i) {
+        auto ends = stream_ends(modes[i], ids[i]);
+        if (!ends) return std::unexpected(ends.error());
+        streams[i] = std::move(*ends);
+        if (streams[i].child.get()) inherited.push_back(streams[i].child.get());
+    }
+
+    STARTUPINFOEXW startup{};
+    startup.StartupInfo.cb = sizeof(startup);
+    startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+    startup.StartupInfo.hStdInput = streams[0].child.get();
+    startup.StartupInfo.hStdOutput = streams[1].child.get();
+    startup.StartupInfo.hStdError = streams[2].child.get();
+
+    DWORD flags = spec.creation_flags | CREATE_UNICODE_ENVIRONMENT;
+    HandleList handle_list;
+    const bool inherit = !inherited.empty();
+    if (inherit) {
+        if (auto made = handle_list.init(std::move(inherited)); !made) return std::unexpected(made.error());
+        startup.lpAttributeList = handle_list.list();
+        flags |= EXTENDED_STARTUPINFO_PRESENT;
+    }
+
+    PROCESS_INFORMATION info{};
+    if (!::CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE, flags,
+                          nullptr, spec.working_dir ? spec.working_dir->c_str() : nullptr, &startup.StartupInfo,
+                          &info))
+        return std::unexpected(last_error());
+    ::CloseHandle(info.hThread);
+
+    auto state = std::make_shared<ProcessState>(info.hProcess, next_serial());
+    Child child(ProcessHandle(std::move(state)), spec.kill_on_drop);
+    if (streams[0].parent.get()) child.stdin_.emplace(streams[0].parent.release());
+    if (streams[1].parent.get()) child.stdout_.emplace(streams[1].parent.release());
+    if (streams[2].parent.get()) child.stderr_.emplace(streams[2].parent.release());
+    return child;
+}
+
+std::expected<void, std::error_code> start_detached(const ProcessSpec& spec) {
+    if (spec.stdin_mode == StdioMode::pipe || spec.stdout_mode == StdioMode::pipe || spec.stderr_mode == StdioMode::pipe)
+        return std::unexpected(win32_error(ERROR_INVALID_PARAMETER));
+    ProcessSpec detached = spec;
+    detached.kill_on_drop = false;
+    auto child = Child::start(detached);
+    if (!child) return std::unexpected(child.error());
+    return {};
+}
+
+}  // namespace hadrel::host

@@ -1,0 +1,54 @@
+#pragma once
+// Several transfers run together on the calling thread over one libcurl multi handle. The caller
+// starts transfers, then calls run() until they have ended; nothing runs between calls.
+
+#include <chrono>
+#include <expected>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "net/body_sink.hpp"
+#include "net/curl_handles.hpp"
+#include "net/http_client.hpp"
+#include "net/transfer.hpp"
+
+namespace hadrel::net {
+
+class TransferGroup {
+public:
+    explicit TransferGroup(const HttpClient& client);
+    ~TransferGroup();
+    TransferGroup(const TransferGroup&) = delete;
+    TransferGroup& operator=(const TransferGroup&) = delete;
+
+    // Starts a GET whose head and body go to the sink, which must live until the transfer has
+    // ended. A URL that cannot be requested fails here, before anything is sent.
+    std::expected<void, HttpError> start(std::string_view url, BodySink& sink);
+
+    std::size_t active() const { return transfers_.size(); }
+
+    struct Ended {
+        BodySink* sink;
+        TransferEnd end;
+    };
+
+    // Moves the transfers on, waiting at most `max_wait` for network activity or wakeup(), and
+    // returns those that ended.
+    std::vector<Ended> run(std::chrono::milliseconds max_wait);
+
+    // Ends every running transfer as stopped.
+    std::vector<Ended> stop_all();
+
+    // From any thread: cuts the current or next wait of run() short.
+    void wakeup();
+
+private:
+    void collect(std::vector<Ended>& ended);
+
+    ClientSettings settings_;
+    MultiHandle multi_;
+    std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace hadrel::net

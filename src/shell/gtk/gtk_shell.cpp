@@ -1,0 +1,150 @@
+#include "shell/gtk/gtk_shell.hpp"
+
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "shell/bridge_script.hpp"
+#include "shell/gtk/page_scheme.hpp"
+#include "shell/page_origin.hpp"
+
+namespace hadrel::shell::gtk {
+
+std::expected<void, std::string> GtkShell::init_toolkit(int& argc, char**& argv) {
+    if (gtk_init_check(&argc, &argv)) return {};
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) return std::unexpected(fmt::format("cannot open display {}", display));
+    return std::unexpected(std::string("cannot open display"));
+}
+
+GtkShell::GtkShell(std::span<const EmbeddedFile> page, bool automation)
+    : page_(page), automation_(automation), events_([this] { main_thread_.post([this] { deliver_events(); }); }) {}
+
+GtkShell::~GtkShell() {
+    if (window_) {
+        g_signal_handlers_disconnect_by_data(window_, this);
+        gtk_widget_destroy(window_);
+    }
+    if (content_) g_signal_handlers_disconnect_by_data(content_.get(), this);
+    if (context_) g_signal_handlers_disconnect_by_data(context_.get(), this);
+}
+
+std::expected<void, std::string> GtkShell::run(const WindowConfig& window, ShellHooks hooks) {
+    hooks_ = std::move(hooks);
+    if (auto made = create_window(window); !made) return made;
+    // The page loads only after the setup hook, so no call is dispatched before the settings are in.
+    hooks_.setup();
+    webkit_web_view_load_uri(view_, kStartUrl);
+    gtk_main();
+    return {};
+}
+
+std::expected<void, std::string> GtkShell::create_window(const WindowConfig& config) {
+    window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    if (!window_) return std::unexpected(std::string("cannot create the window"));
+    GtkWindow* window = GTK_WINDOW(window_);
+    gtk_widget_set_name(window_, std::string(config.label).c_str());
+    gtk_window_set_title(window, std::string(config.title).c_str());
+    gtk_window_set_default_size(window, config.width, config.height);
+    GdkGeometry limits{};
+    limits.min_width = config.min_width;
+    limits.min_height = config.min_height;
+    gtk_window_set_geometry_hints(window, nullptr, &limits, GDK_HINT_MIN_SIZE);
+    gtk_window_set_position(window, GTK_WIN_POS_CENTER);
+    gtk_window_set_decorated(window, FALSE);
+    gtk_window_set_resizable(window, TRUE);
+
+    // Transparent where the screen composites, opaque elsewhere; the visual must be set before
+    // the window is realised.
+    GdkScreen* screen = gtk_widget_get_screen(window_);
+    if (gdk_screen_is_composited(screen))
+        if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, rgba);
+
+    window_style_.reset(gtk_css_provider_new());
+    const std::string css = fmt::format("window#{} {{ background-color: #{:02X}{:02X}{:02X}; }}", config.label,
+                                        config.background_red, config.background_green, config.background_blue);
+    gtk_css_provider_load_from_data(window_style_.get(), css.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(window_style_.get()),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::on_window_destroy), this);
+
+    view_ = create_web_view(config);
+    if (!view_) return std::unexpected(std::string("cannot create the web view"));
+    gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
+    gtk_widget_show_all(window_);
+    gtk_window_present(window);
+    return {};
+}
+
+WebKitWebView* GtkShell::create_web_view(const WindowConfig& config) {
+    // The page keeps nothing of its own between runs, so its profile lives in memory only.
+    context_.reset(webkit_web_context_new_ephemeral());
+    register_page_scheme(context_.get(), page_);
+    if (automation_) {
+        webkit_web_context_set_automation_allowed(context_.get(), TRUE);
+        g_signal_connect(context_.get(), "automation-started", G_CALLBACK(&GtkShell::on_automation_started), this);
+    }
+
+    content_.reset(webkit_user_content_manager_new());
+    OwnedRef<WebKitUserScript, &webkit_user_script_unref> script(
+        webkit_user_script_new(std::string(bridge_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content_.get(), script.get());
+    const std::string handler(kBridgeHandlerName);
+    g_signal_connect(content_.get(), ("script-message-with-reply-received::" + handler).c_str(),
+                     G_CALLBACK(&GtkShell::on_script_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content_.get(), handler.c_str(), nullptr);
+
+    auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
+                                              content_.get(), "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
+    if (!view) return nullptr;
+    const GdkRGBA background{config.background_red / 255.0, config.background_green / 255.0, config.background_blue / 255.0, 1.0};
+    webkit_web_view_set_background_color(view, &background);
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
+    g_signal_connect(view, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
+    g_signal_connect(view, "button-press-event", G_CALLBACK(&GtkShell::on_button_press), this);
+    g_signal_connect(view, "button-release-event", G_CALLBACK(&GtkShell::on_button_release), this);
+    g_signal_connect(view, "motion-notify-event", G_CALLBACK(&GtkShell::on_motion), this);
+    return view;
+}
+
+gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;  // the default: show what can be shown
+    // No new windows, and no frame leaves the page's own origin. Images and fetches are not
+    // navigations and may still come from anywhere.
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    WebKitURIRequest* request = action ? webkit_navigation_action_get_request(action) : nullptr;
+    const char* uri = request ? webkit_uri_request_get_uri(request) : nullptr;
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && uri_has_origin(uri, kPageOrigin))
+        webkit_policy_decision_use(decision);
+    else
+        webkit_policy_decision_ignore(decision);
+    return TRUE;
+}
+
+void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
+    // A new document starts with no listeners of its own.
+    if (load_event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(self)->subscriptions_.clear();
+}
+
+void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+    OwnedRef<WebKitApplicationInfo, &webkit_application_info_unref> info(webkit_application_info_new());
+    webkit_application_info_set_name(info.get(), "Hadrel Launcher");
+    webkit_application_info_set_version(info.get(), 0, 1, 0);
+    webkit_automation_session_set_application_info(session, info.get());
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&GtkShell::on_automation_create_web_view), self);
+}
+
+WebKitWebView* GtkShell::on_automation_create_web_view(WebKitAutomationSession*, gpointer self) {
+    // The session drives the one window there is.
+    return static_cast<GtkShell*>(self)->view_;
+}
+
+void GtkShell::on_window_destroy(GtkWidget*, gpointer self) {
+    auto& shell = *static_cast<GtkShell*>(self);
+    shell.window_ = nullptr;
+    shell.view_ = nullptr;
+    gtk_main_quit();
+}
+
+}  // namespace hadrel::shell::gtk

@@ -1,0 +1,82 @@
+#pragma once
+// The window on Linux: a GTK 3 window holding a WebKitGTK web view that shows the embedded page and
+// carries the bridge between the page and the back end.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <webkit2/webkit2.h>
+
+#include "shell/asset_table.hpp"
+#include "shell/bridge_protocol.hpp"
+#include "shell/drag_gesture.hpp"
+#include "shell/event_queue.hpp"
+#include "shell/event_subscriptions.hpp"
+#include "shell/gtk/main_thread.hpp"
+#include "shell/gtk/owned_ref.hpp"
+#include "shell/shell.hpp"
+
+namespace hadrel::shell::gtk {
+
+using ScriptReplyRef = OwnedRef<WebKitScriptMessageReply, &webkit_script_message_reply_unref>;
+
+class GtkShell final : public Shell {
+public:
+    // Takes GTK's own options out of argv. Fails when no display can be opened.
+    static std::expected<void, std::string> init_toolkit(int& argc, char**& argv);
+
+    // automation: the window accepts a WebDriver session (tests only).
+    GtkShell(std::span<const EmbeddedFile> page, bool automation);
+    GtkShell(const GtkShell&) = delete;
+    GtkShell& operator=(const GtkShell&) = delete;
+    ~GtkShell() override;
+
+    EventSink& events() override { return events_; }
+    std::expected<void, std::string> run(const WindowConfig& window, ShellHooks hooks) override;
+
+private:
+    // A page call waiting for its answer.
+    struct PendingCall {
+        ScriptReplyRef reply;
+        ObjectRef<JSCContext> context;  // makes the answer's string value
+    };
+
+    // Signal handlers; they get the shell through their user data.
+    static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self);
+    static void on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self);
+    static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
+    static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
+    static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer self);
+    static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
+    static void on_window_destroy(GtkWidget*, gpointer self);
+
+    std::expected<void, std::string> create_window(const WindowConfig& config);
+    WebKitWebView* create_web_view(const WindowConfig& config);
+    void handle_message(std::string_view text, std::uint64_t call);
+    void invoke(std::string cmd, json::Value args, std::uint64_t call);
+    void perform_window_action(WindowAction action);
+    void answer(std::uint64_t call, const std::string& answer_json);
+    void deliver_events();
+
+    AssetTable page_;
+    bool automation_;
+    ShellHooks hooks_;
+    MainThreadPoster main_thread_;
+    EventQueue events_;
+    EventSubscriptions subscriptions_;
+    DragGesture drag_;
+    std::unordered_map<std::uint64_t, PendingCall> pending_;
+    std::uint64_t next_call_ = 1;
+
+    ObjectRef<WebKitWebContext> context_;
+    ObjectRef<WebKitUserContentManager> content_;
+    ObjectRef<GtkCssProvider> window_style_;
+    GtkWidget* window_ = nullptr;     // GTK owns toplevels; cleared when the window is destroyed
+    WebKitWebView* view_ = nullptr;   // a child of window_
+};
+
+}  // namespace hadrel::shell::gtk

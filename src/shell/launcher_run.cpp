@@ -1,0 +1,38 @@
+#include "shell/launcher_run.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fmt/format.h>
+
+#include "app_handle.hpp"
+#include "commands/dispatcher.hpp"
+#include "startup.hpp"
+#include "state.hpp"
+#include "task_runner.hpp"
+
+namespace hadrel::shell {
+
+int report_fatal(std::string_view description) {
+    fmt::print(stderr, "error while running Hadrel Launcher: {}\n", description);
+    return kFatalExitStatus;
+}
+
+void run_launcher(Shell& shell, const ProgramOptions& options) {
+    AppHandle app(shell.events());
+    AppState state;
+    state.endpoints = options.endpoints;
+    TaskRunner runner;
+    commands::Dispatcher dispatcher(app, state, runner);
+
+    auto ran = shell.run(kMainWindow, ShellHooks{
+                                          .setup = [&] { load_settings_on_setup(app, state); },
+                                          .invoke = [&](commands::Invocation& call) { return dispatcher.invoke_handler(call); },
+                                      });
+    const int status = ran ? 0 : report_fatal(ran.error());
+    // The program ends with its window. Commands may still be running (a launch waits for the
+    // game); they must not keep a closed launcher alive, so no destructor waits for them.
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace hadrel::shell

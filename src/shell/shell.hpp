@@ -1,0 +1,33 @@
+#pragma once
+// The seam between the program and the platform that shows its window (GTK + WebKitGTK on Linux;
+// a WebView2 host could sit behind the same interface).
+
+#include <expected>
+#include <functional>
+#include <string>
+
+#include "commands/dispatcher.hpp"
+#include "event_sink.hpp"
+#include "shell/window_config.hpp"
+
+namespace hadrel::shell {
+
+// What the program hands to the shell.
+struct ShellHooks {
+    // Runs once on the main thread, after the window exists and before any page call is dispatched.
+    std::function<void()> setup;
+    // The command dispatcher: takes the call (true) or leaves it to the shell to refuse (false).
+    std::function<bool(commands::Invocation&)> invoke;
+};
+
+class Shell {
+public:
+    virtual ~Shell() = default;
+    // Where the back end's events go: callable from any thread for the shell's whole life.
+    virtual EventSink& events() = 0;
+    // Creates the window with its page, calls setup, and runs the event loop until the window is
+    // closed. A window or web view that cannot be made is returned as the text of the fatal report.
+    virtual std::expected<void, std::string> run(const WindowConfig& window, ShellHooks hooks) = 0;
+};
+
+}  // namespace hadrel::shell

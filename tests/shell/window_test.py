@@ -1,0 +1,682 @@
+#!/usr/bin/env python3
+"""The launcher's real window under Xvfb with openbox and xcompmgr, driven through WebKitWebDriver.
+
+usage: window_test.py --launcher PATH --page-dir DIR --screenshot PNG
+
+The window opens at its size with its minimum size, the page loads from the embedded files, bridge
+calls answer, events reach the page, the window actions act, navigation off the page's origin is
+refused, and the close action ends the program with 0; without a display it exits 101.
+
+Nothing reaches the internet: as root the whole test runs in a network namespace of its own, and
+the launcher's proxy is a loopback sink that answers nothing (the page asks for a web font).
+"""
+
+import argparse
+import base64
+import ctypes
+import ctypes.util
+import fcntl
+import hashlib
+import http.server
+import json
+import os
+import re
+import shlex
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import urllib.error
+import urllib.request
+
+ISOLATED_FLAG = "HADREL_WINDOW_TEST_ISOLATED"
+SCREEN_W, SCREEN_H = 1920, 1080
+WIN_W, WIN_H = 1240, 780
+MIN_W, MIN_H = 1024, 660
+FATAL_PREFIX = "error while running Hadrel Launcher: "
+ORIGIN = "app://localhost"
+WAIT = 60  # seconds: generous, for a loaded machine
+PROXY_VARIABLES = ("http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY", "all_proxy",
+                   "NO_PROXY", "no_proxy", "REQUEST_METHOD")
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(what, probe, timeout=WAIT, interval=0.1):
+    """Polls probe() until it returns something truthy; fails naming `what` after the timeout."""
+    deadline = time.monotonic() + timeout
+    last = None
+    while time.monotonic() < deadline:
+        try:
+            last = probe()
+        except Failure:
+            last = None
+        if last:
+            return last
+        time.sleep(interval)
+    raise Failure(f"timed out waiting for {what} (last: {last!r})")
+
+
+# --- isolation ----------------------------------------------------------------------------------
+
+def bring_loopback_up():
+    SIOCGIFFLAGS, SIOCSIFFLAGS, IFF_UP = 0x8913, 0x8914, 0x1
+    with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as s:
+        ifreq = struct.pack("16sH14x", b"lo", 0)
+        flags = struct.unpack("16sH14x", fcntl.ioctl(s, SIOCGIFFLAGS, ifreq))[1]
+        fcntl.ioctl(s, SIOCSIFFLAGS, struct.pack("16sH14x", b"lo", flags | IFF_UP))
+
+
+def reexec_in_network_namespace():
+    """As root, runs this test again in a network namespace of its own (only loopback)."""
+    if os.environ.get(ISOLATED_FLAG) or os.geteuid() != 0 or not shutil.which("unshare"):
+        return
+    if subprocess.run(["unshare", "--net", "true"], capture_output=True).returncode != 0:
+        return
+    env = dict(os.environ, **{ISOLATED_FLAG: "1"})
+    sys.exit(subprocess.run(["unshare", "--net", sys.executable] + sys.argv, env=env).returncode)
+
+
+# --- processes ----------------------------------------------------------------------------------
+
+class Processes:
+    """Everything the test starts, stopped by its own handle at the end."""
+
+    def __init__(self):
+        self.started = []
+
+    def start(self, args, **kwargs):
+        p = subprocess.Popen(args, **kwargs)
+        self.started.append(p)
+        return p
+
+    def stop_all(self):
+        for p in reversed(self.started):
+            if p.poll() is None:
+                p.terminate()
+                try:
+                    p.wait(5)
+                except subprocess.TimeoutExpired:
+                    p.kill()
+                    p.wait()
+
+
+def run(args, env, timeout=30):
+    return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def start_desktop(procs, workdir, env):
+    """Xvfb on a free display, then openbox and xcompmgr. Returns the DISPLAY value."""
+    read_fd, write_fd = os.pipe()
+    procs.start(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{SCREEN_W}x{SCREEN_H}x24",
+                 "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_fd,), stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(workdir, "xvfb.log"), "w"))
+    os.close(write_fd)
+    with os.fdopen(read_fd) as f:
+        number = f.readline().strip()
+    check(number.isdigit(), "Xvfb did not report its display")
+    display = f":{number}"
+    env["DISPLAY"] = display
+    procs.start(["openbox", "--sm-disable"], env=env, stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(workdir, "openbox.log"), "w"))
+    wait_for("openbox", lambda: "window id" in run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], env).stdout)
+    procs.start(["xcompmgr"], env=env, stdout=subprocess.DEVNULL,
+                stderr=open(os.path.join(workdir, "xcompmgr.log"), "w"))
+    # The window picks its visual when it is made: the compositor must be in place first.
+    wait_for("xcompmgr", lambda: compositor_running(display))
+    return display
+
+
+def compositor_running(display):
+    """Whether a compositing manager owns the screen's _NET_WM_CM_S0 selection."""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XGetSelectionOwner.restype = ctypes.c_ulong
+    x11.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    conn = x11.XOpenDisplay(display.encode())
+    if not conn:
+        return False
+    try:
+        return x11.XGetSelectionOwner(conn, x11.XInternAtom(conn, b"_NET_WM_CM_S0", 0)) != 0
+    finally:
+        x11.XCloseDisplay(conn)
+
+
+# --- loopback servers ---------------------------------------------------------------------------
+
+PIXEL_PNG = base64.b64decode(
+    "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk+M9QDwADhgGAWjR9awAAAABJRU5ErkJggg==")
+
+
+class OffOriginSite:
+    """A site on loopback that records which paths were asked for."""
+
+    def __init__(self):
+        self.paths = []
+        site = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                site.paths.append(self.path.split("?")[0])
+                body, kind = (PIXEL_PNG, "image/png") if self.path.startswith("/pixel") else (b"<p>off</p>", "text/html")
+                self.send_response(200)
+                self.send_header("Content-Type", kind)
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+
+            def log_message(self, *args):
+                pass
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}"
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def close(self):
+        self.server.shutdown()
+        self.server.server_close()
+
+
+class ProxySink:
+    """The launcher's proxy: takes every connection and closes it, so nothing leaves the machine."""
+
+    def __init__(self):
+        self.sock = socket.socket()
+        self.sock.bind(("127.0.0.1", 0))
+        self.sock.listen(16)
+        self.url = f"http://127.0.0.1:{self.sock.getsockname()[1]}"
+        threading.Thread(target=self._serve, daemon=True).start()
+
+    def _serve(self):
+        while True:
+            try:
+                conn, _ = self.sock.accept()
+            except OSError:
+                return
+            conn.close()
+
+    def close(self):
+        self.sock.close()
+
+
+# --- WebDriver ----------------------------------------------------------------------------------
+
+class WebDriver:
+    def __init__(self, port):
+        self.base = f"http://127.0.0.1:{port}"
+        self.session = None
+
+    def request(self, method, path, body=None, timeout=WAIT):
+        data = json.dumps(body).encode() if body is not None else None
+        req = urllib.request.Request(self.base + path, data=data, method=method,
+                                     headers={"Content-Type": "application/json"})
+        opener = urllib.request.build_opener(urllib.request.ProxyHandler({}))
+        try:
+            with opener.open(req, timeout=timeout) as resp:
+                return json.loads(resp.read())["value"]
+        except urllib.error.HTTPError as e:
+            raise Failure(f"WebDriver {method} {path}: {e.code} {e.read()[:500]!r}")
+        except (urllib.error.URLError, ConnectionError, socket.timeout) as e:
+            raise Failure(f"WebDriver {method} {path}: {e}")
+
+    def ready(self):
+        return self.request("GET", "/status", timeout=5).get("ready")
+
+    def start(self, binary):
+        caps = {"capabilities": {"alwaysMatch": {
+            "webkitgtk:browserOptions": {"binary": binary, "args": ["--automation"]}}}}
+        self.session = self.request("POST", "/session", caps)["sessionId"]
+
+    def s(self, path):
+        return f"/session/{self.session}{path}"
+
+    def script(self, body, *args):
+        return self.request("POST", self.s("/execute/sync"), {"script": body, "args": list(args)})
+
+    def async_script(self, body, *args):
+        """body gets `done` as its last argument."""
+        return self.request("POST", self.s("/execute/async"), {"script": body, "args": list(args)})
+
+    def bridge(self, method, *args):
+        """Calls window.__HADREL__[method](...args); returns ('ok', value) or ('error', failure)."""
+        answer = self.async_script(
+            "const done = arguments[arguments.length - 1];"
+            "const [method, args] = [arguments[0], arguments[1]];"
+            "window.__HADREL__[method](...args).then("
+            "  (value) => done({ok: value === undefined ? null : value}),"
+            "  (failure) => done({error: failure, type: typeof failure}));",
+            method, list(args))
+        if "ok" in answer:
+            return "ok", answer["ok"]
+        return "error", (answer["error"], answer["type"])
+
+
+# --- X window facts -----------------------------------------------------------------------------
+
+class X:
+    def __init__(self, env):
+        self.env = env
+
+    def window_id(self):
+        out = run(["xdotool", "search", "--name", "^Hadrel Launcher$"], self.env).stdout.split()
+        return out[0] if len(out) == 1 else None
+
+    def info(self, wid):
+        out = run(["xwininfo", "-id", wid], self.env).stdout
+        fields = dict(re.findall(r"^\s*([A-Za-z][A-Za-z -]*):\s+(\S+)", out, re.M))
+        return {"x": int(fields["Absolute upper-left X"]), "y": int(fields["Absolute upper-left Y"]),
+                "w": int(fields["Width"]), "h": int(fields["Height"]), "depth": int(fields["Depth"]),
+                "map": fields.get("Map State")}
+
+    def prop(self, wid, name):
+        return run(["xprop", "-id", wid, name], self.env).stdout
+
+    def xdotool(self, *args):
+        result = run(["xdotool"] + [str(a) for a in args], self.env)
+        check(result.returncode == 0, f"xdotool {args}: {result.stderr}")
+        return result.stdout
+
+
+# --- the checks ---------------------------------------------------------------------------------
+
+def test_window_opens(x, wid):
+    info = x.info(wid)
+    check((info["w"], info["h"]) == (WIN_W, WIN_H), f"window size {info['w']}x{info['h']}")
+    check((info["x"], info["y"]) == ((SCREEN_W - WIN_W) // 2, (SCREEN_H - WIN_H) // 2),
+          f"window not centred: {info['x']},{info['y']}")
+    check(info["depth"] == 32, f"no RGBA visual under a compositor: depth {info['depth']}")
+    hints = x.prop(wid, "WM_NORMAL_HINTS")
+    check(f"minimum size: {MIN_W} by {MIN_H}" in hints, f"minimum size hints: {hints}")
+    check("maximum size" not in hints, f"a maximum size is set: {hints}")
+    motif = x.prop(wid, "_MOTIF_WM_HINTS")
+    check(re.search(r"=\s*0x2, 0x0,", motif), f"window is decorated: {motif}")
+    check(x.xdotool("getactivewindow").strip() == str(int(wid, 0)), "the window is not focused")
+    # The window manager keeps the minimum size when someone asks for less.
+    x.xdotool("windowsize", wid, 600, 400)
+    wait_for("the window manager to answer the resize", lambda: x.info(wid)["w"] != WIN_W)
+    info = x.info(wid)
+    check((info["w"], info["h"]) == (MIN_W, MIN_H), f"shrunk below the minimum: {info['w']}x{info['h']}")
+    x.xdotool("windowsize", wid, WIN_W, WIN_H)
+    wait_for("the window back at its size", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (WIN_W, WIN_H))
+
+
+def test_page_loads_from_embedded_files(wd, page_dir):
+    wait_for("the page", lambda: wd.script(
+        "return document.readyState === 'complete' && document.getElementById('root') !== null"
+        " && document.getElementById('root').children.length > 0"))
+    check(wd.request("GET", wd.s("/url")) == ORIGIN + "/", "the page is not the embedded one")
+    check(wd.script("return document.title") == "Hadrel Launcher", "document title")
+    check(wd.script("return typeof window.__HADREL__.invoke") == "function", "no bridge object on the page")
+    check(wd.script("return Object.keys(window.__HADREL__).sort()") == ["invoke", "listen", "openFile", "window"],
+          "the bridge object's members")
+    # Every built file is served byte for byte with its type; anything else is not found.
+    expected = {}
+    for root, _, names in os.walk(page_dir):
+        for name in names:
+            full = os.path.join(root, name)
+            with open(full, "rb") as f:
+                expected["/" + os.path.relpath(full, page_dir).replace(os.sep, "/")] = hashlib.sha256(f.read()).hexdigest()
+    served = wd.async_script(
+        "const done = arguments[arguments.length - 1];"
+        "const hex = (b) => Array.from(new Uint8Array(b), (x) => x.toString(16).padStart(2, '0')).join('');"
+        "Promise.all(arguments[0].map(async (p) => {"
+        "  const r = await fetch(p);"
+        "  return [p, r.status, r.headers.get('content-type'), hex(await crypto.subtle.digest('SHA-256', await r.arrayBuffer()))];"
+        "})).then(done, (e) => done(String(e)));",
+        sorted(expected) + ["/", "/missing.js", "/assets", "/index.html/"])
+    check(isinstance(served, list), f"fetching the page's files failed: {served}")
+    rows = {row[0]: row[1:] for row in served}
+    for path, digest in expected.items():
+        status, mime, got = rows[path]
+        check(status == 200 and got == digest, f"{path}: status {status}, content differs from the built file")
+        check(mime, f"{path}: no content type")
+    check(rows["/"][2] == expected["/index.html"], "/ is not index.html")
+    check(rows["/"][1].startswith("text/html"), f"index.html served as {rows['/'][1]}")
+    scripts = [p for p in expected if p.endswith(".js")]
+    check(all(rows[p][1].startswith("text/javascript") for p in scripts), "scripts not served as JavaScript")
+    for path in ("/missing.js", "/assets", "/index.html/"):
+        check(rows[path][0] == 404, f"{path}: status {rows[path][0]}, expected 404")
+
+
+def test_bridge_calls_answer(wd):
+    kind, settings = wd.bridge("invoke", "get_settings", {})
+    check(kind == "ok", f"get_settings failed: {settings}")
+    check(settings == {"memoryMb": 4096, "javaPath": "", "javaAuto": True, "windowWidth": 1280, "windowHeight": 720,
+                       "jvmArgs": "-XX:+UseG1GC -Dsun.rmi.dgc.client.gcInterval=3600000", "accessToken": ""},
+          f"get_settings answered {settings}")
+    refusals = [
+        (("list_Mods", {}), "Command list_Mods not found"),
+        (("save_settings", {}), "invalid args `settings` for command `save_settings`: "
+                                "command save_settings missing required key settings"),
+    ]
+    for (cmd, args), text in refusals:
+        kind, failure = wd.bridge("invoke", cmd, args)
+        check(kind == "error" and failure == (text, "string"), f"{cmd} answered {kind} {failure}")
+
+
+def test_events_reach_the_page(wd, data_home):
+    settings = {"memoryMb": 6144, "javaPath": "/opt/jdk/bin/java", "javaAuto": False, "windowWidth": 1600,
+                "windowHeight": 900, "jvmArgs": "-Xss2m", "accessToken": "secret-token-7f3a"}
+    wd.async_script(
+        "const done = arguments[arguments.length - 1];"
+        "window.__events = {first: [], second: []};"
+        "window.__HADREL__.listen('game-log', (p) => window.__events.first.push(JSON.stringify(p)))"
+        "  .then((unlisten) => { window.__unlistenFirst = unlisten; done(true); }, done);")
+    kind, result = wd.bridge("invoke", "save_settings", {"settings": settings})
+    check(kind == "ok" and result is None, f"save_settings answered {kind} {result}")
+    events = wait_for("the game-log event", lambda: wd.script("return window.__events.first"))
+    check(len(events) == 1, f"events: {events}")
+    event = json.loads(events[0])
+    check(list(event) == ["timestamp", "level", "source", "message"], f"payload keys {list(event)}")
+    check(re.fullmatch(r"\d\d:\d\d:\d\d", event["timestamp"]), f"timestamp {event['timestamp']}")
+    check((event["level"], event["source"], event["message"]) == ("INFO", "settings", "Настройки сохранены"),
+          f"payload {event}")
+    kind, saved = wd.bridge("invoke", "get_settings", {})
+    check(kind == "ok" and saved == settings, f"get_settings after the save: {saved}")
+    with open(os.path.join(data_home, "com.hadrel.launcher", "settings.json"), encoding="utf-8") as f:
+        check("secret-token-7f3a" not in f.read(), "the access token is stored in plain text")
+
+    # After unlistening, only the new listener hears the next event (both would be handed the same batch).
+    wd.async_script(
+        "const done = arguments[arguments.length - 1];"
+        "window.__unlistenFirst();"
+        "window.__HADREL__.listen('game-log', (p) => window.__events.second.push(JSON.stringify(p)))"
+        "  .then(() => done(true), done);")
+    kind, _ = wd.bridge("invoke", "save_settings", {"settings": settings})
+    check(kind == "ok", "second save failed")
+    wait_for("the event for the second listener", lambda: wd.script("return window.__events.second.length") == 1)
+    check(wd.script("return window.__events.first.length") == 1, "an unlistened handler still got events")
+
+
+def test_window_actions(wd, x, wid):
+    def size():
+        info = x.info(wid)
+        return info["w"], info["h"]
+
+    for action, want in (("maximize", (SCREEN_W, SCREEN_H)), ("unmaximize", (WIN_W, WIN_H)),
+                         ("toggleMaximize", (SCREEN_W, SCREEN_H)), ("toggleMaximize", (WIN_W, WIN_H))):
+        kind, result = wd.bridge("window", action)
+        check(kind == "ok" and result is None, f"{action} answered {kind} {result}")
+        wait_for(f"{action} to give {want}", lambda: size() == want)
+
+    kind, _ = wd.bridge("window", "minimize")
+    check(kind == "ok", "minimize failed")
+    wait_for("the window to be iconified", lambda: "Iconic" in x.prop(wid, "WM_STATE"))
+    x.xdotool("windowactivate", "--sync", wid)
+    wait_for("the window to be back", lambda: "Normal" in x.prop(wid, "WM_STATE"))
+
+    kind, failure = wd.bridge("window", "fullscreen")
+    check(kind == "error" and failure == ("unknown window action fullscreen", "string"), f"fullscreen: {failure}")
+
+
+def test_title_bar_drag_and_double_click(x, wid):
+    start = x.info(wid)
+
+    def moved():
+        info = x.info(wid)
+        return info if (info["x"], info["y"]) != (start["x"], start["y"]) else None
+
+    # A press in the title bar, then the pointer wanders with the button held until the window
+    # follows (the page's startDragging may take a moment), then comes to rest at +100,+80.
+    px, py = start["x"] + 320, start["y"] + 20
+    x.xdotool("mousemove", "--sync", px, py)
+    x.xdotool("mousedown", 1)
+    deadline = time.monotonic() + WAIT
+    step = 0
+    while not moved() and time.monotonic() < deadline:
+        step += 1
+        x.xdotool("mousemove", px + min(10 * step, 100) + step % 2, py + min(8 * step, 80))
+        time.sleep(0.05)
+    x.xdotool("mousemove", px + 100, py + 80)
+    time.sleep(0.2)  # pacing only: the window manager follows the pointer
+    x.xdotool("mouseup", 1)
+    wait_for("the window to follow the drag", moved)
+    wait_for("the window to come to rest at +100,+80",
+             lambda: (x.info(wid)["x"] - start["x"], x.info(wid)["y"] - start["y"]) == (100, 80), timeout=10)
+    end = x.info(wid)
+    # A double click in the bar still reaches the page (it maximises) and moves nothing.
+    x.xdotool("mousemove", "--sync", end["x"] + WIN_W // 2, end["y"] + 20)
+    x.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+    wait_for("the double click to maximise", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (SCREEN_W, SCREEN_H))
+    maximised = x.info(wid)
+    x.xdotool("mousemove", "--sync", maximised["x"] + SCREEN_W // 2, maximised["y"] + 20)
+    x.xdotool("click", "--repeat", 2, "--delay", 80, 1)
+    wait_for("the second double click to restore", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (WIN_W, WIN_H))
+    wait_for("the window back where the drag left it", lambda: (x.info(wid)["x"], x.info(wid)["y"]) == (end["x"], end["y"]),
+             timeout=10)
+
+
+def test_open_file_dialog(wd, x, home):
+    java = os.path.join(home, "jdk-21", "bin", "java")
+    os.makedirs(os.path.dirname(java))
+    open(java, "w").close()
+    title = "Выберите java.exe"
+    for keys, expected in ((["ctrl+l", ("type", java), "Return"], java), (["Escape"], None)):
+        wd.script("window.__picked = null;"
+                  "window.__HADREL__.openFile({title: arguments[0]}).then("
+                  "  (path) => { window.__picked = {path}; }, (failure) => { window.__picked = {failure}; });", title)
+        dialog = wait_for("the open-file dialog", lambda: run(
+            ["xdotool", "search", "--name", f"^{re.escape(title)}$"], x.env).stdout.split())[0]
+        x.xdotool("windowactivate", "--sync", dialog)
+        wait_for("the dialog to take the keyboard", lambda: x.xdotool("getactivewindow").strip() == dialog)
+        for key in keys:
+            time.sleep(0.5)  # pacing only: the dialog builds its widgets, the location bar opens
+            if isinstance(key, tuple):
+                x.xdotool("type", "--delay", 10, key[1])
+            else:
+                x.xdotool("key", key)
+        picked = wait_for("the dialog's answer", lambda: wd.script("return window.__picked"))
+        check(picked == {"path": expected}, f"openFile answered {picked}, expected {expected!r}")
+
+
+def test_navigation_stays_on_the_origin(wd, site):
+    wd.script(
+        "const frame = document.createElement('iframe');"
+        "frame.src = arguments[0] + '/frame'; document.body.appendChild(frame);"
+        "location.href = arguments[0] + '/top';"
+        "window.open(arguments[0] + '/popup');", site.url)
+    # Images may load from anywhere: once the page's own request has arrived, the refused ones
+    # would have had their time too.
+    wd.script("new Image().src = arguments[0] + '/pixel.png';", site.url)
+    wait_for("the image request", lambda: "/pixel.png" in site.paths)
+    time.sleep(2)
+    check(site.paths == ["/pixel.png"], f"navigated off the origin: {site.paths}")
+    check(wd.request("GET", wd.s("/url")) == ORIGIN + "/", "the page left its origin")
+    kind, _ = wd.bridge("invoke", "get_settings", {})
+    check(kind == "ok", "the bridge no longer answers")
+    check(wd.script("return document.querySelector('iframe').contentWindow.__HADREL__ === undefined"),
+          "the bridge was injected into a sub-frame")
+
+
+def test_screenshot(wd, path):
+    png = base64.b64decode(wd.request("GET", wd.s("/screenshot")))
+    check(png.startswith(b"\x89PNG"), "screenshot is not a PNG")
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(png)
+
+
+def test_close_ends_with_zero(wd, status_file, stderr_file):
+    try:
+        wd.script("setTimeout(() => window.__HADREL__.window('close'), 100); return true;")
+    except Failure:
+        pass  # the driver may lose the window before it has the script's result
+    status = wait_for("the launcher to exit", lambda: open(status_file).read().strip() if os.path.exists(status_file) else None)
+    check(status == "0", f"exit status {status}")
+    with open(stderr_file, encoding="utf-8", errors="replace") as f:
+        check("secret-token-7f3a" not in f.read(), "the access token appeared on standard error")
+
+
+def test_without_display_fails_fatally(launcher, env):
+    bare = {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    taken = {int(n[1:]) for n in os.listdir("/tmp/.X11-unix")} if os.path.isdir("/tmp/.X11-unix") else set()
+    unused = next(n for n in range(4000, 5000) if n not in taken and not os.path.exists(f"/tmp/.X{n}-lock"))
+    for extra, text in (({}, "cannot open display"), ({"DISPLAY": f":{unused}"}, f"cannot open display :{unused}")):
+        result = run([launcher], dict(bare, **extra))
+        check(result.returncode == 101, f"{extra or 'no DISPLAY'}: exit status {result.returncode}")
+        check(result.stderr == FATAL_PREFIX + text + "\n", f"{extra or 'no DISPLAY'}: stderr {result.stderr!r}")
+
+
+def stop_launcher(workdir):
+    """A launcher that has not exited by the end (a failed test) is stopped by its pid."""
+    pid_file, status_file = os.path.join(workdir, "launcher.pid"), os.path.join(workdir, "launcher.status")
+    if not os.path.exists(pid_file) or os.path.exists(status_file):
+        return
+    pid = int(open(pid_file).read())
+
+    def alive():
+        try:
+            os.kill(pid, 0)
+            return True
+        except ProcessLookupError:
+            return False
+
+    for sig in (15, 9):
+        if not alive():
+            return
+        os.kill(pid, sig)
+        deadline = time.monotonic() + 5
+        while alive() and time.monotonic() < deadline:
+            time.sleep(0.1)
+
+
+def remove_tree(path):
+    # The web view's helper processes may still be writing for a moment after the launcher exits.
+    deadline = time.monotonic() + 10
+    while True:
+        try:
+            shutil.rmtree(path)
+            return
+        except FileNotFoundError:
+            return
+        except OSError:
+            if time.monotonic() > deadline:
+                raise
+            time.sleep(0.2)
+
+
+# --- main ---------------------------------------------------------------------------------------
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--launcher", required=True)
+    parser.add_argument("--page-dir", required=True)
+    parser.add_argument("--screenshot", required=True)
+    opts = parser.parse_args()
+    launcher = os.path.abspath(opts.launcher)
+
+    missing = [tool for tool in ("Xvfb", "openbox", "xcompmgr", "xdotool", "xprop", "xwininfo", "WebKitWebDriver")
+               if not shutil.which(tool)]
+    if missing:
+        print(f"FAILED - missing {', '.join(missing)}: run scripts/setup", flush=True)
+        return 1
+    reexec_in_network_namespace()
+    if os.environ.get(ISOLATED_FLAG):
+        bring_loopback_up()
+
+    procs = Processes()
+    site = sink = None
+    failures = 0
+    workdir = tempfile.mkdtemp(prefix="hadrel-window-")
+    try:
+        env = {k: v for k, v in os.environ.items() if k not in PROXY_VARIABLES and k != "WAYLAND_DISPLAY"}
+        for name in ("data", "config", "cache", "home"):
+            os.makedirs(os.path.join(workdir, name))
+        env.update(XDG_DATA_HOME=os.path.join(workdir, "data"), XDG_CONFIG_HOME=os.path.join(workdir, "config"),
+                   XDG_CACHE_HOME=os.path.join(workdir, "cache"), HOME=os.path.join(workdir, "home"),
+                   GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", MESA_SHADER_CACHE_DISABLE="true")
+        env.pop("XDG_CURRENT_DESKTOP", None)
+
+        def attempt(name, fn, *args):
+            nonlocal failures
+            try:
+                fn(*args)
+                print(f"ok - {name}", flush=True)
+                return True
+            except Failure as e:
+                failures += 1
+                print(f"FAILED - {name}: {e}", flush=True)
+                return False
+
+        attempt("without a display the launcher exits 101 with the fatal text", test_without_display_fails_fatally,
+                launcher, env)
+        try:
+            start_desktop(procs, workdir, env)
+            site, sink = OffOriginSite(), ProxySink()
+
+            # The launcher runs under a wrapper that keeps its exit status and standard error.
+            status_file = os.path.join(workdir, "launcher.status")
+            stderr_file = os.path.join(workdir, "launcher.stderr")
+            pid_file = os.path.join(workdir, "launcher.pid")
+            wrapper = os.path.join(workdir, "launcher.sh")
+            with open(wrapper, "w") as f:
+                f.write("#!/bin/sh\n"
+                        f"{shlex.quote(launcher)} \"$@\" 2>{shlex.quote(stderr_file)} &\n"
+                        f"echo $! >{shlex.quote(pid_file)}\n"
+                        "wait $!\n"
+                        f"echo $? >{shlex.quote(status_file)}\n")
+            os.chmod(wrapper, 0o755)
+
+            driver_env = dict(env, http_proxy=sink.url, https_proxy=sink.url, no_proxy="127.0.0.1,localhost")
+            port = free_port()
+            procs.start(["WebKitWebDriver", f"--port={port}"], env=driver_env, stdout=subprocess.DEVNULL,
+                        stderr=open(os.path.join(workdir, "webdriver.log"), "w"))
+            wd = WebDriver(port)
+            wait_for("WebKitWebDriver", wd.ready)
+            wd.start(wrapper)
+            x = X(env)
+            wid = wait_for("the window \"Hadrel Launcher\"", x.window_id)
+
+            attempt("the window opens at 1240x780, centred, with its minimum size", test_window_opens, x, wid)
+            if attempt("the page loads from the embedded files", test_page_loads_from_embedded_files, wd, opts.page_dir):
+                attempt("bridge calls answer", test_bridge_calls_answer, wd)
+                attempt("events reach the page", test_events_reach_the_page, wd, env["XDG_DATA_HOME"])
+                attempt("the title bar drags and double-clicks", test_title_bar_drag_and_double_click, x, wid)
+                attempt("window actions act", test_window_actions, wd, x, wid)
+                attempt("the open-file dialog answers a path or null", test_open_file_dialog, wd, x, env["HOME"])
+                attempt("screenshot taken", test_screenshot, wd, opts.screenshot)
+                attempt("navigation stays on the page's origin", test_navigation_stays_on_the_origin, wd, site)
+            attempt("the close action ends the launcher with 0", test_close_ends_with_zero, wd, status_file, stderr_file)
+        except Failure as e:
+            failures += 1
+            print(f"FAILED - setup: {e}", flush=True)
+        finally:
+            if failures:
+                for log in ("launcher.stderr", "webdriver.log"):
+                    path = os.path.join(workdir, log)
+                    if os.path.exists(path):
+                        print(f"--- {log}\n" + open(path, errors="replace").read()[-4000:], flush=True)
+            procs.stop_all()
+            stop_launcher(workdir)
+            for server in (site, sink):
+                if server:
+                    server.close()
+    finally:
+        remove_tree(workdir)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,30 @@
+#pragma once
+// Caps the size of files this process may write, for a while: a write past the cap fails with
+// EFBIG, as a full disk would make it fail. Root is bound by the cap too.
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace hadrel::testing {
+
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // else the write kills the process
+        const rlimit capped{bytes, old_.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &capped);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
+}  // namespace hadrel::testing
