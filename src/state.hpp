@@ -9,6 +9,7 @@
 #include "launcher/game_process.hpp"
 #include "poisonable_mutex.hpp"
 #include "settings.hpp"
+#include "launcher/game_watchers.hpp"
 
 namespace hadrel {
 
@@ -18,6 +19,9 @@ namespace hadrel {
 struct RunningGameSlot {
     std::mutex mutex;
     std::shared_ptr<GameProcess> process;
+    // Set by launch_game while it prepares a game, so that a second launch is refused before it
+    // could store its own game over this one.
+    bool launch_in_progress = false;
 };
 
 struct AppState {
@@ -36,6 +40,9 @@ struct AppState {
     std::mutex vcredist_install;
     // Base addresses of the outside services; set once at start-up, read-only afterwards.
     host::ServiceEndpoints endpoints;
+    // The watchers of the running game, which outlive the launch command. Declared last so that it
+    // is destroyed first: it stops the game and waits for its watchers while all they use is there.
+    GameWatchers game_watchers{running_game};
 };
 
 }  // namespace hadrel

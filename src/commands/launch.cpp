@@ -1,7 +1,116 @@
+// launch_game and cancel_launch.
+
+#include <mutex>
+
+#include <fmt/format.h>
+
 #include "commands/command_table.hpp"
+#include "instance_list.hpp"
+#include "launcher/progress.hpp"
+#include "launcher/run.hpp"
+#include "log.hpp"
 
 namespace hadrel::commands {
+namespace {
 
-void add_launch_commands(CommandTable&) {}
+// The launch's claim on the running-game slot from its check to its end: while one launch
+// prepares, a second is refused, so it can never store its game over the first one's.
+class LaunchReservation {
+public:
+    static Expected<LaunchReservation> take(std::shared_ptr<RunningGameSlot> slot) {
+        std::lock_guard lock(slot->mutex);
+        if (slot->process || slot->launch_in_progress)
+            return std::unexpected(new_launcher_error(ErrorCode::already_running, "Игра уже запущена"));
+        slot->launch_in_progress = true;
+        return LaunchReservation(std::move(slot));
+    }
+    LaunchReservation(LaunchReservation&& other) noexcept : slot_(std::move(other.slot_)) {}
+    LaunchReservation(const LaunchReservation&) = delete;
+    LaunchReservation& operator=(const LaunchReservation&) = delete;
+    LaunchReservation& operator=(LaunchReservation&&) = delete;
+    ~LaunchReservation() {
+        if (!slot_) return;
+        std::lock_guard lock(slot_->mutex);
+        slot_->launch_in_progress = false;
+    }
+
+private:
+    explicit LaunchReservation(std::shared_ptr<RunningGameSlot> slot) : slot_(std::move(slot)) {}
+    std::shared_ptr<RunningGameSlot> slot_;
+};
+
+Expected<Instance> find_launch_instance(const AppHandle& app, std::string_view id) {
+    auto instances = list_instances(app);
+    if (!instances) return std::unexpected(instances.error());
+    for (Instance& instance : *instances)
+        if (instance.id == id) return std::move(instance);
+    return std::unexpected(new_launcher_error(ErrorCode::instance_not_found, fmt::format("Профиль {} не найден", id)));
+}
+
+void announce_launch(const AppHandle& app, const Instance& instance) {
+    ProgressPayload payload;
+    payload.phase = "prepare";
+    payload.file = instance.name;
+    payload.total = 100;
+    (void)app.emit("launch-progress", json::write_compact(payload));
+}
+
+Answer launch_game(CommandContext& ctx) {
+    HADREL_ARG(instance_id, std::string, ctx, "instanceId");
+    auto reservation = LaunchReservation::take(ctx.state.running_game);
+    if (!reservation) return fail(std::move(reservation).error());
+
+    Settings settings;
+    {
+        auto guard = ctx.state.settings.lock();
+        if (!guard) return fail(new_launcher_error(ErrorCode::lock_error, "Не удалось прочитать настройки"));
+        settings = **guard;
+    }
+    auto instance = find_launch_instance(ctx.app, instance_id);
+    if (!instance) return fail(std::move(instance).error());
+
+    announce_launch(ctx.app, *instance);
+    ctx.state.cancel_requested->store(false);
+    const ProgressTracker tracker = progress_new(ctx.state.cancel_requested);
+    Expected<void> launched;
+    {
+        SpeedTicker ticker(ctx.app, tracker);
+        launched = prepare_and_launch(ctx.app, ctx.state, settings, *instance, tracker);
+        tracker.done->store(true);
+        ticker.finish();
+    }
+    tracker.emit(ctx.app, 0);
+
+    if (!launched) {
+        emit_game_log(ctx.app, LogLevel::error, "launcher",
+                      fmt::format("Ошибка запуска: {}", display_launcher_error(launched.error())));
+        return fail(std::move(launched).error());
+    }
+    emit_game_log(ctx.app, LogLevel::system, "launcher", "Minecraft запущен. Удачной игры!");
+    return null_answer();
+}
+
+Answer cancel_launch(CommandContext& ctx) {
+    ctx.state.cancel_requested->store(true);
+    {
+        RunningGameSlot& slot = *ctx.state.running_game;
+        std::lock_guard lock(slot.mutex);
+        if (slot.process) {
+            const host::ProcessHandle game = slot.process->handle();
+            if (game.kill()) (void)game.wait();
+        }
+        // Dropping a game that still runs (its kill failed) kills it.
+        slot.process.reset();
+        emit_game_log(ctx.app, LogLevel::warn, "launcher", "Запуск отменён пользователем");
+    }
+    return null_answer();
+}
+
+}  // namespace
+
+void add_launch_commands(CommandTable& table) {
+    table.set("launch_game", &launch_game);
+    table.set("cancel_launch", &cancel_launch);
+}
 
 }  // namespace hadrel::commands

@@ -12,7 +12,9 @@ namespace hadrel::commands {
 namespace {
 
 // The automatic search with default settings, for Java 17 or newer.
-Expected<JavaCandidate> find_java() { return search_java(Settings{}, 17); }
+Expected<JavaCandidate> find_java() {
+    return search_java(Settings{}, 17);
+}
 
 Answer detect_java(CommandContext&) {
     auto found = find_java();

@@ -16,10 +16,14 @@ ArchiveError error_of(struct archive* a) {
 ArchiveEntry::Kind kind_of(struct archive_entry* entry) {
     if (archive_entry_hardlink(entry)) return ArchiveEntry::Kind::hardlink;
     switch (archive_entry_filetype(entry)) {
-        case AE_IFREG: return ArchiveEntry::Kind::file;
-        case AE_IFDIR: return ArchiveEntry::Kind::directory;
-        case AE_IFLNK: return ArchiveEntry::Kind::symlink;
-        default: return ArchiveEntry::Kind::other;
+        case AE_IFREG:
+            return ArchiveEntry::Kind::file;
+        case AE_IFDIR:
+            return ArchiveEntry::Kind::directory;
+        case AE_IFLNK:
+            return ArchiveEntry::Kind::symlink;
+        default:
+            return ArchiveEntry::Kind::other;
     }
 }
 
@@ -63,7 +67,9 @@ ArchiveReader::~ArchiveReader() {
     if (archive_) archive_read_free(archive_);
 }
 
-ArchiveError ArchiveReader::error() const { return error_of(archive_); }
+ArchiveError ArchiveReader::error() const {
+    return error_of(archive_);
+}
 
 std::expected<std::optional<ArchiveEntry>, ArchiveError> ArchiveReader::next() {
     struct archive_entry* entry = nullptr;

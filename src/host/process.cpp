@@ -16,7 +16,9 @@ PipeReader& PipeReader::operator=(PipeReader&& other) noexcept {
     return *this;
 }
 
-PipeReader::~PipeReader() { close(); }
+PipeReader::~PipeReader() {
+    close();
+}
 
 std::expected<std::string, std::error_code> PipeReader::read_to_end() {
     std::string out;
@@ -39,7 +41,9 @@ PipeWriter& PipeWriter::operator=(PipeWriter&& other) noexcept {
     return *this;
 }
 
-PipeWriter::~PipeWriter() { close(); }
+PipeWriter::~PipeWriter() {
+    close();
+}
 
 Child& Child::operator=(Child&& other) noexcept {
     if (this != &other) {
@@ -53,7 +57,9 @@ Child& Child::operator=(Child&& other) noexcept {
     return *this;
 }
 
-Child::~Child() { drop(); }
+Child::~Child() {
+    drop();
+}
 
 void Child::drop() {
     // A failed kill has nobody to report to; a process that already ended needs none.

@@ -34,7 +34,7 @@ inline constexpr std::uint32_t kCreateNoWindow = 0x08000000;
 
 struct ProcessSpec {
     std::filesystem::path program;
-    std::vector<std::string> args;  // without the program itself
+    std::vector<std::string> args;                     // without the program itself
     std::optional<std::filesystem::path> working_dir;  // none: the launcher's own
     StdioMode stdin_mode = StdioMode::inherit;
     StdioMode stdout_mode = StdioMode::inherit;

@@ -62,8 +62,8 @@ std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable,
 
 // The environment the candidate list is built from, read once.
 struct JavaEnvironment {
-    std::optional<std::string> java_home;  // JAVA_HOME as text; none when unset or not Unicode
-    std::optional<std::string> path;       // PATH likewise
+    std::optional<std::string> java_home;                    // JAVA_HOME as text; none when unset or not Unicode
+    std::optional<std::string> path;                         // PATH likewise
     std::optional<std::filesystem::path> program_files;      // ProgramFiles, as it is
     std::optional<std::filesystem::path> program_files_x86;  // ProgramFiles(x86), as it is
 };

@@ -16,7 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 using Native = fs::path::string_type;
 
-bool is_windows(const host::TargetPlatform& platform) { return platform.os_name == host::kWindows.os_name; }
+bool is_windows(const host::TargetPlatform& platform) {
+    return platform.os_name == host::kWindows.os_name;
+}
 
 bool is_separator(const host::TargetPlatform& platform, fs::path::value_type c) {
     return c == '/' || (is_windows(platform) && c == '\\');

@@ -42,8 +42,8 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
     const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout);
     const fs::path archive_path = java_dir / fmt::format("jdk-21{}", platform.jdk_archive_suffix);
     progress.start_phase(kJdkSizeEstimate, "java");
-    std::vector<DownloadItem> items{
-        DownloadItem{jdk_download_url(state.endpoints.jdk, platform), archive_path, "", "Temurin JDK 21", kJdkSizeEstimate}};
+    std::vector<DownloadItem> items{DownloadItem{jdk_download_url(state.endpoints.jdk, platform), archive_path, "",
+                                                 "Temurin JDK 21", kJdkSizeEstimate}};
     if (auto downloaded = download_files(std::move(items), app, client, progress, "java"); !downloaded)
         return std::unexpected(downloaded.error());
 
@@ -64,12 +64,12 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
 
     auto installed = find_installed_java(*dir, required_major, platform, search.probe_limit);
     if (!installed)
-        return std::unexpected(new_launcher_error(
-            ErrorCode::java_install_failed,
-            fmt::format("JDK скачан, но {} не найден после распаковки", platform.java_executable)));
-    emit_game_log(app, LogLevel::info, kSource,
-                  fmt::format("Java установлена: {} → {}", installed->version,
-                              host::path_to_utf8_lossy(installed->executable)));
+        return std::unexpected(
+            new_launcher_error(ErrorCode::java_install_failed,
+                               fmt::format("JDK скачан, но {} не найден после распаковки", platform.java_executable)));
+    emit_game_log(
+        app, LogLevel::info, kSource,
+        fmt::format("Java установлена: {} → {}", installed->version, host::path_to_utf8_lossy(installed->executable)));
     if (auto payload = java_candidate_json(*installed)) (void)app.emit("java-installed", std::move(*payload));
     return *installed;
 }

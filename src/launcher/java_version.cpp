@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::string_view kMarker = "version \"";
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::optional<std::uint32_t> parse_u32(std::string_view digits) {
     if (digits.empty()) return std::nullopt;

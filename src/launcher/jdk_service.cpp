@@ -66,7 +66,8 @@ Expected<std::string> fetch_jdk_checksum(const net::HttpClient& client, std::str
         return json::read_document<std::vector<JdkRelease>>(body);
     });
     if (!releases)
-        return std::unexpected(install_failed(fmt::format("Не удалось получить контрольную сумму JDK: {}", releases.error().text)));
+        return std::unexpected(
+            install_failed(fmt::format("Не удалось получить контрольную сумму JDK: {}", releases.error().text)));
     if (releases->empty() || !is_sha256_text(releases->front().binary.package.checksum))
         return std::unexpected(install_failed("Служба JDK не сообщила контрольную сумму архива"));
     return lower(releases->front().binary.package.checksum);

@@ -63,7 +63,7 @@ std::expected<void, HttpError> Transfer::configure() {
               curl_easy_setopt(h, CURLOPT_PROXY, proxy.c_str()) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_NOPROXY, settings_.proxies.no_proxy.c_str()) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK &&
-              curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 64L * 1024) == CURLE_OK &&
+              curl_easy_setopt(h, CURLOPT_BUFFERSIZE, 256L * 1024) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Transfer::on_header) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_HEADERDATA, this) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Transfer::on_write) == CURLE_OK &&

@@ -23,7 +23,9 @@ struct Seen {
     friend bool operator==(const Seen&, const Seen&) = default;
 };
 
-void PrintTo(const Seen& s, std::ostream* os) { *os << s.name << " (" << static_cast<int>(s.kind) << ") " << s.content; }
+void PrintTo(const Seen& s, std::ostream* os) {
+    *os << s.name << " (" << static_cast<int>(s.kind) << ") " << s.content;
+}
 
 // Every entry in order, or the first failure's text.
 std::expected<std::vector<Seen>, std::string> walk(std::string_view bytes) {
@@ -78,7 +80,8 @@ TEST_P(ArchiveFormatsTest, EntriesByIndexAndByExactName) {
     auto named = read_archive_entry(bytes, "Data/client.lzma");
     ASSERT_TRUE(named && *named);
     EXPECT_EQ((*named)->content, "other case");
-    for (const char* near_miss : {"install_profile.JSON", "/install_profile.json", "data/client", "data\\client.lzma"}) {
+    for (const char* near_miss :
+         {"install_profile.JSON", "/install_profile.json", "data/client", "data\\client.lzma"}) {
         auto missing = read_archive_entry(bytes, near_miss);
         ASSERT_TRUE(missing) << near_miss;
         EXPECT_FALSE(*missing) << near_miss;
@@ -102,7 +105,8 @@ TEST(ArchiveTest, TarLinksAreReportedAsLinks) {
         if (!*entry) break;
         kinds.push_back((*entry)->kind);
     }
-    EXPECT_EQ(kinds, (std::vector{ArchiveEntry::Kind::file, ArchiveEntry::Kind::symlink, ArchiveEntry::Kind::hardlink}));
+    EXPECT_EQ(kinds,
+              (std::vector{ArchiveEntry::Kind::file, ArchiveEntry::Kind::symlink, ArchiveEntry::Kind::hardlink}));
 }
 
 TEST(ArchiveTest, NotAnArchiveFailsWithTheReadersTextAsUnzipError) {

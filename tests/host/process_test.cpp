@@ -55,7 +55,8 @@ Outcome run(ProcessSpec spec) {
     auto child = Child::start(spec);
     EXPECT_TRUE(child.has_value()) << (child ? "" : child.error().message());
     if (!child) return {};
-    auto err = std::async(std::launch::async, [pipe = child->take_stderr()]() mutable { return read_all(std::move(pipe)); });
+    auto err =
+        std::async(std::launch::async, [pipe = child->take_stderr()]() mutable { return read_all(std::move(pipe)); });
     Outcome r;
     r.out = read_all(child->take_stdout());
     r.err = err.get();
@@ -77,7 +78,8 @@ TEST(ProcessTest, ArgumentsReachTheChildWholeAndUninterpreted) {
 
 TEST(ProcessTest, StreamsGoWhereTheSpecSays) {
     // The child reports where each of its streams leads; stdout is null, stderr a pipe.
-    ProcessSpec spec = shell("in=$(readlink /proc/$$/fd/0); out=$(readlink /proc/$$/fd/1); echo $in $out >&2; echo lost");
+    ProcessSpec spec =
+        shell("in=$(readlink /proc/$$/fd/0); out=$(readlink /proc/$$/fd/1); echo $in $out >&2; echo lost");
     spec.stdin_mode = StdioMode::null;
     spec.stdout_mode = StdioMode::null;
     spec.stderr_mode = StdioMode::pipe;

@@ -18,8 +18,8 @@ namespace {
 
 struct Output {
     int exit_code = -1;
-    std::map<std::string, json::Value> replies;                 // by the call's id
-    std::vector<std::pair<std::string, json::Value>> events;    // name and payload, in order
+    std::map<std::string, json::Value> replies;               // by the call's id
+    std::vector<std::pair<std::string, json::Value>> events;  // name and payload, in order
 };
 
 // Runs the host with the calls on its input and the service addresses from `endpoints_file`.
@@ -58,8 +58,9 @@ TEST(JavaHost, DetectAndDownloadJava) {
     const auto endpoints = folders.root() / "endpoints.json";
     ASSERT_TRUE(host::write_file(endpoints, R"({"jdk":")" + server.base_url() + R"("})"));
 
-    const Output out = run_host_with(endpoints, "{\"id\":1,\"cmd\":\"detect_java\"}\n"
-                                                "{\"id\":2,\"cmd\":\"download_java\",\"args\":{}}\n");
+    const Output out = run_host_with(endpoints,
+                                     "{\"id\":1,\"cmd\":\"detect_java\"}\n"
+                                     "{\"id\":2,\"cmd\":\"download_java\",\"args\":{}}\n");
     EXPECT_EQ(out.exit_code, 0);
     ASSERT_EQ(out.replies.size(), 2u);
 
@@ -70,7 +71,8 @@ TEST(JavaHost, DetectAndDownloadJava) {
     EXPECT_GE(*major, 17u);
 
     const std::string java = (folders.app_data() / "java" / kStandInTop / "bin" / "java").string();
-    const std::string info = R"({"path":")" + java + R"(","version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})";
+    const std::string info =
+        R"({"path":")" + java + R"(","version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})";
     EXPECT_EQ(json::write_compact(out.replies.at("2")), R"({"id":2,"ok":)" + info + "}");
 
     std::vector<std::string> installed;
@@ -79,8 +81,9 @@ TEST(JavaHost, DetectAndDownloadJava) {
         if (name == "java-installed") installed.push_back(json::write_compact(payload));
         if (name == "game-log") lines.push_back(*payload.find("message")->as_string());
     }
-    EXPECT_EQ(installed, (std::vector<std::string>{R"({"executable":")" + java +
-                                                   R"(","version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})"}));
+    EXPECT_EQ(installed,
+              (std::vector<std::string>{R"({"executable":")" + java +
+                                        R"(","version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})"}));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines.front(), "Java 21+ не найдена — скачиваем Temurin 21…");
     EXPECT_EQ(lines.back(), "Java установлена: openjdk version \"21.0.5\" 2024-10-15 LTS → " + java);

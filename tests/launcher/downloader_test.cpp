@@ -165,24 +165,25 @@ TEST_F(DownloaderTest, ErrorStatusNamesTheItemAndLeavesNoPartWhileOthersFinish) 
 }
 
 TEST_F(DownloaderTest, FirstErrorToFinishWinsAfterAllItemsEnded) {
-    // The first item in the list fails last: its body stalls until the 503 of the second has come.
-    auto late = serve("late.jar", std::string(5000, 'l'), Reply{.stall_after = 100});
-    auto early = serve("early.jar", "e", Reply{.status = 503});
-    auto fine = serve("fine.jar", "fine");
-    auto result = std::async(std::launch::async, [&] { return run({late, early, fine}); });
-    ASSERT_TRUE(server.wait_for_stalled(1, std::chrono::seconds(20)));
-    while (server.requests("/early.jar") == 0 || server.requests("/fine.jar") == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // lets the client take the 503 in
+    // The first item fails last: its body stalls, as do six fillers, so the eight slots are full
+    // until the second item's 503 has been taken in; only then can the marker start.
+    std::vector<DownloadItem> items = {serve("late.jar", std::string(5000, 'l'), Reply{.stall_after = 100}),
+                                       serve("early.jar", "e", Reply{.status = 503})};
+    for (int i = 0; i < 6; ++i) items.push_back(serve("filler" + std::to_string(i), std::string(5000, 'f'), Reply{.stall_after = 100}));
+    items.push_back(serve("marker.jar", "marker"));
+    auto result = std::async(std::launch::async, [&] { return run(items); });
+    for (int i = 0; i < 2000 && server.requests("/marker.jar") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(server.wait_for_stalled(7, std::chrono::seconds(20)));
     server.release();
     auto r = result.get();
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().message,
               "early.jar → HTTP status server error (503 Service Unavailable) for url (" + server.url("/early.jar") + ")");
-    EXPECT_EQ(content(fine.path), "fine");
-    // The connection lost in the body leaves its ".part" behind; the target is untouched.
-    EXPECT_FALSE(std::filesystem::exists(late.path));
-    EXPECT_TRUE(std::filesystem::exists(part_path_for(late.path)));
+    EXPECT_EQ(content(items.back().path), "marker");
+    // A connection lost in the body leaves its ".part" behind; the target is untouched.
+    EXPECT_FALSE(std::filesystem::exists(items[0].path));
+    EXPECT_TRUE(std::filesystem::exists(part_path_for(items[0].path)));
 }
 
 TEST_F(DownloaderTest, LostConnectionLeavesThePartWhichTheNextDownloadRewrites) {

@@ -20,7 +20,9 @@ std::vector<std::string> texts(const std::vector<fs::path>& paths) {
     return out;
 }
 
-Settings automatic() { return Settings{}; }
+Settings automatic() {
+    return Settings{};
+}
 
 Settings own_path(std::string path, bool automatic_choice = false) {
     Settings s;
@@ -79,9 +81,13 @@ TEST(JavaCandidatesTest, ListsByTheWindowsRules) {
          own_path(" \t D:\\jdk\\bin\\java.exe \u3000"),
          windows_machine(),
          {R"(D:\jdk\bin\java.exe)"}},
-        {"a blank own path means the automatic list", own_path("  \t "), empty_home_and_path,
+        {"a blank own path means the automatic list",
+         own_path("  \t "),
+         empty_home_and_path,
          {R"(bin\java.exe)", "java.exe", "java.exe"}},
-        {"the automatic choice ignores the own path", own_path(R"(D:\jdk\bin\java.exe)", true), JavaEnvironment{},
+        {"the automatic choice ignores the own path",
+         own_path(R"(D:\jdk\bin\java.exe)", true),
+         JavaEnvironment{},
          {"java.exe"}},
     };
     for (const auto& c : cases)

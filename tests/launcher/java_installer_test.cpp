@@ -33,7 +33,9 @@ struct Line {
     friend bool operator==(const Line&, const Line&) = default;
 };
 
-void PrintTo(const Line& l, std::ostream* os) { *os << l.level << " " << l.message; }
+void PrintTo(const Line& l, std::ostream* os) {
+    *os << l.level << " " << l.message;
+}
 
 class JavaInstallTest : public ::testing::Test {
 protected:
@@ -172,13 +174,16 @@ TEST_F(JavaInstallTest, AnArchiveThatFailsItsCheckIsDeletedUnopened) {
     };
     const std::string other = std::string(64, 'a');
     const Case cases[] = {
-        {"a checksum of other bytes", {200, {}, testing::metadata_with_checksum(other)},
+        {"a checksum of other bytes",
+         {200, {}, testing::metadata_with_checksum(other)},
          "Контрольная сумма JDK не совпадает: ожидалось " + other + ", получено " + sha256_hex(jdk_)},
         {"no metadata", {404, {}, "gone"}, "Не удалось получить контрольную сумму JDK: "},
-        {"metadata that is not the record", {200, {}, R"({"binary":1})"},
+        {"metadata that is not the record",
+         {200, {}, R"({"binary":1})"},
          "Не удалось получить контрольную сумму JDK: error decoding response body"},
         {"no release", {200, {}, "[]"}, "Служба JDK не сообщила контрольную сумму архива"},
-        {"a checksum that is no SHA-256", {200, {}, testing::metadata_with_checksum("abc")},
+        {"a checksum that is no SHA-256",
+         {200, {}, testing::metadata_with_checksum("abc")},
          "Служба JDK не сообщила контрольную сумму архива"},
     };
     for (const auto& c : cases) {
@@ -254,7 +259,8 @@ TEST_F(JavaInstallTest, TwoInstallsAtOnceDownloadOnce) {
     auto second = std::async(std::launch::async, [&] { return install(); });
     const auto waiting = [this] {
         const auto lines = log();
-        return std::count(lines.begin(), lines.end(), Line{"INFO", "Java уже устанавливается — ждём окончания установки…"});
+        return std::count(lines.begin(), lines.end(),
+                          Line{"INFO", "Java уже устанавливается — ждём окончания установки…"});
     };
     for (int i = 0; i < 60000 && waiting() < 2; ++i) std::this_thread::sleep_for(1ms);
     ASSERT_EQ(waiting(), 2);

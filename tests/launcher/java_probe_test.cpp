@@ -29,7 +29,8 @@ TEST(JavaProbeTest, FirstLineOfTheErrorStreamOfStandIns) {
         std::optional<Expect> expected;
     };
     const Case cases[] = {
-        {"a version line, then more", R"(echo 'openjdk version "21.0.2" 2024-01-16 LTS' >&2; echo 'OpenJDK Runtime' >&2)",
+        {"a version line, then more",
+         R"(echo 'openjdk version "21.0.2" 2024-01-16 LTS' >&2; echo 'OpenJDK Runtime' >&2)",
          Expect{R"(openjdk version "21.0.2" 2024-01-16 LTS)", 21}},
         {"a failing exit with a usable line", R"(echo 'java version "1.8.0_392"' >&2; exit 3)",
          Expect{R"(java version "1.8.0_392")", 8}},

@@ -28,18 +28,22 @@ inline std::string stand_in_jdk_archive(ArchiveFormat format = ArchiveFormat::ta
     const std::string script = "#!/bin/sh\nif [ \"$1\" = \"-version\" ]; then\n  printf '%s\\n' '" +
                                std::string(kStandInVersion) + "' >&2\n  exit 0\nfi\nexec '" +
                                (real_java ? std::filesystem::canonical(*real_java).string() : "java") + "' \"$@\"\n";
-    return make_archive(format, {folder_entry(top + "/"), folder_entry(top + "/bin/"),
-                                 file_entry(top + "/bin/java", script, 0644), file_entry(top + "/release", "JAVA_VERSION=\"21.0.5\"\n")});
+    return make_archive(
+        format, {folder_entry(top + "/"), folder_entry(top + "/bin/"), file_entry(top + "/bin/java", script, 0644),
+                 file_entry(top + "/release", "JAVA_VERSION=\"21.0.5\"\n")});
 }
 
 inline std::string metadata_with_checksum(std::string_view checksum) {
     return R"([{"binary":{"architecture":"x64","image_type":"jdk","os":"linux","package":{"checksum":")" +
-           std::string(checksum) + R"(","link":"https://example.invalid/OpenJDK21U-jdk.tar.gz","size":1}},"release_name":"jdk-21.0.5+11"}])";
+           std::string(checksum) +
+           R"(","link":"https://example.invalid/OpenJDK21U-jdk.tar.gz","size":1}},"release_name":"jdk-21.0.5+11"}])";
 }
 
 inline constexpr std::string_view kArchivePath = "/files/OpenJDK21U-jdk_x64_linux_hotspot_21.0.5_11.tar.gz";
 
-inline std::string binary_path() { return jdk_download_url("", host::kLinux); }
+inline std::string binary_path() {
+    return jdk_download_url("", host::kLinux);
+}
 inline std::string metadata_path() {
     const std::string url = jdk_metadata_url("", host::kLinux);
     return url.substr(0, url.find('?'));

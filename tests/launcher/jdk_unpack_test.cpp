@@ -25,17 +25,21 @@ std::set<std::string> tree(const fs::path& root) {
     std::set<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
         std::string rel = fs::relative(e.path(), root).string();
-        if (e.is_symlink()) rel += " -> link";
-        else if (e.is_directory()) rel += "/";
+        if (e.is_symlink())
+            rel += " -> link";
+        else if (e.is_directory())
+            rel += "/";
         out.insert(rel);
     }
     return out;
 }
 
-std::string content(const fs::path& file) { return host::read_file(file).value_or("<unreadable>"); }
+std::string content(const fs::path& file) {
+    return host::read_file(file).value_or("<unreadable>");
+}
 
 bool executable(const fs::path& file) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(file.c_str(), &st) == 0 && (st.st_mode & 0111) == 0111;
 }
 
@@ -58,10 +62,10 @@ TEST_P(JdkUnpackTest, EvilNamesLandInsideTheFolder) {
                                                              folder_entry("./"),
                                                          });
     ASSERT_TRUE(extract_jdk_zip(archive, destination()));
-    EXPECT_EQ(tree(dir_.path()), (std::set<std::string>{"java/", "java/jdk-21.0.5+11/", "java/jdk-21.0.5+11/bin/",
-                                                        "java/jdk-21.0.5+11/bin/java.exe", "java/x.exe", "java/abs/",
-                                                        "java/abs/p", "java/Windows/", "java/Windows/x", "java/a/",
-                                                        "java/a/d"}));
+    EXPECT_EQ(tree(dir_.path()),
+              (std::set<std::string>{"java/", "java/jdk-21.0.5+11/", "java/jdk-21.0.5+11/bin/",
+                                     "java/jdk-21.0.5+11/bin/java.exe", "java/x.exe", "java/abs/", "java/abs/p",
+                                     "java/Windows/", "java/Windows/x", "java/a/", "java/a/d"}));
     EXPECT_EQ(content(destination() / "x.exe"), "up");
     EXPECT_EQ(content(destination() / "Windows" / "x"), "drive");
     EXPECT_EQ(content(destination() / "a" / "d"), "stream");
@@ -126,7 +130,8 @@ TEST(JdkUnpackFailureTest, FailuresAndWhatStays) {
     testing::TempDir dir;
     const std::string good(3000, 'g');
     const std::string bad(3000, 'b');
-    std::string bad_crc = make_archive(ArchiveFormat::zip_stored, {file_entry("jdk/first", good), file_entry("jdk/second", bad)});
+    std::string bad_crc =
+        make_archive(ArchiveFormat::zip_stored, {file_entry("jdk/first", good), file_entry("jdk/second", bad)});
     bad_crc[bad_crc.find(bad) + 100] = 'X';
 
     auto not_archive = extract_jdk_zip("not an archive at all", dir / "a");

@@ -23,7 +23,9 @@ struct FixtureEntry {
 inline FixtureEntry file_entry(std::string name, std::string content, std::uint32_t mode = 0644) {
     return {std::move(name), std::move(content), FixtureEntry::Kind::file, mode};
 }
-inline FixtureEntry folder_entry(std::string name) { return {std::move(name), "", FixtureEntry::Kind::directory, 0755}; }
+inline FixtureEntry folder_entry(std::string name) {
+    return {std::move(name), "", FixtureEntry::Kind::directory, 0755};
+}
 inline FixtureEntry symlink_entry(std::string name, std::string target) {
     return {std::move(name), std::move(target), FixtureEntry::Kind::symlink, 0777};
 }
@@ -50,7 +52,9 @@ inline void add_entry(struct archive* a, const FixtureEntry& e) {
             archive_entry_set_filetype(entry, AE_IFREG);
             archive_entry_set_size(entry, static_cast<la_int64_t>(e.content.size()));
             break;
-        case FixtureEntry::Kind::directory: archive_entry_set_filetype(entry, AE_IFDIR); break;
+        case FixtureEntry::Kind::directory:
+            archive_entry_set_filetype(entry, AE_IFDIR);
+            break;
         case FixtureEntry::Kind::symlink:
             archive_entry_set_filetype(entry, AE_IFLNK);
             archive_entry_set_symlink(entry, e.content.c_str());

@@ -10,7 +10,9 @@
 namespace hadrel::host {
 namespace {
 
-LauncherError errno_error(int err) { return launcher_error_from_io(std::error_code(err, std::generic_category())); }
+LauncherError errno_error(int err) {
+    return launcher_error_from_io(std::error_code(err, std::generic_category()));
+}
 
 }  // namespace
 

@@ -31,6 +31,8 @@ std::optional<std::string> path_to_utf8(const std::filesystem::path& path) {
     return path.native();
 }
 
-std::filesystem::path path_from_utf8(std::string_view text) { return std::filesystem::path(std::string(text)); }
+std::filesystem::path path_from_utf8(std::string_view text) {
+    return std::filesystem::path(std::string(text));
+}
 
 }  // namespace hadrel::host

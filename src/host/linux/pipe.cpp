@@ -12,7 +12,9 @@
 namespace hadrel::host {
 namespace {
 
-std::error_code errno_code(int err) { return {err, std::generic_category()}; }
+std::error_code errno_code(int err) {
+    return {err, std::generic_category()};
+}
 
 // SIGPIPE is held back while this thread writes, so a child that closed its input makes the write
 // fail with EPIPE instead of ending the launcher.
@@ -61,7 +63,8 @@ std::expected<std::size_t, std::error_code> PipeReader::read(std::span<char> buf
 std::expected<bool, std::error_code> PipeReader::wait_readable(std::chrono::milliseconds timeout) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd p{handle_, POLLIN, 0};
         const int r = ::poll(&p, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX)));
         if (r > 0) return true;  // data, end of stream (POLLHUP) or an error the next read reports

@@ -46,7 +46,9 @@ struct ProcessState {
 
 namespace {
 
-std::error_code errno_code(int err) { return {err, std::generic_category()}; }
+std::error_code errno_code(int err) {
+    return {err, std::generic_category()};
+}
 
 class Fd {
 public:
@@ -92,7 +94,9 @@ private:
 };
 
 // glibc 2.36 declares pidfd_open without C linkage, so the call goes through syscall().
-int open_pidfd(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u)); }
+int open_pidfd(pid_t pid) {
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0u));
+}
 
 std::uint64_t next_serial() {
     static std::atomic<std::uint64_t> counter{0};
@@ -161,7 +165,9 @@ ProcessState::~ProcessState() {
     }
 }
 
-std::uint64_t ProcessHandle::serial() const { return state_->serial; }
+std::uint64_t ProcessHandle::serial() const {
+    return state_->serial;
+}
 
 std::expected<void, std::error_code> ProcessHandle::kill() const {
     ProcessState& s = *state_;
@@ -262,7 +268,8 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
     ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    if (int err = ::posix_spawn(&pid, program->c_str(), actions.get(), attributes.get(), argv.data(), environ); err != 0)
+    if (int err = ::posix_spawn(&pid, program->c_str(), actions.get(), attributes.get(), argv.data(), environ);
+        err != 0)
         return std::unexpected(errno_code(err));
 
     auto state = std::make_shared<ProcessState>(pid, next_serial(), open_pidfd(pid));
@@ -274,7 +281,8 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
 }
 
 std::expected<void, std::error_code> start_detached(const ProcessSpec& spec) {
-    if (spec.stdin_mode == StdioMode::pipe || spec.stdout_mode == StdioMode::pipe || spec.stderr_mode == StdioMode::pipe)
+    if (spec.stdin_mode == StdioMode::pipe || spec.stdout_mode == StdioMode::pipe ||
+        spec.stderr_mode == StdioMode::pipe)
         return std::unexpected(errno_code(EINVAL));
     ProcessSpec detached = spec;
     detached.kill_on_drop = false;

@@ -11,7 +11,9 @@
 namespace hadrel::host {
 namespace {
 
-std::error_code errno_code(int err) { return {err, std::generic_category()}; }
+std::error_code errno_code(int err) {
+    return {err, std::generic_category()};
+}
 
 std::string default_search_path() {
     const std::size_t n = ::confstr(_CS_PATH, nullptr, 0);
@@ -44,7 +46,7 @@ std::expected<std::filesystem::path, std::error_code> resolve_program(const std:
         const std::string_view folder = rest.substr(0, colon);
         if (!folder.empty() && folder.front() == '/') {
             const std::filesystem::path candidate = std::filesystem::path(folder) / program;
-            struct stat st{};
+            struct stat st {};
             if (::stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
                 if (::access(candidate.c_str(), X_OK) == 0) return candidate;
                 denied = true;

@@ -30,7 +30,8 @@ std::optional<std::string> env_text(const char* name) {
     if (wide->empty()) return std::string();
     // Unpaired surrogates are not Unicode: such a value counts as unset.
     const int size = static_cast<int>(wide->size());
-    const int n = ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide->data(), size, nullptr, 0, nullptr, nullptr);
+    const int n =
+        ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide->data(), size, nullptr, 0, nullptr, nullptr);
     if (n <= 0) return std::nullopt;
     std::string out(static_cast<std::size_t>(n), '\0');
     ::WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide->data(), size, out.data(), n, nullptr, nullptr);

@@ -6,7 +6,9 @@
 
 namespace hadrel::host {
 
-std::string path_to_utf8_lossy(const std::filesystem::path& path) { return narrow(path.native()); }
+std::string path_to_utf8_lossy(const std::filesystem::path& path) {
+    return narrow(path.native());
+}
 
 std::optional<std::string> path_to_utf8(const std::filesystem::path& path) {
     const std::wstring& wide = path.native();
@@ -17,6 +19,8 @@ std::optional<std::string> path_to_utf8(const std::filesystem::path& path) {
     return narrow(wide);
 }
 
-std::filesystem::path path_from_utf8(std::string_view text) { return std::filesystem::path(widen(text)); }
+std::filesystem::path path_from_utf8(std::string_view text) {
+    return std::filesystem::path(widen(text));
+}
 
 }  // namespace hadrel::host

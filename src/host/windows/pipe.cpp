@@ -7,7 +7,9 @@
 namespace hadrel::host {
 namespace {
 
-std::error_code last_error() { return {static_cast<int>(::GetLastError()), std::system_category()}; }
+std::error_code last_error() {
+    return {static_cast<int>(::GetLastError()), std::system_category()};
+}
 
 }  // namespace
 

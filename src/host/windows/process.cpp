@@ -28,8 +28,12 @@ struct ProcessState {
 
 namespace {
 
-std::error_code win32_error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
-std::error_code last_error() { return win32_error(::GetLastError()); }
+std::error_code win32_error(DWORD code) {
+    return {static_cast<int>(code), std::system_category()};
+}
+std::error_code last_error() {
+    return win32_error(::GetLastError());
+}
 
 class Handle {
 public:
@@ -152,7 +156,9 @@ std::expected<ExitStatus, std::error_code> exit_status(HANDLE process) {
 
 }  // namespace
 
-std::uint64_t ProcessHandle::serial() const { return state_->serial; }
+std::uint64_t ProcessHandle::serial() const {
+    return state_->serial;
+}
 
 std::expected<void, std::error_code> ProcessHandle::kill() const {
     if (::TerminateProcess(state_->process, 1)) return {};
@@ -176,8 +182,10 @@ std::expected<std::optional<ExitStatus>, std::error_code> ProcessHandle::wait_fo
             if (!status) return std::unexpected(status.error());
             return std::optional<ExitStatus>(*status);
         }
-        case WAIT_TIMEOUT: return std::optional<ExitStatus>();
-        default: return std::unexpected(last_error());
+        case WAIT_TIMEOUT:
+            return std::optional<ExitStatus>();
+        default:
+            return std::unexpected(last_error());
     }
 }
 
@@ -218,8 +226,7 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
 
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE, flags,
-                          nullptr, spec.working_dir ? spec.working_dir->c_str() : nullptr, &startup.StartupInfo,
-                          &info))
+                          nullptr, spec.working_dir ? spec.working_dir->c_str() : nullptr, &startup.StartupInfo, &info))
         return std::unexpected(last_error());
     ::CloseHandle(info.hThread);
 
@@ -232,7 +239,8 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
 }
 
 std::expected<void, std::error_code> start_detached(const ProcessSpec& spec) {
-    if (spec.stdin_mode == StdioMode::pipe || spec.stdout_mode == StdioMode::pipe || spec.stderr_mode == StdioMode::pipe)
+    if (spec.stdin_mode == StdioMode::pipe || spec.stdout_mode == StdioMode::pipe ||
+        spec.stderr_mode == StdioMode::pipe)
         return std::unexpected(win32_error(ERROR_INVALID_PARAMETER));
     ProcessSpec detached = spec;
     detached.kill_on_drop = false;

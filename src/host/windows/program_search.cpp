@@ -10,7 +10,9 @@
 namespace hadrel::host {
 namespace {
 
-std::error_code win32_error(DWORD code) { return {static_cast<int>(code), std::system_category()}; }
+std::error_code win32_error(DWORD code) {
+    return {static_cast<int>(code), std::system_category()};
+}
 
 std::wstring environment_variable(const wchar_t* name) {
     DWORD n = ::GetEnvironmentVariableW(name, nullptr, 0);

@@ -40,19 +40,23 @@ void GtkShell::handle_message(std::string_view text, std::uint64_t call) {
     auto message = parse_page_message(text);
     if (!message) return answer(call, refusal_answer(message.error()));
     if (auto* m = std::get_if<InvokeMessage>(&*message)) return invoke(std::move(m->cmd), std::move(m->args), call);
-    if (auto* m = std::get_if<ListenMessage>(&*message)) subscriptions_.listen(std::move(m->event));
-    if (auto* m = std::get_if<UnlistenMessage>(&*message)) subscriptions_.unlisten(m->event);
+    if (auto* m = std::get_if<ListenMessage>(&*message)) {
+        subscriptions_.listen(std::move(m->event));
+        return answer(call, null_answer());
+    }
+    if (auto* m = std::get_if<UnlistenMessage>(&*message)) {
+        subscriptions_.unlisten(m->event);
+        return answer(call, null_answer());
+    }
     if (auto* m = std::get_if<WindowMessage>(&*message)) {
         // Answered first: closing takes the page away.
         answer(call, null_answer());
         return perform_window_action(m->action);
     }
-    if (auto* m = std::get_if<OpenFileMessage>(&*message)) {
-        if (!window_) return answer(call, path_answer(std::nullopt));
-        return show_open_file_dialog(GTK_WINDOW(window_), m->title,
-                                     [this, call](std::optional<std::string> path) { answer(call, path_answer(path)); });
-    }
-    answer(call, null_answer());
+    const auto& open = std::get<OpenFileMessage>(*message);
+    if (!window_) return answer(call, path_answer(std::nullopt));
+    show_open_file_dialog(GTK_WINDOW(window_), open.title,
+                          [this, call](std::optional<std::string> path) { answer(call, path_answer(path)); });
 }
 
 void GtkShell::invoke(std::string cmd, json::Value args, std::uint64_t call) {
