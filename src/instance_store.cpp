@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include <fmt/format.h>
-#include <unicode/utf8.h>
+#include "json/utf8.hpp"
 
 #include "folder_listing.hpp"
 #include "host/file_io.hpp"
@@ -26,23 +26,7 @@ std::string instance_to_pretty_json(const Instance& instance) { return json::wri
 
 json::Result<Instance> deserialize_instance(std::string_view bytes) { return json::read_document<Instance>(bytes); }
 
-std::string path_text(const std::filesystem::path& path) {
-    const std::string& native = path.native();
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(native.data());
-    const auto size = static_cast<int32_t>(native.size());
-    std::string out;
-    out.reserve(native.size());
-    for (int32_t i = 0; i < size;) {
-        const int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, size, c);
-        if (c < 0)
-            out += "\xEF\xBF\xBD";
-        else
-            out.append(native, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
-    }
-    return out;
-}
+std::string path_text(const std::filesystem::path& path) { return json::lossy_utf8(path.native()); }
 
 Expected<std::filesystem::path> instances_dir(const AppHandle& app) {
     auto data = app.app_data_dir();

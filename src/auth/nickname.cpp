@@ -2,8 +2,9 @@
 
 #include <cstdint>
 
-#include <unicode/uchar.h>
 #include <unicode/utf8.h>
+
+#include "launcher/white_space.hpp"
 
 namespace hadrel {
 namespace {
@@ -22,27 +23,8 @@ CodePoint next_code_point(std::string_view s, std::size_t at) {
     return {c, static_cast<std::size_t>(i)};
 }
 
-bool is_white_space(UChar32 c) { return c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE); }
-
 bool is_allowed(UChar32 c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
-}
-
-std::string_view trim_white_space(std::string_view s) {
-    std::size_t begin = 0;
-    while (begin < s.size()) {
-        const CodePoint cp = next_code_point(s, begin);
-        if (!is_white_space(cp.c)) break;
-        begin = cp.end;
-    }
-    // The end is found by walking forward: the last non-blank code point ends the name.
-    std::size_t end = begin;
-    for (std::size_t at = begin; at < s.size();) {
-        const CodePoint cp = next_code_point(s, at);
-        if (!is_white_space(cp.c)) end = cp.end;
-        at = cp.end;
-    }
-    return s.substr(begin, end - begin);
 }
 
 }  // namespace

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/process.hpp"
+#include "json/utf8.hpp"
 #include "launcher/java.hpp"
-#include "launcher/output_lines.hpp"
 #include "launcher/white_space.hpp"
 
 namespace hadrel {
@@ -69,7 +69,7 @@ std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable,
         return std::nullopt;
     }
 
-    const std::string text = lossy_utf8(*head);
+    const std::string text = json::lossy_utf8(*head);
     if (text.empty()) return std::nullopt;
     std::string_view line = std::string_view(text).substr(0, text.find('\n'));
     if (line.size() < text.size() && line.ends_with('\r')) line.remove_suffix(1);

@@ -10,6 +10,8 @@
 #include <expected>
 #include <functional>
 #include <span>
+
+#include "json/utf8.hpp"
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -17,7 +19,7 @@
 namespace hadrel {
 
 // The bytes with every ill-formed UTF-8 sequence replaced by U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
+using json::lossy_utf8;
 
 class LineSplitter {
 public:

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "json/utf8.hpp"
+
 namespace hadrel {
 namespace {
 
@@ -61,12 +63,12 @@ std::optional<std::string> run_for_output(const host::ProcessSpec& spec, std::ch
 std::string run_powershell(std::string_view script, std::chrono::milliseconds limit) {
     auto output = run_for_output(powershell_spec(script), limit);
     if (!output) return "";
-    return trim(decode_lossy(*output));
+    return trim(json::lossy_utf8(*output));
 }
 
 bool probe_webview2(std::chrono::milliseconds limit) {
     auto output = run_for_output(powershell_spec(kWebView2Script), limit);
-    return output && decode_lossy(*output).find("yes") != std::string::npos;
+    return output && json::lossy_utf8(*output).find("yes") != std::string::npos;
 }
 
 Prerequisites check_prerequisites_with_powershell(std::chrono::milliseconds limit) {

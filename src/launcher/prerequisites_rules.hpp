@@ -53,7 +53,4 @@ std::optional<GpuInfo> gpu_from_query(std::string_view output);
 // Whether the name (lower-cased with full Unicode rules) marks a basic display driver.
 bool is_basic_display_adapter(std::string_view name);
 
-// Output bytes as text: invalid UTF-8 sequences become U+FFFD.
-std::string decode_lossy(std::string_view bytes);
-
 }  // namespace hadrel
