@@ -120,9 +120,16 @@ TEST(LaunchGame, RunningGameRefusesASecondLaunchAndCancelKillsIt) {
 
     ASSERT_EQ(ok_body(s.launch()), "null");
     ASSERT_NE(s.wait_for_log("[main/ERROR]: stand-in error", 2), "");  // the game is up and waits
-    const auto events_before = s.sink.events().size();
+    // The running game may still be writing lines; what must not appear is anything of a launch.
+    const auto launch_events = [&] {
+        std::size_t n = 0;
+        for (const auto& e : s.sink.events())
+            if (e.name == "launch-progress" || e.payload.find(R"("source":"launcher")") != std::string::npos) ++n;
+        return n;
+    };
+    const auto events_before = launch_events();
     EXPECT_EQ(failure_of(s.launch()), "ALREADY_RUNNING: Игра уже запущена");
-    EXPECT_EQ(s.sink.events().size(), events_before);
+    EXPECT_EQ(launch_events(), events_before);
     EXPECT_FALSE(s.state.cancel_requested->load());
 
     EXPECT_EQ(ok_body(s.cancel()), "null");
