@@ -115,7 +115,8 @@ TEST_F(JavaSearchTest, TheBareNameComesLastAndFromPathOnly) {
 }
 
 TEST_F(JavaSearchTest, AProbeThatHangsDoesNotHangTheSearch) {
-    testing::write_script(dir_ / "stuck" / "bin" / "java", "exec sleep 1000");
+    // An absolute sleep: the test leaves PATH empty, and a "not found" line must not stand in for a hang.
+    testing::write_script(dir_ / "stuck" / "bin" / "java", "exec /bin/sleep 1000");
     const auto good = stand_in("good", R"(openjdk version "21")");
     auto in = inputs();
     in.env.java_home = home("stuck");
