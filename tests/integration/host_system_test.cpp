@@ -1,0 +1,31 @@
+// System facts through the real test host: this machine's memory and Java.
+
+#include <gtest/gtest.h>
+
+#include "host/memory.hpp"
+#include "integration/host_process.hpp"
+#include "support/user_folders.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+TEST(HostSystem, SystemInfoShowsThisMachinesMemoryAndJava) {
+    UserFolders folders;
+    const HostRun run = run_host({R"({"id":1,"cmd":"get_system_info"})"});
+    ASSERT_EQ(run.exit_status, 0);
+    ASSERT_EQ(run.replies.size(), 1u);
+    const json::Value* info = run.replies.begin()->second.find("ok");
+    ASSERT_NE(info, nullptr);
+    const auto memory = host::read_memory();
+    ASSERT_TRUE(memory);
+    EXPECT_EQ(json::write_compact(*info->find("totalRamMb")), std::to_string(memory->total_bytes >> 20));
+    EXPECT_EQ(*info->find("os")->as_string(), "linux");
+    EXPECT_EQ(*info->find("arch")->as_string(), "x86_64");
+    const json::Value* java = info->find("java");
+    ASSERT_TRUE(java && java->as_object()) << "the machine's JDK is on PATH";
+    EXPECT_NE(java->find("version")->as_string()->find(" version \""), std::string::npos);
+    EXPECT_TRUE(run.events.empty()) << "system facts log nothing";
+}
+
+}  // namespace
+}  // namespace hadrel::testing
