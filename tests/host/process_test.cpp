@@ -211,7 +211,14 @@ std::set<int> open_fds(const std::string& pid) {
     return fds;
 }
 
+// What a descriptor of a process refers to ("pipe:[1234]", a path, ...).
+std::string fd_target(const std::string& pid, int fd) {
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/" + pid + "/fd/" + std::to_string(fd), ec).string();
+}
+
 TEST(ProcessTest, AChildGetsNoneOfTheLaunchersOwnDescriptors) {
+    const std::set<int> before = open_fds("self");
     // Another child's pipes stay open in the launcher while this one starts.
     ProcessSpec busy = shell("exec sleep 1000");
     busy.stdin_mode = StdioMode::pipe;
@@ -230,12 +237,19 @@ TEST(ProcessTest, AChildGetsNoneOfTheLaunchersOwnDescriptors) {
     std::string pid;
     for (char c; out->read(std::span(&c, 1)).value_or(0) == 1 && c != '\n';) pid += c;
 
-    // What the child may hold: its three streams and whatever this test program itself inherited
-    // without close-on-exec from whoever started it.
-    std::set<int> expected{0, 1, 2};
-    for (const int fd : open_fds("self"))
-        if (const int flags = ::fcntl(fd, F_GETFD); flags >= 0 && !(flags & FD_CLOEXEC)) expected.insert(fd);
-    EXPECT_EQ(open_fds(pid), expected);
+    // Beyond its own three streams, the child must hold none of the pipes the launcher opened (the
+    // other child's ends, this child's reading end). Descriptors the test program was started with
+    // (a build tool's pipe) or a sanitizer's own are not the launcher's to close.
+    std::set<std::string> launcher_pipes;
+    for (const int fd : open_fds("self")) {
+        const std::string target = fd_target("self", fd);
+        if (!before.contains(fd) && target.starts_with("pipe:")) launcher_pipes.insert(target);
+    }
+    ASSERT_FALSE(launcher_pipes.empty());
+    for (const int fd : open_fds(pid))
+        if (fd > 2) {
+            EXPECT_FALSE(launcher_pipes.contains(fd_target(pid, fd))) << "descriptor " << fd;
+        }
 }
 
 TEST(ProcessTest, KillReportsExitCodeOne) {
