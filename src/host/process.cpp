@@ -66,4 +66,16 @@ void Child::drop() {
     if (kill_on_drop_ && handle_.valid()) (void)handle_.kill();
 }
 
+// The same on every system: a start whose child nobody keeps (so kill-on-drop must not apply).
+std::expected<void, std::error_code> start_detached(const ProcessSpec& spec) {
+    if (spec.stdin_mode == StdioMode::pipe || spec.stdout_mode == StdioMode::pipe ||
+        spec.stderr_mode == StdioMode::pipe)
+        return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+    ProcessSpec detached = spec;
+    detached.kill_on_drop = false;
+    auto child = Child::start(detached);
+    if (!child) return std::unexpected(child.error());
+    return {};
+}
+
 }  // namespace hadrel::host

@@ -280,15 +280,4 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
     return child;
 }
 
-std::expected<void, std::error_code> start_detached(const ProcessSpec& spec) {
-    if (spec.stdin_mode == StdioMode::pipe || spec.stdout_mode == StdioMode::pipe ||
-        spec.stderr_mode == StdioMode::pipe)
-        return std::unexpected(errno_code(EINVAL));
-    ProcessSpec detached = spec;
-    detached.kill_on_drop = false;
-    auto child = Child::start(detached);
-    if (!child) return std::unexpected(child.error());
-    return {};
-}
-
 }  // namespace hadrel::host

@@ -238,15 +238,4 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
     return child;
 }
 
-std::expected<void, std::error_code> start_detached(const ProcessSpec& spec) {
-    if (spec.stdin_mode == StdioMode::pipe || spec.stdout_mode == StdioMode::pipe ||
-        spec.stderr_mode == StdioMode::pipe)
-        return std::unexpected(win32_error(ERROR_INVALID_PARAMETER));
-    ProcessSpec detached = spec;
-    detached.kill_on_drop = false;
-    auto child = Child::start(detached);
-    if (!child) return std::unexpected(child.error());
-    return {};
-}
-
 }  // namespace hadrel::host
