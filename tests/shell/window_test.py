@@ -5,7 +5,9 @@ usage: window_test.py --launcher PATH --page-dir DIR --screenshot PNG
 
 The window opens at its size with its minimum size, the page loads from the embedded files, bridge
 calls answer, events reach the page, the window actions act, navigation off the page's origin is
-refused, and the close action ends the program with 0; without a display it exits 101.
+refused, ИГРАТЬ prepares and starts a stand-in game against services on loopback (the progress bar
+moves, the console shows the game's lines, Отмена stops a launch), and the close action ends the
+program with 0; without a display it exits 101.
 
 Nothing reaches the internet: as root the whole test runs in a network namespace of its own, and
 the launcher's proxy is a loopback sink that answers nothing (the page asks for a web font).
@@ -164,6 +166,50 @@ def compositor_running(display):
         x11.XCloseDisplay(conn)
 
 
+class XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.POINTER(ctypes.c_ubyte)), ("byte_order", ctypes.c_int),
+                ("bitmap_unit", ctypes.c_int), ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
+
+
+def screen_png(display, x, y, w, h):
+    """What the screen shows in the rectangle (the compositor's result, not the page's own
+    drawing), as a PNG."""
+    import zlib
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XGetImage.restype = ctypes.POINTER(XImage)
+    x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int, ctypes.c_uint,
+                              ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    conn = x11.XOpenDisplay(display.encode())
+    check(conn, f"cannot open display {display}")
+    try:
+        image = x11.XGetImage(conn, x11.XDefaultRootWindow(conn), x, y, w, h, 0xFFFFFFFF, 2)  # ZPixmap
+        check(image, "XGetImage failed")
+        img = image.contents
+        check(img.bits_per_pixel == 32, f"{img.bits_per_pixel} bits per pixel")
+        raw = ctypes.string_at(img.data, img.bytes_per_line * img.height)
+    finally:
+        x11.XCloseDisplay(conn)
+    rows = bytearray()
+    for row in range(h):
+        line = raw[row * img.bytes_per_line: row * img.bytes_per_line + 4 * w]
+        rgb = bytearray(3 * w)
+        rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
+        rows += b"\0" + rgb
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+
+
 # --- loopback servers ---------------------------------------------------------------------------
 
 PIXEL_PNG = base64.b64decode(
@@ -197,6 +243,120 @@ class OffOriginSite:
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+
+
+class GameServices:
+    """The vendor's services for one launch, served from a folder on loopback: the version list, the
+    version record, the stand-in game's jar (compiled here from tests/fixtures/StandInGame.java), a
+    library, a natives jar, the asset index and the asset objects. Files after the record come
+    slowly, so the progress bar has time to move; the version list can be held back on demand."""
+
+    VERSION = "1.21.1"
+    FILE_DELAY = 0.25  # seconds per file after the record
+
+    def __init__(self, workdir):
+        self.root = os.path.join(workdir, "services")
+        self.hold_version_list = threading.Event()
+        self.version_list_asked = threading.Event()
+        self.release = threading.Event()
+        os.makedirs(self.root)
+        client = self._stand_in_jar(workdir)
+        library = b"plain library bytes"
+        natives = self._zip({"linux/x64/org/lwjgl/liblwjgl.so": b"native code",
+                             "META-INF/MANIFEST.MF": b"Manifest-Version: 1.0\n"})
+        assets = {f"minecraft/sounds/step{i}.ogg": f"sound {i}".encode() * 40 for i in range(24)}
+        index = json.dumps({"objects": {name: {"hash": sha1(body), "size": len(body)}
+                                        for name, body in assets.items()}}).encode()
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), self._handler())
+        self.url = f"http://127.0.0.1:{self.server.server_address[1]}"
+        v, base = self.VERSION, self.url
+        record = {
+            "id": v, "mainClass": "StandInGame", "type": "release",
+            "arguments": {"game": ["--username", "${auth_player_name}", "--version", "${version_name}",
+                                   "--gameDir", "${game_directory}", "--assetsDir", "${assets_root}",
+                                   "--assetIndex", "${assets_index_name}", "--uuid", "${auth_uuid}",
+                                   "--accessToken", "${auth_access_token}", "--userType", "${user_type}"],
+                          "jvm": ["-Djava.library.path=${natives_directory}", "-cp", "${classpath}"]},
+            "libraries": [self._library("com.example:lib:1.0", "com/example/lib/1.0/lib-1.0.jar", "lib-1.0.jar", library),
+                          self._library("org.lwjgl:lwjgl:3.3.3:natives-linux",
+                                        "org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar", "natives.jar", natives)],
+            "downloads": {"client": {"url": f"{base}/client.jar", "sha1": sha1(client), "size": len(client)}},
+            "assetIndex": {"id": "17", "sha1": sha1(index), "size": len(index), "url": f"{base}/indexes/17.json",
+                           "totalSize": sum(map(len, assets.values()))},
+            "javaVersion": {"component": "java-runtime-delta", "majorVersion": 17},
+        }
+        manifest = {"latest": {"release": v, "snapshot": v}, "versions": [{
+            "id": v, "type": "release", "url": f"{base}/v1/{v}.json",
+            "time": "2024-08-08T12:24:45+00:00", "releaseTime": "2024-08-08T12:24:45+00:00"}]}
+        files = {"mc/game/version_manifest_v2.json": json.dumps(manifest).encode(),
+                 f"v1/{v}.json": json.dumps(record).encode(), "client.jar": client,
+                 "libs/lib-1.0.jar": library, "libs/natives.jar": natives, "indexes/17.json": index}
+        for body in assets.values():
+            files[f"assets/{sha1(body)[:2]}/{sha1(body)}"] = body
+        for path, body in files.items():
+            os.makedirs(os.path.dirname(os.path.join(self.root, path)), exist_ok=True)
+            with open(os.path.join(self.root, path), "wb") as f:
+                f.write(body)
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+
+    def endpoints(self):
+        return {"gameMeta": self.url, "gameAssets": self.url + "/assets"}
+
+    def _library(self, name, path, served, body):
+        return {"name": name, "downloads": {"artifact": {"path": path, "url": f"{self.url}/libs/{served}",
+                                                         "sha1": sha1(body), "size": len(body)}}}
+
+    @staticmethod
+    def _zip(entries):
+        import io
+        import zipfile
+        buffer = io.BytesIO()
+        with zipfile.ZipFile(buffer, "w", zipfile.ZIP_DEFLATED) as z:
+            for name, body in entries.items():
+                z.writestr(name, body)
+        return buffer.getvalue()
+
+    @staticmethod
+    def _stand_in_jar(workdir):
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "StandInGame.java")
+        classes = os.path.join(workdir, "stand-in-classes")
+        jar = os.path.join(workdir, "stand-in.jar")
+        for args in (["javac", "-d", classes, source], ["jar", "cf", jar, "-C", classes, "StandInGame.class"]):
+            result = subprocess.run(args, capture_output=True, text=True, timeout=120)
+            check(result.returncode == 0, f"{args[0]} failed: {result.stderr}")
+        with open(jar, "rb") as f:
+            return f.read()
+
+    def _handler(self):
+        services = self
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=services.root, **kwargs)
+
+            def do_GET(self):
+                if self.path.startswith("/mc/"):
+                    services.version_list_asked.set()
+                    if services.hold_version_list.is_set():
+                        services.release.wait(WAIT)
+                elif not self.path.startswith("/v1/"):
+                    time.sleep(services.FILE_DELAY)
+                super().do_GET()
+
+            def log_message(self, *args):
+                pass
+
+        return Handler
+
+    def close(self):
+        self.release.set()
+        self.server.shutdown()
+        self.server.server_close()
+
+
+def sha1(data):
+    return hashlib.sha1(data).hexdigest()
 
 
 class ProxySink:
@@ -258,6 +418,14 @@ class WebDriver:
     def async_script(self, body, *args):
         """body gets `done` as its last argument."""
         return self.request("POST", self.s("/execute/async"), {"script": body, "args": list(args)})
+
+    def find(self, xpath):
+        """The element's reference; fails when there is none."""
+        found = self.request("POST", self.s("/element"), {"using": "xpath", "value": xpath})
+        return next(iter(found.values()))
+
+    def click(self, xpath):
+        self.request("POST", self.s(f"/element/{self.find(xpath)}/click"), {})
 
     def bridge(self, method, *args):
         """Calls window.__HADREL__[method](...args); returns ('ok', value) or ('error', failure)."""
@@ -491,6 +659,108 @@ def test_open_file_dialog(wd, x, home):
         check(picked == {"path": expected}, f"openFile answered {picked}, expected {expected!r}")
 
 
+PLAY_BUTTON = "//button[.//span[normalize-space()='ИГРАТЬ']]"
+CANCEL_BUTTON = "//*[@data-testid='launch-progress']//button[normalize-space()='Отмена']"
+
+
+def sidebar(label):
+    return f"//nav[@aria-label='Навигация']//button[.//span[normalize-space()='{label}']]"
+
+
+def console_rows(wd):
+    return wd.script("return Array.from(document.querySelectorAll('[data-testid=log-row]'),"
+                     " (row) => [row.dataset.level, row.textContent])")
+
+
+def wait_for_console(wd, text, level=None):
+    """Waits until a console row holds the text (at the level, if given)."""
+    return wait_for(f"the console line {text!r}", lambda: any(
+        text in row_text and level in (None, row_level) for row_level, row_text in console_rows(wd)))
+
+
+def window_png(x, wid):
+    info = x.info(wid)
+    return screen_png(x.env["DISPLAY"], info["x"], info["y"], info["w"], info["h"])
+
+
+def settled_screen(x, wid, before):
+    """What the screen shows once it has changed from `before` and then held still for half a
+    second: the web view paints on its own schedule, later than the page's content is in place."""
+    last = [before]
+
+    def settled():
+        now = window_png(x, wid)
+        done = now != before and now == last[0]
+        last[0] = now
+        return done
+
+    wait_for("the window's picture to settle", settled, interval=0.5)
+    return last[0]
+
+
+def test_play(wd, x, wid, services, data_home, screenshot):
+    settings = {"memoryMb": 256, "javaPath": "/usr/bin/java", "javaAuto": False, "windowWidth": 1280,
+                "windowHeight": 720, "jvmArgs": "-XX:+UseSerialGC", "accessToken": ""}
+    kind, result = wd.bridge("invoke", "save_settings", {"settings": settings})
+    check(kind == "ok", f"save_settings answered {kind} {result}")
+    instance = os.path.join(data_home, "com.hadrel.launcher", "instances", "Hadrel Survival")
+    wait_for("the default instance", lambda: os.path.exists(os.path.join(instance, "instance.json")))
+
+    # ИГРАТЬ: the progress card replaces the button and its figure climbs while the files come.
+    wd.click(sidebar("Играть"))
+    wd.click(PLAY_BUTTON)
+    shown = []
+
+    def progress_ended():
+        text = wd.script("const e = document.querySelector('[data-testid=launch-percent]');"
+                         " return e ? e.textContent : null")
+        if text is None:
+            return shown
+        if not shown or shown[-1] != text:
+            shown.append(text)
+        return None
+
+    wait_for("the launch progress to come and go", progress_ended, interval=0.05)
+    figures = [int(text.rstrip("%")) for text in shown]
+    check(len(set(figures)) >= 3 and max(figures) >= 50, f"the progress did not move: {shown}")
+
+    # The console shows the launcher's road and the game's own lines with their levels.
+    before = window_png(x, wid)
+    wd.click(sidebar("Консоль логов"))
+    wait_for_console(wd, "Игра завершилась, код: 3")
+    for level, text in (("SYSTEM", "Minecraft запущен. Удачной игры!"), ("INFO", "[main/INFO]: Setting user: stand-in"),
+                        ("WARN", "[Render thread/WARN]: stand-in warning"), ("ERROR", "[main/ERROR]: stand-in error"),
+                        ("INFO", "Preparing level")):
+        wait_for_console(wd, text, level)
+    with open(os.path.join(instance, "stand-in-cmdline"), "rb") as f:
+        argv = f.read().split(b"\0")
+    check(argv[:2] == [b"/usr/bin/java", b"-Xmx256M"] and b"StandInGame" in argv, f"the game's command line: {argv}")
+    console = settled_screen(x, wid, before)
+    os.makedirs(os.path.dirname(os.path.abspath(screenshot)), exist_ok=True)
+    with open(screenshot, "wb") as f:
+        f.write(console)
+
+    # Отмена while the launch waits for the version list: the launch ends cancelled, no game starts.
+    os.remove(os.path.join(instance, "stand-in-cmdline"))
+    services.version_list_asked.clear()
+    services.hold_version_list.set()
+    wd.click(sidebar("Играть"))
+    wd.click(PLAY_BUTTON)
+    wait_for("the version list to be asked for", services.version_list_asked.is_set)
+    wd.click(CANCEL_BUTTON)
+    wait_for("the progress card to go", lambda: wd.script(
+        "return document.querySelector('[data-testid=launch-progress]') === null"))
+    services.release.set()
+    services.hold_version_list.clear()
+    wd.click(sidebar("Консоль логов"))
+    wait_for_console(wd, "Запуск отменён пользователем")
+    wait_for_console(wd, "[CANCELLED] Запуск отменён", "ERROR")
+    check(not os.path.exists(os.path.join(instance, "stand-in-cmdline")), "a cancelled launch started the game")
+    console = settled_screen(x, wid, console)
+    wd.click(sidebar("Играть"))
+    settled_screen(x, wid, console)  # the home view is on screen for the next picture
+
+
 def test_navigation_stays_on_the_origin(wd, site):
     wd.script(
         "const frame = document.createElement('iframe');"
@@ -537,6 +807,12 @@ def test_without_display_fails_fatally(launcher, env):
         result = run([launcher], dict(bare, **extra))
         check(result.returncode == 101, f"{extra or 'no DISPLAY'}: exit status {result.returncode}")
         check(result.stderr == FATAL_PREFIX + text + "\n", f"{extra or 'no DISPLAY'}: stderr {result.stderr!r}")
+
+
+def play_screenshot(path):
+    """Where the screenshot of the console after a launch goes: beside the main one."""
+    root, ext = os.path.splitext(path)
+    return f"{root}-play{ext}"
 
 
 def stop_launcher(workdir):
@@ -597,7 +873,7 @@ def main():
         bring_loopback_up()
 
     procs = Processes()
-    site = sink = None
+    site = sink = services = None
     failures = 0
     workdir = tempfile.mkdtemp(prefix="hadrel-window-")
     try:
@@ -625,6 +901,10 @@ def main():
         try:
             start_desktop(procs, workdir, env)
             site, sink = OffOriginSite(), ProxySink()
+            services = GameServices(workdir)
+            endpoints = os.path.join(workdir, "endpoints.json")
+            with open(endpoints, "w") as f:
+                json.dump(services.endpoints(), f)
 
             # The launcher runs under a wrapper that keeps its exit status and standard error.
             status_file = os.path.join(workdir, "launcher.status")
@@ -633,7 +913,7 @@ def main():
             wrapper = os.path.join(workdir, "launcher.sh")
             with open(wrapper, "w") as f:
                 f.write("#!/bin/sh\n"
-                        f"{shlex.quote(launcher)} \"$@\" 2>{shlex.quote(stderr_file)} &\n"
+                        f"{shlex.quote(launcher)} --endpoints {shlex.quote(endpoints)} \"$@\" 2>{shlex.quote(stderr_file)} &\n"
                         f"echo $! >{shlex.quote(pid_file)}\n"
                         "wait $!\n"
                         f"echo $? >{shlex.quote(status_file)}\n")
@@ -656,6 +936,8 @@ def main():
                 attempt("the title bar drags and double-clicks", test_title_bar_drag_and_double_click, x, wid)
                 attempt("window actions act", test_window_actions, wd, x, wid)
                 attempt("the open-file dialog answers a path or null", test_open_file_dialog, wd, x, env["HOME"])
+                attempt("ИГРАТЬ starts the stand-in game; Отмена stops a launch", test_play, wd, x, wid, services,
+                        env["XDG_DATA_HOME"], play_screenshot(opts.screenshot))
                 attempt("screenshot taken", test_screenshot, wd, opts.screenshot)
                 attempt("navigation stays on the page's origin", test_navigation_stays_on_the_origin, wd, site)
             attempt("the close action ends the launcher with 0", test_close_ends_with_zero, wd, status_file, stderr_file)
@@ -670,7 +952,7 @@ def main():
                         print(f"--- {log}\n" + open(path, errors="replace").read()[-4000:], flush=True)
             procs.stop_all()
             stop_launcher(workdir)
-            for server in (site, sink):
+            for server in (site, sink, services):
                 if server:
                     server.close()
     finally:
