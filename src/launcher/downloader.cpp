@@ -101,6 +101,8 @@ Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& 
                     if (auto ended = in_flight.start(item, tracker)) outcome(*ended);
                 }
             }
+            // With every item settled there is nothing to wait for: a poll now would only sleep.
+            if (next == items.size() && in_flight.size() == 0) break;
             in_flight.run(tracker, outcome);
         }
     }
