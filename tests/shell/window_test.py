@@ -683,12 +683,15 @@ def window_png(x, wid):
     return screen_png(x.env["DISPLAY"], info["x"], info["y"], info["w"], info["h"])
 
 
-def settled_screen(x, wid, before):
+def settled_screen(wd, x, wid, before):
     """What the screen shows once it has changed from `before` and then held still for half a
-    second: the web view paints on its own schedule, later than the page's content is in place."""
+    second: the web view paints on its own schedule, later than the page's content is in place.
+    Endless animations (a blinking dot, a spinner) are paused so the picture can hold still."""
     last = [before]
 
     def settled():
+        wd.script("document.getAnimations().forEach((a) => {"
+                  " if (a.effect.getTiming().iterations === Infinity) a.pause(); })")
         now = window_png(x, wid)
         done = now != before and now == last[0]
         last[0] = now
@@ -735,7 +738,7 @@ def test_play(wd, x, wid, services, data_home, screenshot):
     with open(os.path.join(instance, "stand-in-cmdline"), "rb") as f:
         argv = f.read().split(b"\0")
     check(argv[:2] == [b"/usr/bin/java", b"-Xmx256M"] and b"StandInGame" in argv, f"the game's command line: {argv}")
-    console = settled_screen(x, wid, before)
+    console = settled_screen(wd, x, wid, before)
     os.makedirs(os.path.dirname(os.path.abspath(screenshot)), exist_ok=True)
     with open(screenshot, "wb") as f:
         f.write(console)
@@ -756,9 +759,9 @@ def test_play(wd, x, wid, services, data_home, screenshot):
     wait_for_console(wd, "Запуск отменён пользователем")
     wait_for_console(wd, "[CANCELLED] Запуск отменён", "ERROR")
     check(not os.path.exists(os.path.join(instance, "stand-in-cmdline")), "a cancelled launch started the game")
-    console = settled_screen(x, wid, console)
+    console = settled_screen(wd, x, wid, console)
     wd.click(sidebar("Играть"))
-    settled_screen(x, wid, console)  # the home view is on screen for the next picture
+    settled_screen(wd, x, wid, console)  # the home view is on screen for the next picture
 
 
 def test_navigation_stays_on_the_origin(wd, site):
