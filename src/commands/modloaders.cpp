@@ -1,7 +1,55 @@
+// get_modloader, install_modloader and uninstall_modloader.
+
 #include "commands/command_table.hpp"
+#include "instance_store.hpp"
+#include "launcher/loader_install.hpp"
+#include "launcher/modloader_info.hpp"
+#include "launcher/modloader_instance_record.hpp"
+#include "launcher/modloader_uninstall.hpp"
 
 namespace hadrel::commands {
+namespace {
 
-void add_modloader_commands(CommandTable&) {}
+Answer info_answer(const LoaderInstallInfo& info) {
+    return serialize_loader_install_info(info, json::Layout::compact);
+}
+
+Answer get_modloader(CommandContext& ctx) {
+    HADREL_ARG(instance_id, std::string, ctx, "instanceId");
+    auto folder = load_instance(ctx.app, instance_id);
+    if (!folder) return fail(std::move(folder).error());
+    auto info = read_instance_loader_info(*folder);
+    if (!info) return fail(std::move(info).error());
+    if (!*info) return null_answer();
+    return info_answer(**info);
+}
+
+Answer install_modloader(CommandContext& ctx) {
+    HADREL_ARG(instance_id, std::string, ctx, "instanceId");
+    HADREL_ARG(loader, std::string, ctx, "loader");
+    auto folder = load_instance(ctx.app, instance_id);
+    if (!folder) return fail(std::move(folder).error());
+    auto instance = read_instance_record(*folder);
+    if (!instance) return fail(std::move(instance).error());
+    auto info = install_loader(ctx.app, ctx.state.endpoints, *folder, *instance, loader);
+    if (!info) return fail(std::move(info).error());
+    return info_answer(*info);
+}
+
+Answer uninstall_modloader(CommandContext& ctx) {
+    HADREL_ARG(instance_id, std::string, ctx, "instanceId");
+    auto folder = load_instance(ctx.app, instance_id);
+    if (!folder) return fail(std::move(folder).error());
+    if (auto done = uninstall_loader(*folder); !done) return fail(std::move(done).error());
+    return null_answer();
+}
+
+}  // namespace
+
+void add_modloader_commands(CommandTable& table) {
+    table.set("get_modloader", &get_modloader);
+    table.set("install_modloader", &install_modloader);
+    table.set("uninstall_modloader", &uninstall_modloader);
+}
 
 }  // namespace hadrel::commands

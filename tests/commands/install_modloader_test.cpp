@@ -1,0 +1,266 @@
+// install_modloader through the dispatcher, against loopback stand-ins of the Fabric metadata
+// service and the Forge and NeoForge Maven repositories.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+#include <fmt/format.h>
+
+#include "host/file_io.hpp"
+#include "instance_store.hpp"
+#include "launcher/loader_profile.hpp"
+#include "launcher/modloader_info.hpp"
+#include "launcher/version_fixtures.hpp"
+#include "support/archive_maker.hpp"
+#include "support/command_call.hpp"
+#include "support/fake_server.hpp"
+#include "support/folder_snapshot.hpp"
+#include "support/recording_sink.hpp"
+#include "support/user_folders.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kFabricList =
+    R"([{"loader":{"separator":".","build":17,"version":"0.16.1","stable":false}},)"
+    R"({"loader":{"version":"0.16.0","stable":true}},{"loader":{"version":"0.15.11","stable":true}}])";
+constexpr std::string_view kNeoForgeProfile =
+    R"({"id":"neoforge-21.1.5","inheritsFrom":"1.21.1","mainClass":"cpw.mods.bootstraplauncher.BootstrapLauncher",)"
+    R"("libraries":[],"arguments":{"game":["--fml.neoForgeVersion","21.1.5"],"jvm":[]}})";
+
+std::string maven_metadata(std::initializer_list<std::string_view> versions) {
+    std::string out = "<?xml version=\"1.0\"?>\n<metadata><versioning><versions>";
+    for (auto v : versions) out += fmt::format("<version>{}</version>", v);
+    return out + "</versions></versioning></metadata>";
+}
+
+std::string installer(std::string_view version_json) {
+    return make_archive(ArchiveFormat::zip_deflated, {file_entry("install_profile.json", "{}"),
+                                                      folder_entry("data/"), file_entry("data/version.json", "{}"),
+                                                      file_entry("version.json", std::string(version_json))});
+}
+
+struct LogLine {
+    std::string level;
+    std::string source;
+    std::string message;
+    friend bool operator==(const LogLine&, const LogLine&) = default;
+};
+
+void PrintTo(const LogLine& l, std::ostream* os) { *os << l.level << " " << l.source << " " << l.message; }
+
+class InstallModloaderTest : public ::testing::Test {
+protected:
+    InstallModloaderTest() {
+        clear_proxy_environment();
+        state.endpoints.fabric_meta = server.base_url();
+        state.endpoints.forge_maven = server.url("/forge-repo");
+        state.endpoints.neoforge_maven = server.url("/neo-repo");
+        instance = Instance{"modded", "Modded", "1.21.1", "vanilla", 3, "01.02.2025 10:00", folder().string()};
+        EXPECT_TRUE(host::create_dirs(folder() / "mods"));
+        EXPECT_TRUE(write_instance_file(folder(), instance));
+    }
+
+    commands::Reply install(const std::string& loader, const std::string& id = "modded") {
+        return call_command(app, state, "install_modloader", string_args({{"instanceId", id}, {"loader", loader}}));
+    }
+    fs::path folder() const { return folders.app_data() / "instances" / "Modded"; }
+    std::string file(std::string_view name) const { return host::read_file(folder() / name).value_or("<none>"); }
+    Instance stored() const { return deserialize_instance(file("instance.json")).value_or(Instance{}); }
+
+    void serve_fabric(std::string_view profile = kFabricProfile) {
+        server.on("/v2/versions/loader/1.21.1", Reply{200, {}, std::string(kFabricList)});
+        server.on("/v2/versions/loader/1.21.1/0.16.0/profile/json", Reply{200, {}, std::string(profile)});
+    }
+    void serve_forge(std::string installer_bytes = installer(kForgeProfile)) {
+        server.on("/forge-repo/net/minecraftforge/forge/maven-metadata.xml",
+                  Reply{200, {}, maven_metadata({"1.21.10-53.0.1", "1.21.1-52.0.16-beta", "1.21.1-52.0.16", "1.21.1-52.0.15"})});
+        server.on("/forge-repo/net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar",
+                  Reply{200, {}, std::move(installer_bytes)});
+    }
+
+    std::vector<LogLine> log() const {
+        std::vector<LogLine> out;
+        for (const auto& e : sink.events()) {
+            if (e.name != "game-log") continue;
+            auto v = json::parse_value(e.payload);
+            out.push_back({*v->find("level")->as_string(), *v->find("source")->as_string(),
+                           *v->find("message")->as_string()});
+        }
+        return out;
+    }
+
+    UserFolders folders;
+    FakeServer server;
+    RecordingSink sink;
+    AppHandle app{sink};
+    AppState state;
+    Instance instance;
+};
+
+TEST_F(InstallModloaderTest, FabricInstallIsUsedByTheLaunchAndUndoneByUninstall) {
+    serve_fabric();
+    const std::string reply = ok_body(install("fabric"));
+    EXPECT_EQ(reply, R"({"loader":"fabric","version":"0.16.0","profileId":"fabric-loader-0.16.0-1.21.1"})");
+    EXPECT_EQ(server.targets(), (std::vector<std::string>{"/v2/versions/loader/1.21.1",
+                                                          "/v2/versions/loader/1.21.1/0.16.0/profile/json"}));
+
+    EXPECT_EQ(file("modloader.json"), kFabricProfile);
+    EXPECT_TRUE(read_loader_profile(file("modloader.json")));
+    EXPECT_EQ(file("modloader-info.json"), "{\n  \"loader\": \"fabric\",\n  \"version\": \"0.16.0\",\n"
+                                           "  \"profileId\": \"fabric-loader-0.16.0-1.21.1\"\n}");
+    Instance expected = instance;
+    expected.loader = "fabric";
+    EXPECT_EQ(file("instance.json"), instance_to_pretty_json(expected));
+    EXPECT_EQ(log(), (std::vector<LogLine>{
+                         {"INFO", "modloader", "Установка fabric для Minecraft 1.21.1…"},
+                         {"INFO", "modloader", "Установлен fabric 0.16.0 (fabric-loader-0.16.0-1.21.1)"},
+                     }));
+    EXPECT_EQ(ok_body(call_command(app, state, "get_modloader", R"({"instanceId":"modded"})")), reply);
+
+    EXPECT_EQ(ok_body(call_command(app, state, "uninstall_modloader", R"({"instanceId":"modded"})")), "null");
+    EXPECT_EQ(stored().loader, "vanilla");
+    EXPECT_FALSE(fs::exists(folder() / "modloader.json"));
+    EXPECT_FALSE(fs::exists(folder() / "modloader-info.json"));
+}
+
+TEST_F(InstallModloaderTest, MavenLoadersTakeVersionJsonFromTheInstaller) {
+    struct Case {
+        const char* loader;
+        const char* metadata_path;
+        std::string metadata;
+        const char* installer_path;
+        std::string_view profile;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {"forge", "/forge-repo/net/minecraftforge/forge/maven-metadata.xml",
+         maven_metadata({"1.21.10-53.0.1", "1.21.1-52.0.16", "1.21.1-52.0.15"}),
+         "/forge-repo/net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar", kForgeProfile,
+         R"({"loader":"forge","version":"52.0.16","profileId":"1.21.1-forge-52.0.16"})"},
+        {"neoforge", "/neo-repo/releases/net/neoforged/neoforge/maven-metadata.xml",
+         maven_metadata({"21.1.0-beta", "21.10.1", "21.1.5", "21.1.9"}),
+         "/neo-repo/releases/net/neoforged/neoforge/21.1.5/neoforge-21.1.5-installer.jar", kNeoForgeProfile,
+         R"({"loader":"neoforge","version":"21.1.5","profileId":"neoforge-21.1.5"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loader);
+        server.on(c.metadata_path, Reply{200, {}, c.metadata});
+        server.on(c.installer_path, Reply{200, {}, installer(c.profile)});
+        const std::size_t before = server.total_requests();
+
+        EXPECT_EQ(ok_body(install(c.loader)), c.reply);
+        const auto targets = server.targets();
+        EXPECT_EQ(std::vector<std::string>(targets.begin() + static_cast<std::ptrdiff_t>(before), targets.end()),
+                  (std::vector<std::string>{c.metadata_path, c.installer_path}));
+        // A later install replaces all three files.
+        EXPECT_EQ(file("modloader.json"), c.profile);
+        EXPECT_EQ(read_loader_install_info(file("modloader-info.json")).value(),
+                  read_loader_install_info(c.reply).value());
+        EXPECT_EQ(stored().loader, c.loader);
+    }
+}
+
+TEST_F(InstallModloaderTest, FabricProfileBytesThatAreNotUtf8AreStoredReplaced) {
+    std::string profile(kFabricProfile);
+    profile.replace(profile.find("release\""), 7, "rel\xffse");
+    serve_fabric(profile);
+    ASSERT_EQ(install("fabric").kind, commands::Reply::Kind::ok);
+    EXPECT_NE(file("modloader.json").find("\"rel\xEF\xBF\xBDse\""), std::string::npos);
+}
+
+TEST_F(InstallModloaderTest, FailuresBeforeTheFirstWriteLeaveTheFolderAlone) {
+    const std::string fabric_list_url = server.url("/v2/versions/loader/1.21.1");
+    struct Case {
+        const char* what;
+        const char* loader;
+        std::function<void()> serve;
+        std::string failure;
+    };
+    const Case cases[] = {
+        {"upper-case loader", "Fabric", [] {}, "UNKNOWN_LOADER: Неизвестный загрузчик Fabric"},
+        {"empty list", "fabric", [&] { server.on("/v2/versions/loader/1.21.1", Reply{200, {}, "[]"}); },
+         "NO_LOADER: Fabric недоступен для этой версии Minecraft"},
+        {"list is an object", "fabric", [&] { server.on("/v2/versions/loader/1.21.1", Reply{200, {}, "{}"}); },
+         "NETWORK_ERROR: error decoding response body"},
+        {"numeric loader version", "fabric",
+         [&] { server.on("/v2/versions/loader/1.21.1", Reply{200, {}, R"([{"loader":{"version":16}}])"}); },
+         "PARSE_ERROR: Нет версии Fabric loader"},
+        {"list missing", "fabric", [&] { server.on("/v2/versions/loader/1.21.1", Reply{404, {}, "gone"}); },
+         "NETWORK_ERROR: HTTP status client error (404 Not Found) for url (" + fabric_list_url + ")"},
+        {"profile failing", "fabric",
+         [&] {
+             serve_fabric();
+             server.on("/v2/versions/loader/1.21.1/0.16.0/profile/json", Reply{503, {}, ""});
+         },
+         "NETWORK_ERROR: HTTP status server error (503 Service Unavailable) for url (" + fabric_list_url +
+             "/0.16.0/profile/json)"},
+        {"profile without inheritsFrom", "fabric",
+         [&] { serve_fabric(R"({"id":"x","mainClass":"m","libraries":[]})"); },
+         "PARSE_ERROR: missing field `inheritsFrom` at line 1 column 41"},
+        {"no forge version", "forge",
+         [&] { server.on("/forge-repo/net/minecraftforge/forge/maven-metadata.xml", Reply{200, {}, "<metadata/>"}); },
+         "NO_LOADER: Forge не найден для Minecraft 1.21.1"},
+        {"no neoforge version", "neoforge",
+         [&] {
+             server.on("/neo-repo/releases/net/neoforged/neoforge/maven-metadata.xml",
+                       Reply{200, {}, maven_metadata({"21.1.0-beta", "20.4.1"})});
+         },
+         "NO_LOADER: NeoForge не найден для Minecraft 1.21.1"},
+        {"installer not an archive", "forge", [&] { serve_forge("<html>not here</html>"); },
+         "UNZIP_ERROR: Unrecognized archive format"},
+        {"installer without top-level version.json", "forge",
+         [&] { serve_forge(make_archive(ArchiveFormat::zip_stored, {file_entry("data/version.json", "{}")})); },
+         "UNZIP_ERROR: specified file not found in archive"},
+        {"version.json not UTF-8", "forge", [&] { serve_forge(installer("{\"id\":\"\xc3\"}")); },
+         "IO_ERROR: stream did not contain valid UTF-8"},
+    };
+    const auto before = folder_snapshot(folders.app_data());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t events = sink.events().size();
+        c.serve();
+        EXPECT_EQ(failure_of(install(c.loader)), c.failure);
+        EXPECT_EQ(folder_snapshot(folders.app_data()), before);
+        // The announcement goes out before anything is checked; nothing else is logged.
+        const auto lines = log();
+        ASSERT_EQ(lines.size(), events + 1);
+        EXPECT_EQ(lines.back(),
+                  (LogLine{"INFO", "modloader", fmt::format("Установка {} для Minecraft 1.21.1…", c.loader)}));
+    }
+    EXPECT_EQ(server.requests("/v2/versions/loader/1.21.1"), 6u);  // none for the upper-case loader
+}
+
+TEST_F(InstallModloaderTest, UnknownInstanceIsRefusedBeforeAnything) {
+    EXPECT_EQ(failure_of(install("fabric", "nope")), "INSTANCE_NOT_FOUND: Профиль nope не найден");
+    EXPECT_EQ(server.total_requests(), 0u);
+    EXPECT_TRUE(sink.events().empty());
+}
+
+TEST_F(InstallModloaderTest, FailedWritesLeaveWhatWasWrittenBefore) {
+    serve_fabric();
+    const std::string record = file("instance.json");
+
+    ASSERT_TRUE(host::create_dirs(folder() / "modloader.json"));
+    EXPECT_EQ(failure_of(install("fabric")), "IO_ERROR: Is a directory (os error 21)");
+    EXPECT_EQ(file("instance.json"), record);
+    EXPECT_FALSE(fs::exists(folder() / "modloader-info.json"));
+    fs::remove(folder() / "modloader.json");
+
+    ASSERT_TRUE(host::create_dirs(folder() / "modloader-info.json"));
+    EXPECT_EQ(failure_of(install("fabric")), "IO_ERROR: Is a directory (os error 21)");
+    EXPECT_EQ(file("modloader.json"), kFabricProfile);
+    EXPECT_EQ(stored().loader, "fabric");
+    EXPECT_TRUE(fs::is_directory(folder() / "modloader-info.json"));
+    // No temporary file is left beside the targets.
+    std::set<std::string> names;
+    for (const auto& [name, content] : folder_snapshot(folder())) names.insert(name);
+    EXPECT_EQ(names, (std::set<std::string>{"instance.json", "modloader-info.json", "modloader.json", "mods"}));
+}
+
+}  // namespace
+}  // namespace hadrel::testing
