@@ -1,0 +1,189 @@
+#include "launcher/modrinth_install.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+#include <cerrno>
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "host/file_io.hpp"
+#include "launcher/item_download.hpp"
+#include "launcher/sha1.hpp"
+#include "log.hpp"
+#include "net/error_text.hpp"
+
+namespace hadrel {
+namespace {
+
+LauncherError errno_error(int err) {
+    return launcher_error_from_io(std::error_code(err, std::generic_category()));
+}
+
+bool lists(const std::vector<std::string>& list, std::string_view text) {
+    return std::find(list.begin(), list.end(), text) != list.end();
+}
+
+bool has_primary_file(const ModVersion& version) {
+    return std::any_of(version.files.begin(), version.files.end(), [](const ModFile& f) { return f.primary; });
+}
+
+// Writes the body into the temporary file and hashes it piece by piece. The file is made once the
+// response head is in, so an error status or an unusable URL leaves none behind.
+class ModFileSink final : public net::BodySink {
+public:
+    explicit ModFileSink(std::filesystem::path part) : part_(std::move(part)) {}
+    ~ModFileSink() override { close_part(); }
+    ModFileSink(const ModFileSink&) = delete;
+    ModFileSink& operator=(const ModFileSink&) = delete;
+
+    bool on_head(const net::ResponseHead& head) override {
+        if (net::is_error_status(head.status)) {
+            failure_ = launcher_error_from_http(net::status_error(head.status, head.url));
+            return false;
+        }
+        fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            failure_ = errno_error(errno);
+            return false;
+        }
+        return true;
+    }
+
+    bool on_chunk(std::string_view bytes) override {
+        for (std::string_view rest = bytes; !rest.empty();) {
+            const ssize_t n = ::write(fd_, rest.data(), rest.size());
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                failure_ = errno_error(errno);
+                return false;
+            }
+            rest.remove_prefix(static_cast<std::size_t>(n));
+        }
+        sha1_.update(bytes);
+        return true;
+    }
+
+    // The digest of a whole, closed temporary file; any failure leaves the file where it is.
+    Expected<std::string> finish(const net::TransferEnd& end) {
+        if (failure_) {
+            close_part();
+            return std::unexpected(std::move(*failure_));
+        }
+        if (end.kind != net::TransferEnd::Kind::completed) {
+            close_part();
+            return std::unexpected(launcher_error_from_http(end.error));
+        }
+        if (::close(std::exchange(fd_, -1)) != 0) return std::unexpected(errno_error(errno));
+        return sha1_.hex();
+    }
+
+private:
+    void close_part() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    std::filesystem::path part_;
+    int fd_ = -1;
+    Sha1 sha1_;
+    std::optional<LauncherError> failure_;
+};
+
+// Whether the target is there and already holds the file's bytes. A target that is missing or
+// cannot be read is simply downloaded again.
+bool target_matches(const std::filesystem::path& target, std::string_view expected_sha1) {
+    auto bytes = host::read_file(target);
+    return bytes && sha1_equal(bytes_sha1_hex(*bytes), expected_sha1);
+}
+
+}  // namespace
+
+net::QueryPairs version_query_pairs(std::string_view game_version, std::string_view loader) {
+    return {{"loaders", json::write_compact(std::vector<std::string>{std::string(loader)})},
+            {"game_versions", json::write_compact(std::vector<std::string>{std::string(game_version)})}};
+}
+
+const ModVersion* choose_mod_version(const std::vector<ModVersion>& versions, std::string_view game_version,
+                                     std::string_view loader) {
+    const auto fits = [&](const ModVersion& v) {
+        return lists(v.loaders, loader) && lists(v.gameVersions, game_version);
+    };
+    const ModVersion* first_fit = nullptr;
+    for (const ModVersion& v : versions) {
+        if (!fits(v)) continue;
+        if (has_primary_file(v)) return &v;
+        if (!first_fit) first_fit = &v;
+    }
+    return first_fit;
+}
+
+const ModFile* choose_mod_file(const ModVersion& version) {
+    if (version.files.empty()) return nullptr;
+    const auto primary =
+        std::find_if(version.files.begin(), version.files.end(), [](const ModFile& f) { return f.primary; });
+    return primary != version.files.end() ? &*primary : &version.files.front();
+}
+
+std::string bytes_sha1_hex(std::string_view bytes) {
+    Sha1 sha1;
+    sha1.update(bytes);
+    return sha1.hex();
+}
+
+Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file, const std::filesystem::path& target) {
+    if (target_matches(target, file.hashes.sha1)) return {};
+    if (auto made = host::create_dirs(target.parent_path()); !made) return std::unexpected(made.error());
+    const std::filesystem::path part = part_path_for(target);
+    ModFileSink sink(part);
+    const net::TransferEnd end = client.get_stream(file.url, sink);
+    auto actual = sink.finish(end);
+    if (!actual) return std::unexpected(std::move(actual).error());
+    if (!sha1_equal(*actual, file.hashes.sha1)) {
+        std::error_code ignored;
+        std::filesystem::remove(part, ignored);
+        return std::unexpected(
+            new_launcher_error(ErrorCode::sha1_mismatch,
+                               fmt::format("{}: ожидалось {}, получено {}", file.filename, file.hashes.sha1, *actual)));
+    }
+    std::error_code ec;
+    std::filesystem::rename(part, target, ec);
+    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    return {};
+}
+
+Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, const net::HttpClient& client,
+                                            std::string_view api_base, const ModInstallRequest& request) {
+    const std::string url = net::url_with_query(fmt::format("{}/project/{}/version", api_base, request.projectId),
+                                                version_query_pairs(request.gameVersion, request.loader));
+    auto versions = client.get_json(url, &read_mod_versions);
+    if (!versions) return std::unexpected(launcher_error_from_http(versions.error()));
+
+    const ModVersion* version = choose_mod_version(*versions, request.gameVersion, request.loader);
+    if (!version)
+        return std::unexpected(new_launcher_error(
+            ErrorCode::no_compatible_version,
+            fmt::format("Нет версии мода для Minecraft {} / {}", request.gameVersion, request.loader)));
+    const ModFile* file = choose_mod_file(*version);
+    if (!file) return std::unexpected(new_launcher_error(ErrorCode::no_file, "У версии мода нет файлов"));
+
+    const std::string name = mod_file_name(file->filename);
+    // A NUL would cut the name short at the system call, so that another file of the folder
+    // would be read, truncated and replaced.
+    if (name.empty() || name.find('\0') != std::string::npos)
+        return std::unexpected(new_launcher_error(ErrorCode::invalid_filename, "Некорректное имя файла мода"));
+
+    auto mods_dir = instance_mods_dir(app, request.instanceId);
+    if (!mods_dir) return std::unexpected(mods_dir.error());
+    if (auto fetched = fetch_mod_file(client, *file, *mods_dir / name); !fetched)
+        return std::unexpected(fetched.error());
+
+    emit_game_log(app, LogLevel::info, "modrinth",
+                  fmt::format("Установлен мод {} ({}) в профиль {}", name, version->versionNumber, request.instanceId));
+    return InstalledMod{name, file->size};
+}
+
+}  // namespace hadrel
