@@ -6,13 +6,6 @@
 // fetching the same URLs; the warm time (every file present and checked) against sha1sum of the
 // same files with one process per core; and this process's peak resident memory.
 
-#include <fcntl.h>
-#include <httplib.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -29,30 +22,16 @@
 #include <fmt/format.h>
 
 #include "app_handle.hpp"
+#include "bench_support.hpp"
 #include "launcher/downloader.hpp"
-
-extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace hadrel::bench;
 
 class DropEvents : public hadrel::EventSink {
 public:
     std::expected<void, std::string> send(std::string_view, std::string) override { return {}; }
-};
-
-// A small deterministic generator, so every run serves the same tree.
-struct XorShift {
-    std::uint64_t s = 0x9E3779B97F4A7C15ull;
-    std::uint64_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
 };
 
 // Sizes shaped like the game's asset store: mostly small sounds and textures, some larger
@@ -107,58 +86,6 @@ Fixture generate(const fs::path& root, std::size_t count, double scale) {
     return f;
 }
 
-// The loopback server runs in a child process, so its memory is not counted as ours.
-struct ServerProcess {
-    pid_t pid = -1;
-    int port = 0;
-    ~ServerProcess() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-void start_server(ServerProcess& server, const fs::path& root) {
-    int fds[2];
-    if (::pipe(fds) != 0) std::exit(1);
-    server.pid = ::fork();
-    if (server.pid == 0) {
-        ::close(fds[0]);
-        httplib::Server s;
-        s.new_task_queue = [] { return new httplib::ThreadPool(16); };
-        s.set_tcp_nodelay(true);
-        s.set_mount_point("/", root.string());
-        int port = s.bind_to_any_port("127.0.0.1");
-        if (::write(fds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
-        ::close(fds[1]);
-        s.listen_after_bind();
-        std::_Exit(0);
-    }
-    ::close(fds[1]);
-    if (::read(fds[0], &server.port, sizeof server.port) != sizeof server.port) std::exit(1);
-    ::close(fds[0]);
-}
-
-int run_process(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
 double time_ours(const std::vector<hadrel::DownloadItem>& items, std::string_view phase) {
     DropEvents sink;
     hadrel::AppHandle app(sink);
@@ -193,20 +120,9 @@ double time_curl(const Fixture& f, const std::string& base, const fs::path& into
 }
 
 double time_sha1sum(const Fixture& f, const fs::path& tree) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::vector<std::string>> groups(cores, std::vector<std::string>{"sha1sum"});
-    for (std::size_t i = 0; i < f.names.size(); ++i) groups[i % cores].push_back((tree / f.names[i]).string());
-    const auto start = Clock::now();
-    std::vector<std::thread> waiters;
-    for (auto& g : groups) waiters.emplace_back([&g] { run_process(g); });
-    for (auto& w : waiters) w.join();
-    return seconds_since(start);
-}
-
-long peak_rss_kib() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
+    std::vector<fs::path> files;
+    for (const auto& name : f.names) files.push_back(tree / name);
+    return hadrel::bench::time_sha1sum(files);
 }
 
 }  // namespace
@@ -218,9 +134,7 @@ int main(int argc, char** argv) {
         if (std::string_view(argv[i]) == "--files") count = std::stoul(argv[i + 1]);
         if (std::string_view(argv[i]) == "--scale") scale = std::stod(argv[i + 1]);
     }
-    // Nothing here may go through a proxy, ours or curl's.
-    for (const char* name : {"ALL_PROXY", "all_proxy", "HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy"})
-        ::unsetenv(name);
+    clear_proxy_variables();
 
     char pattern[] = "/tmp/hadrel-bench-XXXXXX";
     if (!::mkdtemp(pattern)) return 1;

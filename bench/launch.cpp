@@ -15,11 +15,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <fcntl.h>
-#include <httplib.h>
-#include <signal.h>
 #include <spawn.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,6 +38,7 @@
 #include <fmt/format.h>
 
 #include "app_handle.hpp"
+#include "bench_support.hpp"
 #include "commands/dispatcher.hpp"
 #include "host/file_io.hpp"
 #include "json/json.hpp"
@@ -55,35 +52,16 @@ extern char** environ;
 
 namespace {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using namespace hadrel::bench;
 
 constexpr std::string_view kVersion = "1.21.1";  // the default instance's version
 constexpr std::string_view kInstanceId = "hadrel-survival";
 constexpr std::string_view kFirstGameLine = "[12:00:00] [main/INFO]: Setting user: stand-in";
 constexpr std::string_view kGameEndLine = "Игра завершилась, код: ";
 
-double seconds_since(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 double seconds_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration<double>(b - a).count();
 }
-
-// A small deterministic generator, so every run serves the same files.
-struct XorShift {
-    std::uint64_t s = 0x9E3779B97F4A7C15ull;
-    std::uint64_t next() {
-        s ^= s << 13;
-        s ^= s >> 7;
-        s ^= s << 17;
-        return s;
-    }
-    double unit() { return static_cast<double>(next() >> 11) / 9007199254740992.0; }
-    std::uint64_t log_uniform(double lo, double hi) {
-        return static_cast<std::uint64_t>(std::exp(std::log(lo) + unit() * (std::log(hi) - std::log(lo))));
-    }
-};
 
 // Sizes shaped like the game's asset store: mostly small sounds and textures, some larger
 // sounds, a few long music tracks.
@@ -164,23 +142,6 @@ void write_jar(const fs::path& file, const std::vector<JarEntry>& entries, XorSh
     }
     if (archive_write_close(a) != ARCHIVE_OK) fail(archive_error_string(a));
     archive_write_free(a);
-}
-
-int run_process(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid;
-    const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // Fills in the checksum and size of a file just written under `served`.
@@ -326,42 +287,6 @@ void write_records(const Fixture& f, const fs::path& served, const std::string& 
         fail("cannot write the records");
 }
 
-// ---- Server -------------------------------------------------------------------------------------
-
-// The loopback server runs in a child process, so its memory is not counted as ours.
-struct ServerProcess {
-    pid_t pid = -1;
-    int port = 0;
-    ~ServerProcess() {
-        if (pid > 0) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-};
-
-void start_server(ServerProcess& server, const fs::path& root) {
-    int fds[2];
-    if (::pipe(fds) != 0) std::exit(1);
-    server.pid = ::fork();
-    if (server.pid == 0) {
-        ::close(fds[0]);
-        ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // gone with us, even when we stop on a failure
-        httplib::Server s;
-        s.new_task_queue = [] { return new httplib::ThreadPool(16); };
-        s.set_tcp_nodelay(true);
-        s.set_mount_point("/", root.string());
-        int port = s.bind_to_any_port("127.0.0.1");
-        if (::write(fds[1], &port, sizeof port) != sizeof port) std::_Exit(1);
-        ::close(fds[1]);
-        s.listen_after_bind();
-        std::_Exit(0);
-    }
-    ::close(fds[1]);
-    if (::read(fds[0], &server.port, sizeof server.port) != sizeof server.port) std::exit(1);
-    ::close(fds[0]);
-}
-
 // ---- The launcher side --------------------------------------------------------------------------
 
 // Records the game-log lines of the current round with their arrival times. Lines come from the
@@ -481,17 +406,6 @@ LaunchRound launch_once(hadrel::commands::Dispatcher& dispatcher, hadrel::AppSta
 
 // ---- The yardsticks -----------------------------------------------------------------------------
 
-double time_sha1sum(const std::vector<fs::path>& files) {
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    std::vector<std::vector<std::string>> groups(cores, std::vector<std::string>{"sha1sum"});
-    for (std::size_t i = 0; i < files.size(); ++i) groups[i % cores].push_back(files[i].string());
-    const auto start = Clock::now();
-    std::vector<std::thread> waiters;
-    for (auto& g : groups) waiters.emplace_back([&g] { run_process(g); });
-    for (auto& w : waiters) w.join();
-    return seconds_since(start);
-}
-
 // The command line the stand-in recorded of its last start, NUL-separated.
 std::vector<std::string> recorded_command_line(const fs::path& instance_dir) {
     const std::string bytes = hadrel::host::read_file(instance_dir / "stand-in-cmdline").value_or("");
@@ -571,12 +485,6 @@ double time_java_probe() {
     const auto start = Clock::now();
     if (!hadrel::probe_java("/usr/bin/java")) fail("the java probe failed");
     return seconds_since(start);
-}
-
-long peak_rss_kib() {
-    rusage u{};
-    ::getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 double median(std::vector<double> v) {
@@ -674,9 +582,7 @@ int main(int argc, char** argv) {
         if (std::string_view(argv[i]) == "--assets") assets = std::stoul(argv[i + 1]);
         if (std::string_view(argv[i]) == "--libraries") libraries = std::stoul(argv[i + 1]);
     }
-    // Nothing here may go through a proxy.
-    for (const char* name : {"ALL_PROXY", "all_proxy", "HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy"})
-        ::unsetenv(name);
+    clear_proxy_variables();
 
     char pattern[] = "/tmp/hadrel-bench-XXXXXX";
     if (!::mkdtemp(pattern)) return 1;
