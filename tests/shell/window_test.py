@@ -6,8 +6,9 @@ usage: window_test.py --launcher PATH --page-dir DIR --screenshot PNG
 The window opens at its size with its minimum size, the page loads from the embedded files, bridge
 calls answer, events reach the page, the window actions act, navigation off the page's origin is
 refused, ИГРАТЬ prepares and starts a stand-in game against services on loopback (the progress bar
-moves, the console shows the game's lines, Отмена stops a launch), and the close action ends the
-program with 0; without a display it exits 101.
+moves, the console shows the game's lines, Отмена stops a launch), the mods screen installs and
+removes a mod loader and a mod, and the close action ends the program with 0; without a display it
+exits 101.
 
 Nothing reaches the internet: as root the whole test runs in a network namespace of its own, and
 the launcher's proxy is a loopback sink that answers nothing (the page asks for a web font).
@@ -246,20 +247,25 @@ class OffOriginSite:
 
 
 class GameServices:
-    """The vendor's services for one launch, served from a folder on loopback: the version list, the
+    """The outside services on loopback, from a table of paths: for a launch the version list, the
     version record, the stand-in game's jar (compiled here from tests/fixtures/StandInGame.java), a
-    library, a natives jar, the asset index and the asset objects. Files after the record come
-    slowly, so the progress bar has time to move; the version list can be held back on demand."""
+    library, a natives jar, the asset index and the asset objects; for the mods screen a mod
+    repository (search, version list, the mod's file) and a Fabric metadata service. The launch's
+    files after the record come slowly, so the progress bar has time to move; the version list can
+    be held back on demand. Every request's path and query is recorded."""
+
+    MOD_JAR = b"stand-in mod bytes"
+    FABRIC_PROFILE = {"id": "fabric-loader-0.16.9-1.21.1", "inheritsFrom": "1.21.1", "mainClass": "StandInLoader",
+                      "libraries": []}
 
     VERSION = "1.21.1"
     FILE_DELAY = 0.25  # seconds per file after the record
 
     def __init__(self, workdir):
-        self.root = os.path.join(workdir, "services")
+        self.requests = []
         self.hold_version_list = threading.Event()
         self.version_list_asked = threading.Event()
         self.release = threading.Event()
-        os.makedirs(self.root)
         client = self._stand_in_jar(workdir)
         library = b"plain library bytes"
         natives = self._zip({"linux/x64/org/lwjgl/liblwjgl.so": b"native code",
@@ -294,14 +300,29 @@ class GameServices:
                  "libs/lib-1.0.jar": library, "libs/natives.jar": natives, "indexes/17.json": index}
         for body in assets.values():
             files[f"assets/{sha1(body)[:2]}/{sha1(body)}"] = body
-        for path, body in files.items():
-            os.makedirs(os.path.dirname(os.path.join(self.root, path)), exist_ok=True)
-            with open(os.path.join(self.root, path), "wb") as f:
-                f.write(body)
+        files.update(self._mod_services(v))
+        self.files = {"/" + path: body for path, body in files.items()}
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def endpoints(self):
-        return {"gameMeta": self.url, "gameAssets": self.url + "/assets"}
+        return {"gameMeta": self.url, "gameAssets": self.url + "/assets", "modrinthApi": self.url + "/modrinth",
+                "fabricMeta": self.url + "/fabric"}
+
+    def _mod_services(self, v):
+        hit = {"project_id": "stand-in-mod", "slug": "stand-in-mod", "title": "Stand-in Mod",
+               "description": "A mod served on loopback", "icon_url": None, "downloads": 4321, "follows": 87,
+               "categories": ["utility"], "versions": [v]}
+        mod_file = {"url": f"{self.url}/files/stand-in-mod-1.0.0.jar", "filename": "stand-in-mod-1.0.0.jar",
+                    "size": len(self.MOD_JAR), "primary": True, "hashes": {"sha1": sha1(self.MOD_JAR)}}
+        version = {"id": "v100", "project_id": "stand-in-mod", "name": "Stand-in Mod 1.0.0",
+                   "version_number": "1.0.0", "game_versions": [v], "loaders": ["fabric"], "files": [mod_file],
+                   "date_published": "2024-08-08T12:24:45Z"}
+        loader = self.FABRIC_PROFILE["id"].split("-")[2]
+        return {"modrinth/v2/search": json.dumps({"hits": [hit], "total_hits": 1}).encode(),
+                "modrinth/v2/project/stand-in-mod/version": json.dumps([version]).encode(),
+                "files/stand-in-mod-1.0.0.jar": self.MOD_JAR,
+                f"fabric/v2/versions/loader/{v}": json.dumps([{"loader": {"version": loader, "stable": True}}]).encode(),
+                f"fabric/v2/versions/loader/{v}/{loader}/profile/json": json.dumps(self.FABRIC_PROFILE).encode()}
 
     def _library(self, name, path, served, body):
         return {"name": name, "downloads": {"artifact": {"path": path, "url": f"{self.url}/libs/{served}",
@@ -331,18 +352,22 @@ class GameServices:
     def _handler(self):
         services = self
 
-        class Handler(http.server.SimpleHTTPRequestHandler):
-            def __init__(self, *args, **kwargs):
-                super().__init__(*args, directory=services.root, **kwargs)
-
+        class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
-                if self.path.startswith("/mc/"):
+                services.requests.append(self.path)
+                path = self.path.split("?")[0]
+                if path.startswith("/mc/"):
                     services.version_list_asked.set()
                     if services.hold_version_list.is_set():
                         services.release.wait(WAIT)
-                elif not self.path.startswith("/v1/"):
+                elif not path.startswith(("/v1/", "/modrinth/", "/fabric/")):
                     time.sleep(services.FILE_DELAY)
-                super().do_GET()
+                body = services.files.get(path)
+                self.send_response(200 if body is not None else 404)
+                body = body if body is not None else b"not found"
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
 
             def log_message(self, *args):
                 pass
@@ -764,6 +789,56 @@ def test_play(wd, x, wid, services, data_home, screenshot):
     settled_screen(wd, x, wid, console)  # the home view is on screen for the next picture
 
 
+def loader_card_button(label):
+    return f"//*[@data-testid='loader-card']//button[normalize-space()='{label}']"
+
+
+def page_text(wd):
+    return wd.script("return document.body.innerText")
+
+
+def test_mods(wd, x, wid, services, data_home, screenshot):
+    """The mods screen against the real back end: the repository's hit is listed, Fabric is
+    installed into the instance, the mod is downloaded into its mods folder, then both are removed."""
+    instance = os.path.join(data_home, "com.hadrel.launcher", "instances", "Hadrel Survival")
+    mod_file = os.path.join(instance, "mods", "stand-in-mod-1.0.0.jar")
+    before = window_png(x, wid)
+    wd.click(sidebar("Моды"))
+    wait_for("the repository's hit", lambda: "Stand-in Mod" in page_text(wd))
+    search = [r for r in services.requests if r.startswith("/modrinth/v2/search?")]
+    check(search and "facets=" in search[-1] and "fabric" in search[-1] and "1.21.1" in search[-1],
+          f"search requests: {search}")
+
+    wd.click(loader_card_button("Установить Fabric"))
+    wait_for("the installed loader", lambda: wd.script(
+        "return document.querySelector('[data-testid=loader-state]').textContent") == "Fabric 0.16.9")
+    with open(os.path.join(instance, "modloader.json"), encoding="utf-8") as f:
+        check(json.loads(f.read()) == services.FABRIC_PROFILE, "modloader.json is not the service's profile")
+    with open(os.path.join(instance, "instance.json"), encoding="utf-8") as f:
+        check(json.load(f)["loader"] == "fabric", "the instance's loader is not fabric")
+
+    wd.click("//*[normalize-space()='Stand-in Mod']/ancestor::*[.//button[normalize-space()='Скачать']][1]"
+             "//button[normalize-space()='Скачать']")
+    wait_for("the mod in the installed list", lambda: "stand-in-mod-1.0.0.jar" in page_text(wd))
+    with open(mod_file, "rb") as f:
+        check(f.read() == services.MOD_JAR, "the mod file's bytes differ from the service's")
+    with open(screenshot, "wb") as f:
+        f.write(settled_screen(wd, x, wid, before))
+
+    wd.click("//button[@aria-label='Удалить мод']")
+    wait_for("the mod to leave the list", lambda: "stand-in-mod-1.0.0.jar" not in page_text(wd))
+    check(not os.path.exists(mod_file), "the deleted mod's file is still there")
+    wd.click(loader_card_button("Удалить загрузчик"))
+    wait_for("the loader to be gone", lambda: wd.script(
+        "return document.querySelector('[data-testid=loader-state]').textContent") == "Vanilla — моды не загружаются")
+    check(not os.path.exists(os.path.join(instance, "modloader.json")), "modloader.json is still there")
+    with open(os.path.join(instance, "instance.json"), encoding="utf-8") as f:
+        check(json.load(f)["loader"] == "vanilla", "the instance's loader is not vanilla again")
+    mods = window_png(x, wid)
+    wd.click(sidebar("Играть"))
+    settled_screen(wd, x, wid, mods)  # the home view is on screen for the next picture
+
+
 def test_navigation_stays_on_the_origin(wd, site):
     wd.script(
         "const frame = document.createElement('iframe');"
@@ -812,10 +887,10 @@ def test_without_display_fails_fatally(launcher, env):
         check(result.stderr == FATAL_PREFIX + text + "\n", f"{extra or 'no DISPLAY'}: stderr {result.stderr!r}")
 
 
-def play_screenshot(path):
-    """Where the screenshot of the console after a launch goes: beside the main one."""
+def screenshot_beside(path, name):
+    """Where a further screenshot goes: beside the main one, named after its scene."""
     root, ext = os.path.splitext(path)
-    return f"{root}-play{ext}"
+    return f"{root}-{name}{ext}"
 
 
 def stop_launcher(workdir):
@@ -940,7 +1015,9 @@ def main():
                 attempt("window actions act", test_window_actions, wd, x, wid)
                 attempt("the open-file dialog answers a path or null", test_open_file_dialog, wd, x, env["HOME"])
                 attempt("ИГРАТЬ starts the stand-in game; Отмена stops a launch", test_play, wd, x, wid, services,
-                        env["XDG_DATA_HOME"], play_screenshot(opts.screenshot))
+                        env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "play"))
+                attempt("the mods screen installs a loader and a mod and removes them", test_mods, wd, x, wid,
+                        services, env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "mods"))
                 attempt("screenshot taken", test_screenshot, wd, opts.screenshot)
                 attempt("navigation stays on the page's origin", test_navigation_stays_on_the_origin, wd, site)
             attempt("the close action ends the launcher with 0", test_close_ends_with_zero, wd, status_file, stderr_file)
