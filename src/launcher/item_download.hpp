@@ -1,15 +1,13 @@
 #pragma once
-// The transfer of one download item into "<target name>.part": the temporary file is made when
-// the final response head is complete (so an empty body still gives a file), each chunk is
-// written and hashed as it comes, and at the end the file is checked and moved over the target.
+// The transfer of one download item into its temporary ".part" file (part_file.hpp), checked at
+// the end against the item's SHA-1 and moved over the target.
 
-#include <filesystem>
 #include <optional>
 
 #include "error.hpp"
 #include "launcher/downloader.hpp"
 #include "launcher/progress.hpp"
-#include "launcher/sha1.hpp"
+#include "launcher/part_file.hpp"
 #include "net/body_sink.hpp"
 
 namespace hadrel {
@@ -17,7 +15,6 @@ namespace hadrel {
 class ItemDownload final : public net::BodySink {
 public:
     ItemDownload(const DownloadItem& item, ProgressTracker tracker);
-    ~ItemDownload() override;
     ItemDownload(const ItemDownload&) = delete;
     ItemDownload& operator=(const ItemDownload&) = delete;
 
@@ -34,19 +31,11 @@ public:
     Expected<void> finish(const net::TransferEnd& end);
 
 private:
-    void close_part();
-    void remove_part();
-
     const DownloadItem& item_;
     ProgressTracker tracker_;
-    std::filesystem::path part_;
-    int fd_ = -1;
-    Sha1 sha1_;
+    PartFile part_;
     bool cancelled_ = false;
     std::optional<LauncherError> failure_;  // a status or disk failure met in a callback
 };
-
-// The temporary file of a target: its name followed by ".part", in the same folder.
-std::filesystem::path part_path_for(const std::filesystem::path& target);
 
 }  // namespace hadrel

@@ -1,9 +1,5 @@
 #include "launcher/modrinth_install.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-#include <cerrno>
-
 #include <algorithm>
 #include <optional>
 #include <utility>
@@ -11,17 +7,13 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
-#include "launcher/item_download.hpp"
+#include "launcher/part_file.hpp"
 #include "launcher/sha1.hpp"
 #include "log.hpp"
 #include "net/error_text.hpp"
 
 namespace hadrel {
 namespace {
-
-LauncherError errno_error(int err) {
-    return launcher_error_from_io(std::error_code(err, std::generic_category()));
-}
 
 bool lists(const std::vector<std::string>& list, std::string_view text) {
     return std::find(list.begin(), list.end(), text) != list.end();
@@ -35,69 +27,48 @@ bool has_primary_file(const ModVersion& version) {
 // response head is in, so an error status or an unusable URL leaves none behind.
 class ModFileSink final : public net::BodySink {
 public:
-    explicit ModFileSink(std::filesystem::path part) : part_(std::move(part)) {}
-    ~ModFileSink() override { close_part(); }
-    ModFileSink(const ModFileSink&) = delete;
-    ModFileSink& operator=(const ModFileSink&) = delete;
+    explicit ModFileSink(const std::filesystem::path& target) : part_(target) {}
 
     bool on_head(const net::ResponseHead& head) override {
         if (net::is_error_status(head.status)) {
             failure_ = launcher_error_from_http(net::status_error(head.status, head.url));
             return false;
         }
-        fd_ = ::open(part_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd_ < 0) {
-            failure_ = errno_error(errno);
-            return false;
-        }
-        return true;
+        return keep(part_.open());
     }
 
-    bool on_chunk(std::string_view bytes) override {
-        for (std::string_view rest = bytes; !rest.empty();) {
-            const ssize_t n = ::write(fd_, rest.data(), rest.size());
-            if (n < 0) {
-                if (errno == EINTR) continue;
-                failure_ = errno_error(errno);
-                return false;
-            }
-            rest.remove_prefix(static_cast<std::size_t>(n));
-        }
-        sha1_.update(bytes);
-        return true;
-    }
+    bool on_chunk(std::string_view bytes) override { return keep(part_.write(bytes)); }
 
     // The digest of a whole, closed temporary file; any failure leaves the file where it is.
     Expected<std::string> finish(const net::TransferEnd& end) {
         if (failure_) {
-            close_part();
+            part_.abandon();
             return std::unexpected(std::move(*failure_));
         }
         if (end.kind != net::TransferEnd::Kind::completed) {
-            close_part();
+            part_.abandon();
             return std::unexpected(launcher_error_from_http(end.error));
         }
-        if (::close(std::exchange(fd_, -1)) != 0) return std::unexpected(errno_error(errno));
-        return sha1_.hex();
+        return part_.finish();
     }
+
+    PartFile& part() { return part_; }
 
 private:
-    void close_part() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
+    bool keep(Expected<void> step) {
+        if (!step) failure_ = std::move(step).error();
+        return step.has_value();
     }
 
-    std::filesystem::path part_;
-    int fd_ = -1;
-    Sha1 sha1_;
+    PartFile part_;
     std::optional<LauncherError> failure_;
 };
 
 // Whether the target is there and already holds the file's bytes. A target that is missing or
 // cannot be read is simply downloaded again.
 bool target_matches(const std::filesystem::path& target, std::string_view expected_sha1) {
-    auto bytes = host::read_file(target);
-    return bytes && sha1_equal(bytes_sha1_hex(*bytes), expected_sha1);
+    auto actual = file_sha1_hex(target);
+    return actual && sha1_equal(*actual, expected_sha1);
 }
 
 }  // namespace
@@ -137,22 +108,17 @@ std::string bytes_sha1_hex(std::string_view bytes) {
 Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file, const std::filesystem::path& target) {
     if (target_matches(target, file.hashes.sha1)) return {};
     if (auto made = host::create_dirs(target.parent_path()); !made) return std::unexpected(made.error());
-    const std::filesystem::path part = part_path_for(target);
-    ModFileSink sink(part);
+    ModFileSink sink(target);
     const net::TransferEnd end = client.get_stream(file.url, sink);
     auto actual = sink.finish(end);
     if (!actual) return std::unexpected(std::move(actual).error());
     if (!sha1_equal(*actual, file.hashes.sha1)) {
-        std::error_code ignored;
-        std::filesystem::remove(part, ignored);
+        sink.part().discard();
         return std::unexpected(
             new_launcher_error(ErrorCode::sha1_mismatch,
                                fmt::format("{}: ожидалось {}, получено {}", file.filename, file.hashes.sha1, *actual)));
     }
-    std::error_code ec;
-    std::filesystem::rename(part, target, ec);
-    if (ec) return std::unexpected(launcher_error_from_io(ec));
-    return {};
+    return sink.part().move_to(target);
 }
 
 Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, const net::HttpClient& client,
