@@ -1,104 +1,136 @@
 #pragma once
-// Runs the stdio test host as a child: sends it call lines, closes its input, and collects every
-// line it writes until it exits. The child inherits this process's environment (and so the
-// temporary data folder a test has set).
+// Runs the stdio test host as a child: call lines in, every line it writes collected. A session
+// keeps the host's input open (as a window stays open) and waits for the lines it needs; run_host
+// sends a batch of calls, closes the input and collects everything until the host exits. The
+// child inherits this process's environment (and so the temporary data folder a test has set).
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <chrono>
+#include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "host/process.hpp"
 #include "json/json.hpp"
 
-extern char** environ;
-
 namespace hadrel::testing {
+
+class HostSession {
+public:
+    explicit HostSession(std::vector<std::string> args = {}) {
+        host::ProcessSpec spec;
+        spec.program = HADREL_HOST_PATH;
+        spec.args = std::move(args);
+        spec.stdin_mode = host::StdioMode::pipe;
+        spec.stdout_mode = host::StdioMode::pipe;
+        spec.kill_on_drop = true;
+        auto started = host::Child::start(spec);
+        EXPECT_TRUE(started.has_value()) << HADREL_HOST_PATH;
+        if (!started) return;
+        child_.emplace(std::move(*started));
+        in_ = child_->take_stdin();
+        out_ = child_->take_stdout();
+    }
+
+    void send(const std::string& call) {
+        ASSERT_TRUE(in_);
+        ASSERT_TRUE(in_->write_all(call + "\n"));
+    }
+
+    // The first line (counting from the start) that matches, waiting for more output as needed;
+    // none when the host ended or the time ran out first.
+    std::optional<json::Value> wait_for(const std::function<bool(const json::Value&)>& match,
+                                        std::size_t occurrence = 1) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        for (std::size_t next = 0;;) {
+            for (; next < lines_.size(); ++next)
+                if (match(lines_[next]) && --occurrence == 0) return lines_[next];
+            if (ended_ || std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            read_more();
+        }
+    }
+    std::optional<json::Value> reply(int id) {
+        return wait_for([id](const json::Value& line) {
+            const json::Value* got = line.find("id");
+            return got && json::write_compact(*got) == std::to_string(id);
+        });
+    }
+    std::optional<json::Value> log_line(std::string_view start, std::size_t occurrence = 1) {
+        return wait_for([start](const json::Value& line) { return message_of(line).starts_with(start); }, occurrence);
+    }
+
+    // Closes the host's input and reads to its end; its exit code.
+    int finish() {
+        in_.reset();
+        while (!ended_) read_more();
+        EXPECT_TRUE(pending_.empty()) << "output ends inside a line";
+        return child_ ? child_->wait().value_or(host::ExitStatus{-1}).code : -1;
+    }
+
+    static std::string event_name(const json::Value& line) {
+        const json::Value* name = line.find("event");
+        return name && name->as_string() ? *name->as_string() : "";
+    }
+    static std::string message_of(const json::Value& line) {
+        if (event_name(line) != "game-log") return "";
+        return *line.find("payload")->find("message")->as_string();
+    }
+    const std::vector<json::Value>& lines() const { return lines_; }
+
+private:
+    void read_more() {
+        if (!out_) {
+            ended_ = true;
+            return;
+        }
+        if (!out_->wait_readable(std::chrono::milliseconds(100)).value_or(true)) return;
+        char buffer[8192];
+        const auto n = out_->read(buffer);
+        if (!n || *n == 0) {
+            ended_ = true;
+            return;
+        }
+        pending_.append(buffer, *n);
+        for (std::size_t end; (end = pending_.find('\n')) != std::string::npos; pending_.erase(0, end + 1)) {
+            auto line = json::parse_value(std::string_view(pending_).substr(0, end));
+            EXPECT_TRUE(line) << pending_.substr(0, end);
+            if (line) lines_.push_back(std::move(*line));
+        }
+    }
+
+    std::optional<host::Child> child_;
+    std::optional<host::PipeWriter> in_;
+    std::optional<host::PipeReader> out_;
+    std::string pending_;
+    std::vector<json::Value> lines_;
+    bool ended_ = false;
+};
 
 struct HostRun {
     int exit_status = -1;
     std::map<std::string, json::Value> replies;  // by the call's id (compact JSON)
+    std::vector<std::string> event_names;        // the name of each event line, in order
     std::vector<json::Value> events;             // the "payload" of each event line, in order
 };
 
-class Pipe {
-public:
-    Pipe() {
-        if (::pipe2(fds_, O_CLOEXEC) != 0) fds_[0] = fds_[1] = -1;
-    }
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    ~Pipe() {
-        close_read();
-        close_write();
-    }
-    int read_end() const { return fds_[0]; }
-    int write_end() const { return fds_[1]; }
-    void close_read() { close(0); }
-    void close_write() { close(1); }
-
-private:
-    void close(int i) {
-        if (fds_[i] >= 0) ::close(fds_[i]);
-        fds_[i] = -1;
-    }
-    int fds_[2];
-};
-
-inline HostRun run_host(const std::vector<std::string>& calls) {
+// Sends the calls, closes the host's input and collects what it wrote until it exited.
+inline HostRun run_host(const std::vector<std::string>& calls, std::vector<std::string> args = {}) {
+    HostSession session(std::move(args));
+    for (const auto& call : calls) session.send(call);
     HostRun run;
-    Pipe in, out;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in.read_end(), 0);
-    posix_spawn_file_actions_adddup2(&actions, out.write_end(), 1);
-    char* argv[] = {const_cast<char*>(HADREL_HOST_PATH), nullptr};
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, HADREL_HOST_PATH, &actions, nullptr, argv, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << HADREL_HOST_PATH;
-    in.close_read();
-    out.close_write();
-    if (spawned != 0) return run;
-
-    std::string input;
-    for (const auto& call : calls) input += call + "\n";
-    for (std::size_t done = 0; done < input.size();) {
-        const ssize_t n = ::write(in.write_end(), input.data() + done, input.size() - done);
-        if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
-    }
-    in.close_write();
-
-    std::string output;
-    char buf[4096];
-    for (ssize_t n; (n = ::read(out.read_end(), buf, sizeof buf)) != 0;) {
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            break;
-        }
-        output.append(buf, static_cast<std::size_t>(n));
-    }
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    run.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-
-    std::size_t start = 0;
-    for (std::size_t end; (end = output.find('\n', start)) != std::string::npos; start = end + 1) {
-        auto line = json::parse_value(std::string_view(output).substr(start, end - start));
-        EXPECT_TRUE(line.has_value()) << output.substr(start, end - start);
-        if (!line) continue;
-        if (const json::Value* id = line->find("id"))
-            run.replies[json::write_compact(*id)] = *line;
-        else if (const json::Value* payload = line->find("payload"))
+    run.exit_status = session.finish();
+    for (const json::Value& line : session.lines()) {
+        if (const json::Value* id = line.find("id")) {
+            run.replies[json::write_compact(*id)] = line;
+        } else if (const json::Value* payload = line.find("payload")) {
+            run.event_names.push_back(HostSession::event_name(line));
             run.events.push_back(*payload);
+        }
     }
-    EXPECT_EQ(start, output.size()) << "output ends inside a line";
     return run;
 }
 

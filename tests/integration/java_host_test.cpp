@@ -3,52 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "host/file_io.hpp"
-#include "host/process.hpp"
+#include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "launcher/jdk_fixture.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
 namespace {
-
-struct Output {
-    int exit_code = -1;
-    std::map<std::string, json::Value> replies;               // by the call's id
-    std::vector<std::pair<std::string, json::Value>> events;  // name and payload, in order
-};
-
-// Runs the host with the calls on its input and the service addresses from `endpoints_file`.
-Output run_host_with(const std::filesystem::path& endpoints_file, const std::string& calls) {
-    host::ProcessSpec spec;
-    spec.program = HADREL_HOST_PATH;
-    spec.args = {"--endpoints", endpoints_file.string()};
-    spec.stdin_mode = host::StdioMode::pipe;
-    spec.stdout_mode = host::StdioMode::pipe;
-    spec.kill_on_drop = true;
-    auto child = host::Child::start(spec);
-    EXPECT_TRUE(child.has_value());
-    Output out;
-    if (!child) return out;
-    EXPECT_TRUE(child->take_stdin()->write_all(calls));  // the pipe closes here: the host ends after the calls
-    const std::string text = child->take_stdout()->read_to_end().value_or("");
-    out.exit_code = child->wait().value_or(host::ExitStatus{-1}).code;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-        auto line = json::parse_value(std::string_view(text).substr(start, end - start));
-        EXPECT_TRUE(line) << text.substr(start, end - start);
-        if (!line) continue;
-        if (const json::Value* id = line->find("id"))
-            out.replies[json::write_compact(*id)] = *line;
-        else
-            out.events.emplace_back(*line->find("event")->as_string(), *line->find("payload"));
-    }
-    return out;
-}
 
 TEST(JavaHost, DetectAndDownloadJava) {
     clear_proxy_environment();
@@ -58,10 +23,9 @@ TEST(JavaHost, DetectAndDownloadJava) {
     const auto endpoints = folders.root() / "endpoints.json";
     ASSERT_TRUE(host::write_file(endpoints, R"({"jdk":")" + server.base_url() + R"("})"));
 
-    const Output out = run_host_with(endpoints,
-                                     "{\"id\":1,\"cmd\":\"detect_java\"}\n"
-                                     "{\"id\":2,\"cmd\":\"download_java\",\"args\":{}}\n");
-    EXPECT_EQ(out.exit_code, 0);
+    const HostRun out = run_host({R"({"id":1,"cmd":"detect_java"})", R"({"id":2,"cmd":"download_java","args":{}})"},
+                                 {"--endpoints", endpoints.string()});
+    EXPECT_EQ(out.exit_status, 0);
     ASSERT_EQ(out.replies.size(), 2u);
 
     const json::Value* detected = out.replies.at("1").find("ok");
@@ -77,7 +41,9 @@ TEST(JavaHost, DetectAndDownloadJava) {
 
     std::vector<std::string> installed;
     std::vector<std::string> lines;
-    for (const auto& [name, payload] : out.events) {
+    for (std::size_t i = 0; i < out.events.size(); ++i) {
+        const std::string& name = out.event_names[i];
+        const json::Value& payload = out.events[i];
         if (name == "java-installed") installed.push_back(json::write_compact(payload));
         if (name == "game-log") lines.push_back(*payload.find("message")->as_string());
     }
