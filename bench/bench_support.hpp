@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -120,6 +121,26 @@ inline double time_sha1sum(const std::vector<fs::path>& files) {
     for (auto& w : waiters) w.join();
     return seconds_since(start);
 }
+
+// A fresh folder under /tmp for one run, removed with everything in it at the end.
+class WorkFolder {
+public:
+    WorkFolder() {
+        char pattern[] = "/tmp/hadrel-bench-XXXXXX";
+        if (!::mkdtemp(pattern)) std::exit(1);
+        path_ = pattern;
+    }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    ~WorkFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
 
 inline long peak_rss_kib() {
     rusage u{};

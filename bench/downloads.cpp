@@ -136,16 +136,8 @@ int main(int argc, char** argv) {
     }
     clear_proxy_variables();
 
-    char pattern[] = "/tmp/hadrel-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return 1;
-    const fs::path work = pattern;
-    struct Cleanup {
-        fs::path p;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(p, ec);
-        }
-    } cleanup{work};
+    const WorkFolder folder;
+    const fs::path& work = folder.path();
 
     const fs::path served = work / "served";
     fs::create_directories(served);

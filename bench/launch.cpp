@@ -584,16 +584,8 @@ int main(int argc, char** argv) {
     }
     clear_proxy_variables();
 
-    char pattern[] = "/tmp/hadrel-bench-XXXXXX";
-    if (!::mkdtemp(pattern)) return 1;
-    const fs::path work = pattern;
-    struct Cleanup {
-        fs::path p;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(p, ec);
-        }
-    } cleanup{work};
+    const WorkFolder folder;
+    const fs::path& work = folder.path();
     // The launcher's data folder: <work>/data/com.hadrel.launcher.
     ::setenv("XDG_DATA_HOME", (work / "data").c_str(), 1);
     ::setenv("XDG_CONFIG_HOME", (work / "config").c_str(), 1);
