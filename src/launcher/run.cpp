@@ -16,6 +16,7 @@
 #include "launcher/game_start.hpp"
 #include "launcher/launch_folders.hpp"
 #include "launcher/manifest_fetch.hpp"
+#include "launcher/modloader_info.hpp"
 #include "launcher/natives.hpp"
 #include "launcher/safe_path.hpp"
 #include "log.hpp"
@@ -82,7 +83,7 @@ Expected<VersionDetails> fetch_version_details(const AppHandle& app, const net::
 // "modloader.json" of the instance, when there is one that reads; a WARN line otherwise.
 std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
                                                           const std::filesystem::path& instance_folder) {
-    const auto file = instance_folder / "modloader.json";
+    const auto file = instance_folder / kLoaderProfileFileName;
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
     auto text = host::read_file(file);
