@@ -21,9 +21,9 @@
 
 #include <fmt/format.h>
 
-#include "app_handle.hpp"
 #include "bench_support.hpp"
-#include "launcher/downloader.hpp"
+#include "core/app_handle.hpp"
+#include "download/downloader.hpp"
 
 namespace {
 

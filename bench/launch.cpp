@@ -37,16 +37,16 @@
 
 #include <fmt/format.h>
 
-#include "app_handle.hpp"
 #include "bench_support.hpp"
 #include "commands/dispatcher.hpp"
+#include "core/app_handle.hpp"
+#include "core/state.hpp"
+#include "core/task_runner.hpp"
+#include "download/downloader.hpp"
 #include "host/file_io.hpp"
+#include "java/java.hpp"
 #include "json/json.hpp"
-#include "launcher/downloader.hpp"
-#include "launcher/java.hpp"
-#include "launcher/sha1.hpp"
-#include "state.hpp"
-#include "task_runner.hpp"
+#include "util/sha1.hpp"
 
 extern char** environ;
 

@@ -7,7 +7,7 @@
 
 #include "auth/nickname.hpp"
 #include "auth/random_uuid.hpp"
-#include "log.hpp"
+#include "core/log.hpp"
 
 namespace hadrel {
 namespace {

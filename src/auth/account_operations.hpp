@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app_handle.hpp"
 #include "auth/account_store.hpp"
-#include "error.hpp"
-#include "state.hpp"
+#include "core/app_handle.hpp"
+#include "core/error.hpp"
+#include "core/state.hpp"
 
 namespace hadrel {
 

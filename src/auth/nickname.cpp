@@ -4,7 +4,7 @@
 
 #include <unicode/utf8.h>
 
-#include "launcher/white_space.hpp"
+#include "util/white_space.hpp"
 
 namespace hadrel {
 namespace {

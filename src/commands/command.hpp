@@ -10,10 +10,10 @@
 
 #include <fmt/format.h>
 
-#include "app_handle.hpp"
-#include "error.hpp"
+#include "core/app_handle.hpp"
+#include "core/error.hpp"
+#include "core/state.hpp"
 #include "json/json.hpp"
-#include "state.hpp"
 
 namespace hadrel::commands {
 

@@ -5,10 +5,10 @@
 #include <functional>
 #include <string>
 
-#include "app_handle.hpp"
+#include "core/app_handle.hpp"
+#include "core/state.hpp"
+#include "core/task_runner.hpp"
 #include "json/value.hpp"
-#include "state.hpp"
-#include "task_runner.hpp"
 
 namespace hadrel::commands {
 

@@ -6,9 +6,9 @@
 
 #include "commands/command_table.hpp"
 #include "host/file_io.hpp"
-#include "instance_dir_name.hpp"
-#include "instance_list.hpp"
-#include "instance_store.hpp"
+#include "instances/instance_dir_name.hpp"
+#include "instances/instance_list.hpp"
+#include "instances/instance_store.hpp"
 
 namespace hadrel::commands {
 namespace {

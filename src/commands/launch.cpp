@@ -5,10 +5,10 @@
 #include <fmt/format.h>
 
 #include "commands/command_table.hpp"
-#include "instance_list.hpp"
-#include "launcher/progress.hpp"
-#include "launcher/run.hpp"
-#include "log.hpp"
+#include "core/log.hpp"
+#include "download/progress.hpp"
+#include "instances/instance_list.hpp"
+#include "launch/run.hpp"
 
 namespace hadrel::commands {
 namespace {

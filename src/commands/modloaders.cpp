@@ -1,11 +1,11 @@
 // get_modloader, install_modloader and uninstall_modloader.
 
 #include "commands/command_table.hpp"
-#include "instance_store.hpp"
-#include "launcher/loader_install.hpp"
-#include "launcher/modloader_info.hpp"
-#include "launcher/modloader_instance_record.hpp"
-#include "launcher/modloader_uninstall.hpp"
+#include "instances/instance_record.hpp"
+#include "instances/instance_store.hpp"
+#include "mods/loader_info.hpp"
+#include "mods/loader_install.hpp"
+#include "mods/loader_uninstall.hpp"
 
 namespace hadrel::commands {
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "commands/command_table.hpp"
-#include "launcher/modrinth_install.hpp"
-#include "launcher/modrinth_search.hpp"
-#include "launcher/mods_folder.hpp"
+#include "mods/modrinth_install.hpp"
+#include "mods/modrinth_search.hpp"
+#include "mods/mods_folder.hpp"
 #include "net/http_client.hpp"
 
 namespace hadrel::commands {

@@ -1,9 +1,9 @@
 // get_settings and save_settings.
 
 #include "commands/command_table.hpp"
+#include "core/log.hpp"
 #include "host/data_protection.hpp"
 #include "host/file_io.hpp"
-#include "log.hpp"
 
 namespace hadrel::commands {
 namespace {

@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "commands/command_table.hpp"
-#include "launcher/java.hpp"
-#include "launcher/java_installer.hpp"
-#include "launcher/progress.hpp"
+#include "download/progress.hpp"
+#include "java/java.hpp"
+#include "java/java_installer.hpp"
 
 namespace hadrel::commands {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "commands/command_table.hpp"
 #include "host/memory.hpp"
-#include "launcher/java.hpp"
-#include "launcher/prerequisites.hpp"
-#include "launcher/vcredist_install.hpp"
+#include "java/java.hpp"
+#include "system/prerequisites.hpp"
+#include "system/vcredist_install.hpp"
 
 namespace hadrel::commands {
 namespace {

@@ -1,9 +1,9 @@
 // list_versions.
 
 #include "commands/command_table.hpp"
-#include "launcher/manifest_fetch.hpp"
-#include "launcher/version_list.hpp"
 #include "net/http_client.hpp"
+#include "versions/manifest_fetch.hpp"
+#include "versions/version_list.hpp"
 
 namespace hadrel::commands {
 namespace {

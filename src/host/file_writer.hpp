@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "host/native_handle.hpp"
 
 namespace hadrel::host {

@@ -4,11 +4,11 @@
 #include <cstdlib>
 #include <fmt/format.h>
 
-#include "app_handle.hpp"
 #include "commands/dispatcher.hpp"
-#include "startup.hpp"
-#include "state.hpp"
-#include "task_runner.hpp"
+#include "core/app_handle.hpp"
+#include "core/startup.hpp"
+#include "core/state.hpp"
+#include "core/task_runner.hpp"
 
 namespace hadrel::shell {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "host/endpoints.hpp"
 
 namespace hadrel::shell {

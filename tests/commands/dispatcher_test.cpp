@@ -4,9 +4,9 @@
 
 #include <future>
 
-#include "app_handle.hpp"
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
+#include "core/app_handle.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
 

@@ -9,16 +9,16 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
-#include "instance_store.hpp"
-#include "launcher/loader_profile.hpp"
-#include "launcher/modloader_info.hpp"
-#include "launcher/version_fixtures.hpp"
+#include "instances/instance_store.hpp"
+#include "mods/loader_info.hpp"
 #include "support/archive_maker.hpp"
 #include "support/command_call.hpp"
 #include "support/fake_server.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
+#include "support/version_fixtures.hpp"
+#include "versions/loader_profile.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/file_io.hpp"
-#include "instance_store.hpp"
+#include "instances/instance_store.hpp"
 #include "support/command_call.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/folder_snapshot.hpp"

@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
-#include "launcher/modrinth_install.hpp"
+#include "mods/modrinth_install.hpp"
 #include "support/command_call.hpp"
 #include "support/fake_server.hpp"
 #include "support/folder_snapshot.hpp"

@@ -5,11 +5,11 @@
 #include <future>
 #include <thread>
 
-#include "app_handle.hpp"
 #include "commands/dispatcher.hpp"
+#include "core/app_handle.hpp"
+#include "core/startup.hpp"
 #include "host/data_protection.hpp"
 #include "host/file_io.hpp"
-#include "startup.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
 

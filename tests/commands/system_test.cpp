@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "launcher/java.hpp"
-#include "launcher/jdk_fixture.hpp"
+#include "java/java.hpp"
 #include "support/command_call.hpp"
+#include "support/jdk_fixture.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
 

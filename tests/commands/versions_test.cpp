@@ -4,11 +4,11 @@
 
 #include <future>
 
-#include "app_handle.hpp"
 #include "commands/dispatcher.hpp"
-#include "launcher/manifest_fetch.hpp"
+#include "core/app_handle.hpp"
 #include "support/fake_server.hpp"
 #include "support/recording_sink.hpp"
+#include "versions/manifest_fetch.hpp"
 
 namespace hadrel::testing {
 namespace {

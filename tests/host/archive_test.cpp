@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "error.hpp"
+#include "core/error.hpp"
 #include "support/archive_maker.hpp"
 
 namespace hadrel::host {

@@ -9,7 +9,7 @@
 #include "host/file_io.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
-#include "launcher/jdk_fixture.hpp"
+#include "support/jdk_fixture.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {

@@ -12,7 +12,7 @@
 #include "host/file_io.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
-#include "launcher/launch_services.hpp"
+#include "support/launch_services.hpp"
 
 namespace hadrel::testing {
 namespace {

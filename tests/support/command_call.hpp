@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app_handle.hpp"
 #include "commands/dispatcher.hpp"
+#include "core/app_handle.hpp"
+#include "core/state.hpp"
+#include "core/task_runner.hpp"
 #include "json/json.hpp"
-#include "state.hpp"
-#include "task_runner.hpp"
 
 namespace hadrel::testing {
 

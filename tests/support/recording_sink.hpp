@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "event_sink.hpp"
+#include "core/event_sink.hpp"
 
 namespace hadrel::testing {
 

@@ -12,13 +12,13 @@
 
 #include <fmt/format.h>
 
-#include "app_handle.hpp"
 #include "commands/dispatcher.hpp"
+#include "core/app_handle.hpp"
+#include "core/startup.hpp"
+#include "core/state.hpp"
+#include "core/task_runner.hpp"
 #include "json/json.hpp"
 #include "shell/program_options.hpp"
-#include "startup.hpp"
-#include "state.hpp"
-#include "task_runner.hpp"
 
 namespace {
 

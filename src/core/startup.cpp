@@ -1,0 +1,20 @@
+#include "core/startup.hpp"
+
+#include "host/data_protection.hpp"
+#include "host/file_io.hpp"
+
+namespace hadrel {
+
+void load_settings_on_setup(const AppHandle& app, AppState& state) {
+    auto dir = app.app_data_dir();
+    if (!dir) return;
+    auto bytes = host::read_file(*dir / "settings.json");
+    if (!bytes) return;
+    auto protection = host::DataProtection::for_current_user();
+    if (!protection) return;
+    auto settings = deserialize_settings(*bytes, *protection);
+    if (!settings) return;
+    if (auto guard = state.settings.lock()) **guard = std::move(*settings);
+}
+
+}  // namespace hadrel

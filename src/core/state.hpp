@@ -1,0 +1,48 @@
+#pragma once
+// The one piece of process-wide shared state, handed to every command that asks for it.
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "core/game_process.hpp"
+#include "core/game_watchers.hpp"
+#include "core/poisonable_mutex.hpp"
+#include "core/settings.hpp"
+#include "host/endpoints.hpp"
+
+namespace hadrel {
+
+// The game the launch started, until its exit waiter takes it out. The mutex may be held for a
+// long time (cancel_launch holds it while the game stops), so nothing waits on it while it holds
+// another lock.
+struct RunningGameSlot {
+    std::mutex mutex;
+    std::shared_ptr<GameProcess> process;
+    // Set by launch_game while it prepares a game, so that a second launch is refused before it
+    // could store its own game over this one.
+    bool launch_in_progress = false;
+};
+
+struct AppState {
+    std::shared_ptr<std::atomic<bool>> cancel_requested = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<RunningGameSlot> running_game = std::make_shared<RunningGameSlot>();
+    PoisonableMutex<Settings> settings{Settings{}};
+    // Orders whole saves (memory and file together), so overlapping saves end in agreement.
+    std::mutex settings_save;
+    // Held by every account operation from its read of "auth.json" to its write, so overlapping
+    // commands neither lose a change nor make two different fresh stores.
+    std::mutex accounts;
+    // Held by a JDK install from its download to its unpack: two installs at once would share one
+    // archive and its temporary file.
+    std::mutex java_install;
+    // One Visual C++ runtime install at a time.
+    std::mutex vcredist_install;
+    // Base addresses of the outside services; set once at start-up, read-only afterwards.
+    host::ServiceEndpoints endpoints;
+    // The watchers of the running game, which outlive the launch command. Declared last so that it
+    // is destroyed first: it stops the game and waits for its watchers while all they use is there.
+    GameWatchers game_watchers{running_game};
+};
+
+}  // namespace hadrel

@@ -1,0 +1,127 @@
+#include "download/downloader.hpp"
+
+#include <chrono>
+#include <memory>
+#include <numeric>
+#include <optional>
+#include <unordered_map>
+
+#include "download/item_download.hpp"
+#include "download/present_files.hpp"
+#include "net/transfer_group.hpp"
+
+namespace hadrel {
+namespace {
+
+// How long the transfer loop waits for network activity before it looks at the cancel flag
+// again: a stalled transfer must not keep a cancelled launch waiting.
+constexpr std::chrono::milliseconds kCancelPoll{100};
+
+// The first error in the order the items finished.
+class FirstError {
+public:
+    void record(const Expected<void>& outcome) {
+        if (!outcome && !error_) error_ = outcome.error();
+    }
+    Expected<void> take() {
+        if (error_) return std::unexpected(std::move(*error_));
+        return {};
+    }
+
+private:
+    std::optional<LauncherError> error_;
+};
+
+// The transfers in flight, each with its item's sink.
+class InFlight {
+public:
+    explicit InFlight(const net::HttpClient& client) : group_(client) {}
+
+    std::size_t size() const { return group_.active(); }
+    void wakeup() { group_.wakeup(); }
+
+    // Prepares and starts the item's transfer; an outcome when it ends before it starts.
+    std::optional<Expected<void>> start(const DownloadItem& item, const ProgressTracker& tracker) {
+        if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
+        auto download = std::make_unique<ItemDownload>(item, tracker);
+        if (auto prepared = download->prepare(); !prepared) return prepared;
+        if (auto started = group_.start(item.url, *download); !started)
+            return std::unexpected(launcher_error_from_http(started.error()));
+        downloads_.emplace(download.get(), std::move(download));
+        return std::nullopt;
+    }
+
+    // Moves the transfers on; gives the outcome of each item that ended. A set cancel flag stops
+    // every transfer still waiting for data.
+    template <class Outcome>
+    void run(const ProgressTracker& tracker, Outcome&& outcome) {
+        for (auto& ended : group_.run(kCancelPoll)) settle(ended, outcome);
+        if (tracker.cancelled() && group_.active() > 0) {
+            for (auto& [sink, download] : downloads_) download->cancel();
+            for (auto& ended : group_.stop_all()) settle(ended, outcome);
+        }
+    }
+
+private:
+    template <class Outcome>
+    void settle(const net::TransferGroup::Ended& ended, Outcome& outcome) {
+        auto it = downloads_.find(ended.sink);
+        if (it == downloads_.end()) return;
+        outcome(it->second->finish(ended.end));
+        downloads_.erase(it);
+    }
+
+    net::TransferGroup group_;
+    std::unordered_map<net::BodySink*, std::unique_ptr<ItemDownload>> downloads_;
+};
+
+}  // namespace
+
+Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& app, const net::HttpClient& client,
+                              const ProgressTracker& tracker, std::string_view phase) {
+    const std::uint64_t total = std::accumulate(items.begin(), items.end(), std::uint64_t{0},
+                                                [](std::uint64_t sum, const DownloadItem& i) { return sum + i.size; });
+    tracker.start_phase(total, phase);
+    SpeedTicker ticker(app, tracker);
+    FirstError first;
+    {
+        InFlight in_flight(client);
+        PresentChecks checks(items, tracker, [&in_flight] { in_flight.wakeup(); });
+        const auto outcome = [&first](const Expected<void>& o) { first.record(o); };
+        std::size_t next = 0;
+        while (next < items.size() || in_flight.size() > 0) {
+            // Items start in list order, each as soon as its check is done and a slot is free.
+            while (next < items.size() && in_flight.size() < kMaxDownloadsInFlight) {
+                const auto verdict = checks.verdict(next);
+                if (!verdict) break;
+                const DownloadItem& item = items[next++];
+                if (*verdict == PresentVerdict::cancelled) {
+                    outcome(std::unexpected(launch_cancelled_error()));
+                } else if (*verdict == PresentVerdict::fetch) {
+                    if (auto ended = in_flight.start(item, tracker)) outcome(*ended);
+                }
+            }
+            // With every item settled there is nothing to wait for: a poll now would only sleep.
+            if (next == items.size() && in_flight.size() == 0) break;
+            in_flight.run(tracker, outcome);
+        }
+    }
+    tracker.done->store(true);
+    ticker.finish();
+    return first.take();
+}
+
+Expected<void> download_one(const DownloadItem& item, const net::HttpClient& client, const ProgressTracker& tracker) {
+    switch (check_present(item, tracker)) {
+        case PresentVerdict::cancelled: return std::unexpected(launch_cancelled_error());
+        case PresentVerdict::kept: return {};
+        case PresentVerdict::fetch: break;
+    }
+    InFlight in_flight(client);
+    if (auto ended = in_flight.start(item, tracker)) return *ended;
+    std::optional<Expected<void>> result;
+    while (!result) in_flight.run(tracker, [&result](const Expected<void>& o) { result = o; });
+    return *result;
+}
+
+}  // namespace hadrel

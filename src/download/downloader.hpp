@@ -1,0 +1,40 @@
+#pragma once
+// Fetches a list of files, up to 8 at a time, each through "<name>.part" beside its target,
+// checked against its SHA-1 and then moved into place. Files already present with the right
+// SHA-1 are kept. Progress goes to the tracker; its cancel flag stops the downloads.
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/app_handle.hpp"
+#include "core/error.hpp"
+#include "download/progress.hpp"
+#include "net/http_client.hpp"
+#include "util/sha1.hpp"
+
+namespace hadrel {
+
+struct DownloadItem {
+    std::string url;
+    std::filesystem::path path;  // the target; missing folders above it are created
+    std::string sha1;            // 40 hex digits in either case; empty: no check, never reused
+    std::string name;            // progress label, and the start of the item's error texts
+    std::uint64_t size = 0;      // summed into the phase total; never compared with the body
+};
+
+inline constexpr std::size_t kMaxDownloadsInFlight = 8;
+
+// Runs every item to its end, then returns the first error in the order the items finished, or
+// success. Returns only after the speed ticker's final event has gone out.
+Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& app, const net::HttpClient& client,
+                              const ProgressTracker& tracker, std::string_view phase);
+
+// One item on its own, with the same steps and outcomes as inside download_files (no phase, no
+// ticker).
+Expected<void> download_one(const DownloadItem& item, const net::HttpClient& client, const ProgressTracker& tracker);
+
+}  // namespace hadrel

@@ -1,0 +1,70 @@
+#include "download/item_download.hpp"
+
+#include <fmt/format.h>
+#include <utility>
+
+#include "host/file_io.hpp"
+#include "net/error_text.hpp"
+
+namespace hadrel {
+
+ItemDownload::ItemDownload(const DownloadItem& item, ProgressTracker tracker)
+    : item_(item), tracker_(std::move(tracker)), part_(item.path) {}
+
+Expected<void> ItemDownload::prepare() {
+    tracker_.set_file(item_.name);
+    const std::filesystem::path folder = item_.path.parent_path();
+    if (folder.empty()) return {};
+    return host::create_dirs(folder);
+}
+
+bool ItemDownload::on_head(const net::ResponseHead& head) {
+    if (net::is_error_status(head.status)) {
+        failure_ = new_launcher_error(ErrorCode::network_error,
+                                      fmt::format("{} → {}", item_.name, net::status_error(head.status, head.url).text));
+        return false;
+    }
+    if (auto opened = part_.open(); !opened) {
+        failure_ = std::move(opened).error();
+        return false;
+    }
+    return true;
+}
+
+bool ItemDownload::on_chunk(std::string_view bytes) {
+    if (tracker_.cancelled()) {
+        cancelled_ = true;
+        return false;
+    }
+    if (auto written = part_.write(bytes); !written) {
+        failure_ = std::move(written).error();
+        return false;
+    }
+    tracker_.loaded->fetch_add(bytes.size());
+    return true;
+}
+
+Expected<void> ItemDownload::finish(const net::TransferEnd& end) {
+    if (cancelled_ || (end.kind == net::TransferEnd::Kind::stopped && !failure_)) {
+        if (part_.is_open()) part_.discard();
+        return std::unexpected(launch_cancelled_error());
+    }
+    if (failure_) {
+        part_.abandon();
+        return std::unexpected(*failure_);
+    }
+    if (end.kind == net::TransferEnd::Kind::failed) {
+        part_.abandon();
+        return std::unexpected(launcher_error_from_http(end.error));
+    }
+    auto actual = part_.finish();
+    if (!actual) return std::unexpected(std::move(actual).error());
+    if (!item_.sha1.empty() && !sha1_equal(item_.sha1, *actual)) {
+        part_.discard();
+        return std::unexpected(new_launcher_error(
+            ErrorCode::sha1_mismatch, fmt::format("{}: ожидалось {}, получено {}", item_.name, item_.sha1, *actual)));
+    }
+    return part_.move_to(item_.path);
+}
+
+}  // namespace hadrel

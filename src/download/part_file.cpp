@@ -1,0 +1,44 @@
+#include "download/part_file.hpp"
+
+#include <system_error>
+#include <utility>
+
+namespace hadrel {
+
+std::filesystem::path part_path_for(const std::filesystem::path& target) {
+    return target.parent_path() / (target.filename().string() + ".part");
+}
+
+Expected<void> PartFile::open() {
+    auto writer = host::FileWriter::create(path_);
+    if (!writer) return std::unexpected(writer.error());
+    writer_.emplace(std::move(*writer));
+    return {};
+}
+
+Expected<void> PartFile::write(std::string_view bytes) {
+    if (auto written = writer_->write(bytes); !written) return written;
+    sha1_.update(bytes);
+    return {};
+}
+
+Expected<std::string> PartFile::finish() {
+    std::optional<host::FileWriter> writer = std::exchange(writer_, std::nullopt);
+    if (auto closed = writer->close(); !closed) return std::unexpected(closed.error());
+    return sha1_.hex();
+}
+
+void PartFile::discard() {
+    writer_.reset();
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+Expected<void> PartFile::move_to(const std::filesystem::path& target) const {
+    std::error_code ec;
+    std::filesystem::rename(path_, target, ec);
+    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    return {};
+}
+
+}  // namespace hadrel

@@ -1,0 +1,46 @@
+#pragma once
+// The temporary file of a download, "<target name>.part" beside its target: made once the response
+// head is in (so an empty body still gives a file), written and hashed chunk by chunk, then either
+// closed to its SHA-1 and moved over the target, or discarded.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/error.hpp"
+#include "host/file_writer.hpp"
+#include "util/sha1.hpp"
+
+namespace hadrel {
+
+// The temporary file of a target: its name followed by ".part", in the same folder.
+std::filesystem::path part_path_for(const std::filesystem::path& target);
+
+class PartFile {
+public:
+    explicit PartFile(const std::filesystem::path& target) : path_(part_path_for(target)) {}
+
+    const std::filesystem::path& path() const { return path_; }
+    bool is_open() const { return writer_.has_value(); }
+
+    // Creates the file, or empties the one left by an earlier try.
+    Expected<void> open();
+    // Writes the bytes and adds them to the digest.
+    Expected<void> write(std::string_view bytes);
+    // Closes the file and gives the lower-case hex SHA-1 of everything written.
+    Expected<std::string> finish();
+    // Closes the file and leaves it where it is (for the next try).
+    void abandon() { writer_.reset(); }
+    // Closes the file and removes it.
+    void discard();
+    // Moves the finished file over `target`.
+    Expected<void> move_to(const std::filesystem::path& target) const;
+
+private:
+    std::filesystem::path path_;
+    std::optional<host::FileWriter> writer_;
+    Sha1 sha1_;
+};
+
+}  // namespace hadrel

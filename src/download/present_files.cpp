@@ -1,0 +1,59 @@
+#include "download/present_files.hpp"
+
+#include <algorithm>
+#include <filesystem>
+
+#include "util/sha1.hpp"
+
+namespace hadrel {
+
+PresentVerdict check_present(const DownloadItem& item, const ProgressTracker& tracker) {
+    if (tracker.cancelled()) return PresentVerdict::cancelled;
+    if (item.sha1.empty()) return PresentVerdict::fetch;
+    std::error_code ec;
+    if (!std::filesystem::exists(item.path, ec)) return PresentVerdict::fetch;
+    auto actual = file_sha1_hex(item.path);
+    if (!actual || !sha1_equal(*actual, item.sha1)) return PresentVerdict::fetch;
+    tracker.loaded->fetch_add(item.size);
+    return PresentVerdict::kept;
+}
+
+PresentChecks::PresentChecks(std::span<const DownloadItem> items, ProgressTracker tracker, std::function<void()> ready)
+    : items_(items), tracker_(std::move(tracker)), ready_(std::move(ready)), verdicts_(items.size()) {
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t count = std::min(cores, items.size());
+    workers_.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+}
+
+PresentChecks::~PresentChecks() {
+    {
+        std::lock_guard lock(mutex_);
+        next_ = items_.size();  // no new items; the ones being checked finish
+    }
+    workers_.clear();
+}
+
+void PresentChecks::work() {
+    for (;;) {
+        std::size_t index = 0;
+        {
+            std::lock_guard lock(mutex_);
+            if (next_ >= items_.size()) return;
+            index = next_++;
+        }
+        const PresentVerdict v = check_present(items_[index], tracker_);
+        {
+            std::lock_guard lock(mutex_);
+            verdicts_[index] = v;
+        }
+        ready_();
+    }
+}
+
+std::optional<PresentVerdict> PresentChecks::verdict(std::size_t index) const {
+    std::lock_guard lock(mutex_);
+    return verdicts_[index];
+}
+
+}  // namespace hadrel

@@ -1,0 +1,80 @@
+#include "instances/instance_store.hpp"
+
+#include <algorithm>
+#include <cstdint>
+
+#include <fmt/format.h>
+#include "json/utf8.hpp"
+
+#include "host/file_io.hpp"
+#include "instances/folder_listing.hpp"
+
+namespace hadrel {
+namespace {
+
+constexpr std::string_view kDefaultFolder = "Hadrel Survival";
+
+LauncherError not_found(std::string_view id) {
+    return new_launcher_error(ErrorCode::instance_not_found, fmt::format("Профиль {} не найден", id));
+}
+
+}  // namespace
+
+std::string serialize_instance(const Instance& instance) { return json::write_compact(instance); }
+
+std::string instance_to_pretty_json(const Instance& instance) { return json::write_pretty(instance); }
+
+json::Result<Instance> deserialize_instance(std::string_view bytes) { return json::read_document<Instance>(bytes); }
+
+std::string path_text(const std::filesystem::path& path) { return json::lossy_utf8(path.native()); }
+
+Expected<std::filesystem::path> instances_dir(const AppHandle& app) {
+    auto data = app.app_data_dir();
+    if (!data) return std::unexpected(data.error());
+    std::filesystem::path dir = *data / "instances";
+    if (auto made = host::create_dirs(dir); !made) return std::unexpected(made.error());
+    return dir;
+}
+
+Expected<void> write_instance_file(const std::filesystem::path& folder, const Instance& instance) {
+    return host::write_file_atomic(folder / kInstanceFileName, instance_to_pretty_json(instance));
+}
+
+Expected<std::filesystem::path> load_instance(const AppHandle& app, std::string_view id) {
+    auto dir = instances_dir(app);
+    if (!dir) return std::unexpected(dir.error());
+    auto listing = list_folder(*dir);
+    if (!listing) return std::unexpected(listing.error());
+    for (const auto& entry : listing->entries) {
+        auto bytes = host::read_file(entry.path() / kInstanceFileName);
+        if (!bytes) continue;
+        auto instance = deserialize_instance(*bytes);
+        if (instance && instance->id == id) return entry.path();
+    }
+    if (listing->error) return std::unexpected(launcher_error_from_io(*listing->error));
+    return std::unexpected(not_found(id));
+}
+
+Expected<void> ensure_default_instance(const AppHandle& app) {
+    auto dir = instances_dir(app);
+    if (!dir) return std::unexpected(dir.error());
+    auto listing = list_folder(*dir);
+    if (!listing) return std::unexpected(listing.error());
+    // Any entry at all, even a plain file or one the listing could not read, means the user has
+    // been here: the default is made only on a truly empty folder.
+    if (!listing->entries.empty() || listing->error) return {};
+    const std::filesystem::path folder = *dir / kDefaultFolder;
+    for (const char* sub : {"mods", "saves", "config"})
+        if (auto made = host::create_dirs(folder / sub); !made) return made;
+    const Instance instance{"hadrel-survival", std::string(kDefaultFolder), "1.21.1", "vanilla", 0, std::nullopt,
+                            path_text(folder)};
+    return write_instance_file(folder, instance);
+}
+
+void sort_instances_by_name(std::vector<Instance>& instances) {
+    // std::string compares its bytes as unsigned values.
+    std::stable_sort(instances.begin(), instances.end(),
+                     [](const Instance& a, const Instance& b) { return a.name < b.name; });
+}
+
+}  // namespace hadrel

@@ -1,0 +1,122 @@
+#include "java/java_installer.hpp"
+
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "core/log.hpp"
+#include "download/downloader.hpp"
+#include "host/file_io.hpp"
+#include "host/path_text.hpp"
+#include "java/jdk_service.hpp"
+
+namespace hadrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kSource = "java";
+
+// The java folder's JDK, announced when there is one.
+Expected<std::optional<JavaCandidate>> installed_jdk(const AppHandle& app, const JavaSearchInputs& search,
+                                                     std::uint32_t required_major) {
+    auto dir = app.app_data_dir();
+    if (!dir) return std::unexpected(dir.error());
+    auto installed = find_installed_java(*dir, required_major, *search.platform, search.probe_limit);
+    if (installed)
+        emit_game_log(app, LogLevel::info, kSource, fmt::format("Используем встроенную Java: {}", installed->version));
+    return installed;
+}
+
+// Download, check, unpack, find: the install itself, under the install lock.
+Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state, const ProgressTracker& progress,
+                                    std::uint32_t required_major, const JavaSearchInputs& search) {
+    const host::TargetPlatform& platform = *search.platform;
+    emit_game_log(app, LogLevel::warn, kSource,
+                  fmt::format("Java {}+ не найдена — скачиваем Temurin 21…", required_major));
+    auto dir = app.app_data_dir();
+    if (!dir) return std::unexpected(dir.error());
+    const fs::path java_dir = *dir / "java";
+    if (auto made = host::create_dirs(java_dir); !made) return std::unexpected(made.error());
+
+    const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout);
+    const fs::path archive_path = java_dir / fmt::format("jdk-21{}", platform.jdk_archive_suffix);
+    progress.start_phase(kJdkSizeEstimate, "java");
+    std::vector<DownloadItem> items{DownloadItem{jdk_download_url(state.endpoints.jdk, platform), archive_path, "",
+                                                 "Temurin JDK 21", kJdkSizeEstimate}};
+    if (auto downloaded = download_files(std::move(items), app, client, progress, "java"); !downloaded)
+        return std::unexpected(downloaded.error());
+
+    auto archive = host::read_file(archive_path);
+    if (!archive) return std::unexpected(archive.error());
+    // Nothing of an archive that fails its check is unpacked or kept.
+    auto published = fetch_jdk_checksum(client, state.endpoints.jdk, platform);
+    auto verified = published ? verify_jdk_archive(*archive, *published) : std::unexpected(published.error());
+    if (!verified) {
+        (void)host::remove_file(archive_path);
+        return std::unexpected(verified.error());
+    }
+
+    emit_game_log(app, LogLevel::info, kSource, fmt::format("Распаковываем JDK ({} байт)…", archive->size()));
+    if (auto unpacked = extract_jdk_zip(std::move(*archive), java_dir, platform); !unpacked)
+        return std::unexpected(unpacked.error());
+    (void)host::remove_file(archive_path);
+
+    auto installed = find_installed_java(*dir, required_major, platform, search.probe_limit);
+    if (!installed)
+        return std::unexpected(
+            new_launcher_error(ErrorCode::java_install_failed,
+                               fmt::format("JDK скачан, но {} не найден после распаковки", platform.java_executable)));
+    emit_game_log(
+        app, LogLevel::info, kSource,
+        fmt::format("Java установлена: {} → {}", installed->version, host::path_to_utf8_lossy(installed->executable)));
+    if (auto payload = java_candidate_json(*installed)) (void)app.emit("java-installed", std::move(*payload));
+    return *installed;
+}
+
+}  // namespace
+
+Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
+                                    const ProgressTracker& progress, std::uint32_t required_major, bool force_download,
+                                    const JavaSearchInputs& search) {
+    if (!force_download) {
+        if (auto found = search_java(settings, required_major, search)) return found;
+        auto installed = installed_jdk(app, search, required_major);
+        if (!installed) return std::unexpected(installed.error());
+        if (*installed) return **installed;
+    }
+
+    std::unique_lock install(state.java_install, std::try_to_lock);
+    if (!install.owns_lock()) {
+        emit_game_log(app, LogLevel::info, kSource, "Java уже устанавливается — ждём окончания установки…");
+        install.lock();
+        // The install we waited for may have left what we need.
+        auto installed = installed_jdk(app, search, required_major);
+        if (!installed) return std::unexpected(installed.error());
+        if (*installed) return **installed;
+    }
+    return install_jdk(app, state, progress, required_major, search);
+}
+
+Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
+                                    const ProgressTracker& progress, std::uint32_t required_major,
+                                    bool force_download) {
+    return ensure_java(app, state, settings, progress, required_major, force_download, current_java_search_inputs());
+}
+
+std::optional<JavaCandidate> find_installed_java(const fs::path& app_data_dir, std::uint32_t required_major,
+                                                 const host::TargetPlatform& platform,
+                                                 std::chrono::milliseconds probe_limit) {
+    std::error_code ec;
+    fs::directory_iterator it(app_data_dir / "java", ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const fs::path executable = it->path() / "bin" / platform.java_executable;
+        std::error_code unreadable;
+        if (!fs::exists(executable, unreadable)) continue;
+        auto found = probe_java(executable, probe_limit);
+        if (found && found->major >= required_major) return found;
+    }
+    return std::nullopt;
+}
+
+}  // namespace hadrel

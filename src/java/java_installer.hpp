@@ -1,0 +1,49 @@
+#pragma once
+// The Java of a launch: one found on the machine, else a JDK the launcher unpacked earlier into
+// its "java" folder, else a fresh Temurin JDK 21 from the JDK service, checked against the
+// service's published SHA-256 and unpacked there. One install runs at a time.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/app_handle.hpp"
+#include "core/error.hpp"
+#include "core/settings.hpp"
+#include "core/state.hpp"
+#include "download/progress.hpp"
+#include "host/platform.hpp"
+#include "java/java.hpp"
+
+namespace hadrel {
+
+// The progress total of a JDK download: an estimate, never compared with the real length.
+inline constexpr std::uint64_t kJdkSizeEstimate = 210'000'000;
+
+// A candidate whose major is at least `required_major`. Without `force_download`: the search's,
+// then the java folder's, then a fresh install; with it, a fresh install (unless another install
+// it had to wait for left one). The tracker's cancel flag stops the download.
+Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
+                                    const ProgressTracker& progress, std::uint32_t required_major, bool force_download);
+// The same with the search's inputs given (tests).
+Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
+                                    const ProgressTracker& progress, std::uint32_t required_major, bool force_download,
+                                    const JavaSearchInputs& search);
+
+// The first entry of "java" under the app data directory, in listing order, whose bin/java
+// answers with at least the required major. Every problem counts as none.
+std::optional<JavaCandidate> find_installed_java(const std::filesystem::path& app_data_dir,
+                                                 std::uint32_t required_major,
+                                                 const host::TargetPlatform& platform = host::current_platform(),
+                                                 std::chrono::milliseconds probe_limit = kProbeTimeLimit);
+
+// Unpacks a JDK archive (zip or tar.gz) held in memory into the folder. Entry names are reduced
+// so that nothing lands outside it; links are neither created nor followed; every other entry
+// becomes a plain file. Where files have modes, those in a "bin" folder or marked executable in
+// the archive become executable. The first failure ends the unpack and what was written stays.
+Expected<void> extract_jdk_zip(std::string archive, const std::filesystem::path& destination,
+                               const host::TargetPlatform& platform = host::current_platform());
+
+}  // namespace hadrel

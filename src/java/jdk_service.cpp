@@ -1,0 +1,84 @@
+#include "java/jdk_service.hpp"
+
+#include <algorithm>
+#include <tuple>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "json/json.hpp"
+#include "util/sha256.hpp"
+
+namespace hadrel {
+namespace {
+
+// The parts of the service's release metadata that the check reads.
+struct JdkPackage {
+    std::string checksum;
+    static constexpr std::string_view json_name = "JdkPackage";
+    static constexpr auto json_fields() { return std::tuple{json::field("checksum", &JdkPackage::checksum)}; }
+};
+struct JdkBinary {
+    JdkPackage package;
+    static constexpr std::string_view json_name = "JdkBinary";
+    static constexpr auto json_fields() { return std::tuple{json::field("package", &JdkBinary::package)}; }
+};
+struct JdkRelease {
+    JdkBinary binary;
+    static constexpr std::string_view json_name = "JdkRelease";
+    static constexpr auto json_fields() { return std::tuple{json::field("binary", &JdkRelease::binary)}; }
+};
+
+// The service names the architecture "x64"; both builds are x86-64.
+constexpr std::string_view kArch = "x64";
+
+LauncherError install_failed(std::string message) {
+    return new_launcher_error(ErrorCode::java_install_failed, message);
+}
+
+bool is_sha256_text(std::string_view text) {
+    return text.size() == 64 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
+}
+
+std::string lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+}  // namespace
+
+std::string jdk_download_url(std::string_view service, const host::TargetPlatform& platform) {
+    return fmt::format("{}/v3/binary/latest/21/ga/{}/{}/jdk/hotspot/normal/eclipse", service, platform.jdk_os, kArch);
+}
+
+std::string jdk_metadata_url(std::string_view service, const host::TargetPlatform& platform) {
+    return fmt::format("{}/v3/assets/latest/21/hotspot?architecture={}&image_type=jdk&os={}&vendor=eclipse", service,
+                       kArch, platform.jdk_os);
+}
+
+Expected<std::string> fetch_jdk_checksum(const net::HttpClient& client, std::string_view service,
+                                         const host::TargetPlatform& platform) {
+    auto releases = client.get_json(jdk_metadata_url(service, platform), [](std::string_view body) {
+        return json::read_document<std::vector<JdkRelease>>(body);
+    });
+    if (!releases)
+        return std::unexpected(
+            install_failed(fmt::format("Не удалось получить контрольную сумму JDK: {}", releases.error().text)));
+    if (releases->empty() || !is_sha256_text(releases->front().binary.package.checksum))
+        return std::unexpected(install_failed("Служба JDK не сообщила контрольную сумму архива"));
+    return lower(releases->front().binary.package.checksum);
+}
+
+Expected<void> verify_jdk_archive(std::string_view archive, std::string_view published_sha256) {
+    const std::string actual = sha256_hex(archive);
+    if (actual != lower(published_sha256))
+        return std::unexpected(install_failed(
+            fmt::format("Контрольная сумма JDK не совпадает: ожидалось {}, получено {}", published_sha256, actual)));
+    return {};
+}
+
+}  // namespace hadrel

@@ -1,0 +1,69 @@
+// extract_jdk_zip: a JDK archive from memory into the java folder.
+
+#include <fmt/format.h>
+
+#include "host/archive.hpp"
+#include "host/file_io.hpp"
+#include "host/file_writer.hpp"
+#include "host/path_text.hpp"
+#include "java/java_installer.hpp"
+#include "java/jdk_entry_path.hpp"
+
+namespace hadrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool is_folder_entry(const host::ArchiveEntry& entry) {
+    return entry.name.ends_with('/') || entry.name.ends_with('\\') || entry.kind == host::ArchiveEntry::Kind::directory;
+}
+
+// The launcher starts bin/java itself, and the JDK starts helpers of its own (lib/jspawnhelper),
+// so these need the execute bit where files have one.
+bool is_executable(const host::TargetPlatform& platform, const host::ArchiveEntry& entry,
+                   const std::vector<std::string>& segments) {
+    if (platform.os_name == host::kWindows.os_name) return false;
+    const bool in_bin = segments.size() >= 2 && segments[segments.size() - 2] == "bin";
+    return in_bin || (entry.permissions & 0111) != 0;
+}
+
+Expected<void> write_entry(host::ArchiveReader& reader, const fs::path& target, bool executable) {
+    if (auto made = host::create_dirs(target.parent_path()); !made) return made;
+    auto file = host::FileWriter::create(target, executable);
+    if (!file) return std::unexpected(file.error());
+    char buffer[65536];
+    for (;;) {
+        auto n = reader.read(buffer);
+        // The reader's own checks (a CRC, say) fail here: the content could not be delivered.
+        if (!n) return std::unexpected(new_launcher_error(ErrorCode::io_error, n.error().text));
+        if (*n == 0) break;
+        if (auto written = file->write(std::string_view(buffer, *n)); !written) return written;
+    }
+    return file->close();
+}
+
+}  // namespace
+
+Expected<void> extract_jdk_zip(std::string archive, const fs::path& destination, const host::TargetPlatform& platform) {
+    auto reader = host::ArchiveReader::open(archive);
+    if (!reader) return std::unexpected(launcher_error_from_zip(reader.error()));
+    for (;;) {
+        auto entry = reader->next();
+        if (!entry) return std::unexpected(launcher_error_from_zip(entry.error()));
+        if (!*entry) return {};
+        const host::ArchiveEntry& e = **entry;
+        // A link could point anywhere, and a later entry would write through it.
+        if (e.kind == host::ArchiveEntry::Kind::symlink || e.kind == host::ArchiveEntry::Kind::hardlink) continue;
+        const auto segments = jdk_entry_segments(e.name);
+        if (segments.empty()) continue;
+        fs::path target = destination;
+        for (const auto& segment : segments) target /= host::path_from_utf8(segment);
+        if (is_folder_entry(e)) {
+            if (auto made = host::create_dirs(target); !made) return made;
+            continue;
+        }
+        if (auto written = write_entry(*reader, target, is_executable(platform, e, segments)); !written) return written;
+    }
+}
+
+}  // namespace hadrel

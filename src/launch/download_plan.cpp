@@ -1,0 +1,123 @@
+#include "launch/download_plan.hpp"
+
+#include "instances/instance_store.hpp"
+#include "launch/launch_rules.hpp"
+#include "util/safe_path.hpp"
+#include "versions/maven.hpp"
+
+namespace hadrel {
+namespace {
+
+std::optional<std::string> plain_name(std::string name) {
+    if (!is_plain_file_name(name)) return std::nullopt;
+    return name;
+}
+
+// The classifier key of an old-style `natives` map: this system's entry with "${arch}" made
+// "64"; else the "linux" entry as written.
+std::optional<std::string> natives_classifier(const std::map<std::string, std::string>& natives,
+                                              const host::TargetPlatform& platform) {
+    if (const auto own = natives.find(std::string(platform.os_name)); own != natives.end()) {
+        std::string key = own->second;
+        for (std::size_t at = key.find("${arch}"); at != std::string::npos; at = key.find("${arch}", at + 2))
+            key.replace(at, 7, "64");
+        return key;
+    }
+    if (const auto fallback = natives.find("linux"); fallback != natives.end()) return fallback->second;
+    return std::nullopt;
+}
+
+class PlanBuilder {
+public:
+    PlanBuilder(const std::filesystem::path& libraries_dir, const host::TargetPlatform& platform)
+        : libraries_dir_(libraries_dir), platform_(platform) {}
+
+    void add_client(const VersionDetails& details, const std::filesystem::path& version_dir) {
+        const auto name = client_jar_name(details);
+        if (!name) return;
+        const std::filesystem::path target = version_dir / *name;
+        add_download_item(plan_.downloads, targets_, details.downloads.client, target);
+        plan_.classpath.push_back(path_text(target));
+    }
+
+    void add_library(const Library& library) {
+        if (library.rules && !rules_allow(*library.rules, platform_)) return;
+        const bool natives_only = library.name.ends_with(":natives-" + std::string(platform_.os_name));
+
+        const DownloadArtifact* listed =
+            library.downloads && library.downloads->artifact ? &*library.downloads->artifact : nullptr;
+        const std::optional<DownloadArtifact> from_maven = listed ? std::nullopt : library_from_maven(library);
+        const DownloadArtifact* artifact = listed ? listed : (from_maven ? &*from_maven : nullptr);
+        if (artifact) {
+            if (const auto target = add_library_file(*artifact)) {
+                if (natives_only)
+                    plan_.natives.push_back(*target);
+                else
+                    plan_.classpath.push_back(path_text(*target));
+            }
+        }
+        add_old_style_natives(library);
+    }
+
+    void add_asset_index(const AssetIndexRef& index, const std::filesystem::path& indexes_dir) {
+        const auto name = asset_index_file_name(index);
+        if (!name) return;
+        plan_.downloads.push_back(DownloadItem{index.url, indexes_dir / *name, index.sha1, *name, index.size});
+    }
+
+    DownloadPlan take() { return std::move(plan_); }
+
+private:
+    // The target of a library file, listed once; none when its path would leave the folder.
+    std::optional<std::filesystem::path> add_library_file(const DownloadArtifact& artifact) {
+        auto target = join_safe_relative(libraries_dir_, artifact.path);
+        if (!target) return std::nullopt;
+        if (add_download_item(plan_.downloads, targets_, artifact, *target) && artifact.sha1.empty())
+            plan_.unverified.push_back(plan_.downloads.size() - 1);
+        return target;
+    }
+
+    void add_old_style_natives(const Library& library) {
+        if (!library.natives || library.natives->empty()) return;
+        const auto key = natives_classifier(*library.natives, platform_);
+        if (!key || !library.downloads || !library.downloads->classifiers) return;
+        const auto& classifiers = *library.downloads->classifiers;
+        const auto found = classifiers.find(*key);
+        if (found == classifiers.end()) return;
+        if (const auto target = add_library_file(found->second)) plan_.natives.push_back(*target);
+    }
+
+    const std::filesystem::path& libraries_dir_;
+    const host::TargetPlatform& platform_;
+    DownloadPlan plan_;
+    std::unordered_set<std::string> targets_;
+};
+
+}  // namespace
+
+bool add_download_item(std::vector<DownloadItem>& downloads, std::unordered_set<std::string>& targets,
+                       const DownloadArtifact& artifact, const std::filesystem::path& target) {
+    if (!targets.insert(path_text(target)).second) return false;
+    downloads.push_back(DownloadItem{artifact.url, target, artifact.sha1, artifact.path, artifact.size});
+    return true;
+}
+
+std::optional<std::string> client_jar_name(const VersionDetails& details) {
+    return plain_name(details.id + ".jar");
+}
+
+std::optional<std::string> asset_index_file_name(const AssetIndexRef& index) {
+    return plain_name(index.id + ".json");
+}
+
+DownloadPlan build_download_plan(const VersionDetails& details, const std::filesystem::path& version_dir,
+                                 const std::filesystem::path& libraries_dir, const std::filesystem::path& indexes_dir,
+                                 const host::TargetPlatform& platform) {
+    PlanBuilder builder(libraries_dir, platform);
+    builder.add_client(details, version_dir);
+    for (const Library& library : details.libraries) builder.add_library(library);
+    builder.add_asset_index(details.assetIndex, indexes_dir);
+    return builder.take();
+}
+
+}  // namespace hadrel

@@ -1,0 +1,44 @@
+#pragma once
+// The files a version needs on this machine and where they go: the download list (client jar,
+// libraries, natives archives, asset index), the class path and the natives archives to unpack.
+// Paths from a record are used only when they stay inside their folder; a refused path adds
+// nothing to any list.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "download/downloader.hpp"
+#include "host/platform.hpp"
+#include "versions/manifest.hpp"
+
+namespace hadrel {
+
+struct DownloadPlan {
+    std::vector<DownloadItem> downloads;         // in order of adding; one item per target
+    std::vector<std::string> classpath;          // entry texts, the client jar first
+    std::vector<std::filesystem::path> natives;  // natives archives to unpack, in order
+    // Items of `downloads` (by index) for library files whose record gives no SHA-1: their digest
+    // must be fetched from the repository before they are downloaded.
+    std::vector<std::size_t> unverified;
+};
+
+// Appends the artifact's item for `target` unless an item for that target is listed already (the
+// first listing decides). True when it was appended.
+bool add_download_item(std::vector<DownloadItem>& downloads, std::unordered_set<std::string>& targets,
+                       const DownloadArtifact& artifact, const std::filesystem::path& target);
+
+// "{id}.jar" and "{id}.json": none when the record's id would not make one plain file name.
+std::optional<std::string> client_jar_name(const VersionDetails& details);
+std::optional<std::string> asset_index_file_name(const AssetIndexRef& index);
+
+// The libraries go by their rules on `platform`. A library whose name ends in
+// ":natives-{os}" is natives-only: its file is unpacked, not put on the class path.
+DownloadPlan build_download_plan(const VersionDetails& details, const std::filesystem::path& version_dir,
+                                 const std::filesystem::path& libraries_dir, const std::filesystem::path& indexes_dir,
+                                 const host::TargetPlatform& platform);
+
+}  // namespace hadrel

@@ -1,0 +1,44 @@
+#include "launch/game_exit.hpp"
+
+#include <cstdint>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "core/error.hpp"
+#include "core/log.hpp"
+
+namespace hadrel {
+
+std::string exit_code_text(int code) {
+    return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(code)));
+}
+
+std::optional<host::ProcessHandle> watch_running_game(RunningGameSlot& slot) {
+    std::lock_guard lock(slot.mutex);
+    if (!slot.process) return std::nullopt;
+    return slot.process->handle();
+}
+
+void report_game_exit(const AppHandle& app, RunningGameSlot& slot, const host::ProcessHandle& game) {
+    if (const auto status = game.wait())
+        emit_game_log(app, LogLevel::system, "game",
+                      fmt::format("Игра завершилась, код: {}", exit_code_text(status->code)));
+    else
+        emit_game_log(app, LogLevel::error, "game", fmt::format("Ошибка процесса: {}", io_error_text(status.error())));
+
+    std::shared_ptr<GameProcess> ended;
+    {
+        std::lock_guard lock(slot.mutex);
+        if (slot.process && slot.process->handle().serial() == game.serial()) ended = std::move(slot.process);
+    }
+    // `ended` is dropped here, outside the lock.
+}
+
+void wait_game_exit(AppHandle app, std::shared_ptr<RunningGameSlot> slot) {
+    const auto game = watch_running_game(*slot);
+    if (!game) return;
+    report_game_exit(app, *slot, *game);
+}
+
+}  // namespace hadrel

@@ -1,0 +1,28 @@
+#include "launch/game_output.hpp"
+
+#include <string>
+#include <utility>
+
+#include "core/log.hpp"
+#include "launch/log_line.hpp"
+#include "launch/output_lines.hpp"
+#include "util/white_space.hpp"
+
+namespace hadrel {
+
+void forward_game_line(const AppHandle& app, std::string_view line) {
+    if (trim_white_space(line).empty()) return;
+    const ClassifiedLine classified = classify_log_line(line);
+    emit_game_log(app, classified.level, classified.source, line);
+    if (announces_world_ready(line)) emit_game_log(app, LogLevel::system, "game", kWorldReadyMessage);
+}
+
+void watch_game_output(AppHandle app, std::optional<host::PipeReader> stream) {
+    if (!stream) return;
+    // The pipe end is closed when this returns, so a game still writing is not left blocked.
+    host::PipeReader reader = std::move(*stream);
+    stream.reset();
+    read_lines(reader, [&app](std::string line) { forward_game_line(app, line); });
+}
+
+}  // namespace hadrel

@@ -1,0 +1,91 @@
+#include "launch/game_start.hpp"
+
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "auth/account_store.hpp"
+#include "core/log.hpp"
+#include "java/java_installer.hpp"
+#include "launch/child_game_process.hpp"
+#include "launch/game_exit.hpp"
+#include "launch/game_output.hpp"
+#include "launch/java_command.hpp"
+#include "launch/last_played.hpp"
+#include "launch/launch_arguments.hpp"
+#include "launch/launch_variables.hpp"
+#include "util/white_space.hpp"
+
+namespace hadrel {
+
+std::uint32_t required_java_major(const VersionDetails& details) {
+    return details.javaVersion ? details.javaVersion->majorVersion : 17;
+}
+
+namespace {
+
+void store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game) {
+    std::shared_ptr<GameProcess> ended;
+    {
+        std::lock_guard lock(slot.mutex);
+        // Whatever the slot still holds is a game that has ended and whose exit waiter has not
+        // emptied the slot yet: a running game keeps every other launch out.
+        ended = std::exchange(slot.process, std::move(game));
+    }
+}
+
+}  // namespace
+
+Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
+                          const ProgressTracker& tracker, const VersionDetails& details,
+                          std::span<const std::string> classpath, const LaunchFolders& folders) {
+    progress_start_phase(tracker, 100, "start");
+    progress_set_file(tracker, "java");
+    tracker.loaded->fetch_add(92);
+
+    auto java = ensure_java(app, state, settings, tracker, required_java_major(details), false);
+    if (!java) return std::unexpected(java.error());
+
+    progress_start_phase(tracker, 100, "start");
+    progress_set_file(tracker, "java");
+    tracker.loaded->fetch_add(98);
+    emit_game_log(app, LogLevel::info, "java", fmt::format("{} → {}", java->version, path_text(java->executable)));
+
+    auto account = auth_active_profile(app, state);
+    if (!account) return std::unexpected(account.error());
+    if (trim_white_space(settings.accessToken).empty())
+        emit_game_log(app, LogLevel::warn, "auth",
+                      "Офлайн-профиль: онлайн-мультиплеер недоступен. Укажите токен Microsoft в настройках.");
+
+    const auto& platform = app.platform();
+    const LaunchVariables variables =
+        build_launch_variables(details, account->username, account->uuid, settings, folders.instance, folders.assets,
+                               folders.libraries, folders.natives, platform);
+    auto jvm_args = build_jvm_args(details, variables, settings.jvmArgs, platform);
+    auto game_args = build_game_args(details, variables, platform);
+
+    const std::string classpath_text = join_classpath(classpath, platform);
+    emit_game_log(app, LogLevel::debug, "java",
+                  fmt::format("Классpath: {} элементов, RAM {} MB", classpath.size(), settings.memoryMb));
+
+    const auto command = build_java_command(java->executable, std::move(jvm_args), details.mainClass,
+                                            std::move(game_args), classpath_text, folders.instance);
+    auto started = start_game_process(command);
+    if (!started) return std::unexpected(started.error());
+
+    store_running_game(*state.running_game, started->process);
+    record_last_played(folders.instance, instance, local_date_time_now());
+
+    state.game_watchers.spawn([app, pipe = std::make_shared<std::optional<host::PipeReader>>(
+                                        std::move(started->stdout_pipe))]() mutable {
+        watch_game_output(app, std::move(*pipe));
+    });
+    state.game_watchers.spawn([app, pipe = std::make_shared<std::optional<host::PipeReader>>(
+                                        std::move(started->stderr_pipe))]() mutable {
+        watch_game_output(app, std::move(*pipe));
+    });
+    state.game_watchers.spawn([app, slot = state.running_game] { wait_game_exit(app, slot); });
+    return {};
+}
+
+}  // namespace hadrel

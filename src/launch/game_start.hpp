@@ -1,0 +1,27 @@
+#pragma once
+// The last stretch of a launch: the Java runtime, the account, the command line, the start of the
+// game, its place in the running-game slot, `lastPlayed`, and the three tasks that watch it.
+
+#include <span>
+#include <string>
+
+#include "core/app_handle.hpp"
+#include "core/error.hpp"
+#include "core/settings.hpp"
+#include "core/state.hpp"
+#include "download/progress.hpp"
+#include "instances/instance_store.hpp"
+#include "launch/launch_folders.hpp"
+#include "versions/manifest.hpp"
+
+namespace hadrel {
+
+// The Java major version a record asks for: its `javaVersion`, else 17.
+std::uint32_t required_java_major(const VersionDetails& details);
+
+// Starts the prepared version. Once the game has started nothing fails any more.
+Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
+                          const ProgressTracker& tracker, const VersionDetails& details,
+                          std::span<const std::string> classpath, const LaunchFolders& folders);
+
+}  // namespace hadrel

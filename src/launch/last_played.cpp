@@ -1,0 +1,32 @@
+#include "launch/last_played.hpp"
+
+#include <ctime>
+
+#include "host/file_io.hpp"
+
+namespace hadrel {
+
+std::string local_date_time_now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32];
+    const std::size_t n = std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
+    return std::string(text, n);
+}
+
+void record_last_played(const std::filesystem::path& instance_folder, const Instance& fallback,
+                        const std::string& when) {
+    const auto file = instance_folder / kInstanceFileName;
+    Instance record = fallback;
+    if (auto bytes = host::read_file(file))
+        if (auto stored = deserialize_instance(*bytes)) record = std::move(*stored);
+    record.lastPlayed = when;
+    (void)write_instance_file(instance_folder, record);
+}
+
+}  // namespace hadrel

@@ -1,0 +1,63 @@
+#include "launch/launch_variables.hpp"
+
+#include "instances/instance_store.hpp"
+#include "util/white_space.hpp"
+
+namespace hadrel {
+
+LaunchVariables build_launch_variables(const VersionDetails& details, std::string_view username, std::string_view uuid,
+                                       const Settings& settings, const std::filesystem::path& game_dir,
+                                       const std::filesystem::path& assets_dir,
+                                       const std::filesystem::path& libraries_dir,
+                                       const std::filesystem::path& natives_dir, const host::TargetPlatform& platform) {
+    const std::string_view token = trim_white_space(settings.accessToken);
+    LaunchVariables v;
+    v["auth_player_name"] = username;
+    v["auth_uuid"] = uuid;
+    v["auth_access_token"] = token.empty() ? std::string_view("0") : token;
+    v["user_type"] = token.empty() ? "legacy" : "msa";
+    v["version_type"] = "release";
+    v["version_name"] = details.id;
+    v["game_directory"] = path_text(game_dir);
+    v["assets_root"] = path_text(assets_dir);
+    v["assets_index_name"] = details.assetIndex.id;
+    v["resolution_width"] = std::to_string(settings.windowWidth);
+    v["resolution_height"] = std::to_string(settings.windowHeight);
+    v["natives_directory"] = path_text(natives_dir);
+    v["library_directory"] = path_text(libraries_dir);
+    v["classpath_separator"] = std::string(1, platform.classpath_separator);
+    v["launcher_name"] = kLauncherName;
+    v["launcher_version"] = kLauncherVersion;
+    // The real class path follows the launcher's own "-cp"; the record's "-cp" pair is dropped.
+    v["classpath"] = ".";
+    v["game_assets"] = path_text(assets_dir / "objects");
+    v["memory_mb"] = std::to_string(settings.memoryMb);
+    return v;
+}
+
+std::string substitute_placeholders(std::string_view text, const LaunchVariables& variables) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t open = text.find("${", at);
+        if (open == std::string_view::npos) break;
+        const std::size_t close = text.find('}', open + 2);
+        if (close == std::string_view::npos) break;
+        const auto found = variables.find(text.substr(open + 2, close - open - 2));
+        if (found == variables.end()) {
+            // Not a variable: keep the "$" and look again from the next character, so a
+            // placeholder that starts inside this one is still found.
+            out.append(text.substr(at, open + 1 - at));
+            at = open + 1;
+            continue;
+        }
+        out.append(text.substr(at, open - at));
+        out.append(found->second);
+        at = close + 1;
+    }
+    out.append(text.substr(std::min(at, text.size())));
+    return out;
+}
+
+}  // namespace hadrel

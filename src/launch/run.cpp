@@ -1,0 +1,164 @@
+#include "launch/run.hpp"
+
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "core/log.hpp"
+#include "download/companion_sha1.hpp"
+#include "download/downloader.hpp"
+#include "host/file_io.hpp"
+#include "json/utf8.hpp"
+#include "launch/asset_list.hpp"
+#include "launch/download_plan.hpp"
+#include "launch/game_start.hpp"
+#include "launch/launch_folders.hpp"
+#include "launch/natives.hpp"
+#include "net/http_client.hpp"
+#include "util/safe_path.hpp"
+#include "versions/manifest_fetch.hpp"
+
+namespace hadrel {
+
+void apply_loader_overlay(VersionDetails& details, const LoaderProfile& profile) {
+    details.mainClass = profile.mainClass;
+
+    std::unordered_set<std::string> known;
+    for (const Library& library : details.libraries) known.insert(library.name);
+    for (const Library& library : profile.libraries)
+        if (!known.contains(library.name)) details.libraries.push_back(library);
+
+    if (profile.arguments) {
+        if (details.arguments) {
+            details.arguments->game.insert(details.arguments->game.end(), profile.arguments->game.begin(),
+                                           profile.arguments->game.end());
+            details.arguments->jvm.insert(details.arguments->jvm.end(), profile.arguments->jvm.begin(),
+                                          profile.arguments->jvm.end());
+        } else {
+            details.arguments = profile.arguments;
+        }
+    }
+    if (!details.minecraftArguments) details.minecraftArguments = profile.minecraftArguments;
+}
+
+namespace {
+
+// The record's `id` names the saved record and the client jar, its asset index `id` the index
+// file: a name that would reach outside its folder refuses the record before anything is written.
+Expected<void> check_record_file_names(const VersionDetails& details) {
+    if (!is_plain_file_name(details.id))
+        return std::unexpected(new_launcher_error(
+            ErrorCode::parse_error, fmt::format("Недопустимый идентификатор версии «{}»", details.id)));
+    if (!is_plain_file_name(details.assetIndex.id))
+        return std::unexpected(new_launcher_error(
+            ErrorCode::parse_error, fmt::format("Недопустимый идентификатор индекса ассетов «{}»", details.assetIndex.id)));
+    return {};
+}
+
+Expected<VersionDetails> fetch_version_details(const AppHandle& app, const net::HttpClient& client,
+                                               const ProgressTracker& tracker, const Instance& instance,
+                                               std::string_view game_meta) {
+    progress_start_phase(tracker, 1, "manifest");
+    progress_set_file(tracker, "version_manifest_v2.json");
+    emit_game_log(app, LogLevel::info, "network", "Загрузка манифеста версий Mojang…");
+    auto manifest = fetch_version_manifest(client, game_meta);
+    if (!manifest) return std::unexpected(manifest.error());
+    tracker.loaded->fetch_add(1);
+
+    const VersionSummary* summary = find_version_summary(*manifest, instance.version);
+    if (!summary) return std::unexpected(version_not_found_error(instance.version));
+
+    progress_start_phase(tracker, 1, "manifest");
+    progress_set_file(tracker, instance.version + ".json");
+    auto details = client.get_json(summary->url, &read_version_details);
+    if (!details) return std::unexpected(launcher_error_from_http(details.error()));
+    tracker.loaded->fetch_add(1);
+    return std::move(*details);
+}
+
+// "modloader.json" of the instance, when there is one that reads; a WARN line otherwise.
+std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
+                                                          const std::filesystem::path& instance_folder) {
+    const auto file = instance_folder / kLoaderProfileFileName;
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
+    auto text = host::read_file(file);
+    if (text && !json::is_valid_utf8(*text))
+        text = std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
+    if (!text) {
+        emit_game_log(app, LogLevel::warn, "modloader",
+                      fmt::format("Не удалось открыть modloader.json: {}", text.error().message));
+        return std::nullopt;
+    }
+    auto profile = read_loader_profile(*text);
+    if (!profile) {
+        emit_game_log(app, LogLevel::warn, "modloader",
+                      fmt::format("Не удалось прочитать modloader.json: {}", profile.error().display()));
+        return std::nullopt;
+    }
+    return std::move(*profile);
+}
+
+Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
+    if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
+    return {};
+}
+
+}  // namespace
+
+Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
+                                  const Instance& instance, const ProgressTracker& tracker) {
+    emit_game_log(app, LogLevel::system, "launcher", fmt::format("Подготовка профиля «{}»", instance.name));
+    const net::HttpClient client = net::HttpClient::with_connect_timeout(net::kConnectTimeout);
+
+    auto app_data = app.app_data_dir();
+    if (!app_data) return std::unexpected(app_data.error());
+    const LaunchFolders folders = launch_folders(*app_data, instance);
+    if (auto made = create_launch_folders(folders); !made) return made;
+
+    auto fetched = fetch_version_details(app, client, tracker, instance, state.endpoints.game_meta);
+    if (!fetched) return std::unexpected(fetched.error());
+    VersionDetails details = std::move(*fetched);
+    if (auto named = check_record_file_names(details); !named) return named;
+
+    if (auto saved = host::write_file(folders.version / (details.id + ".json"), write_version_details(details)); !saved)
+        return saved;
+    emit_game_log(app, LogLevel::info, "manifest", fmt::format("Версия {} загружена", details.id));
+
+    if (auto profile = read_instance_loader_profile(app, folders.instance)) {
+        apply_loader_overlay(details, *profile);
+        emit_game_log(app, LogLevel::info, "modloader", fmt::format("Оверлей загрузчика: {}", profile->id));
+    }
+
+    if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
+
+    DownloadPlan plan =
+        build_download_plan(details, folders.version, folders.libraries, folders.indexes, app.platform());
+    emit_game_log(app, LogLevel::info, "downloader",
+                  fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", plan.downloads.size()));
+    if (!plan.unverified.empty())
+        if (auto digests = fetch_companion_sha1(plan.downloads, plan.unverified, client); !digests) return digests;
+    if (auto downloaded = download_files(plan.downloads, app, client, tracker, "download"); !downloaded)
+        return downloaded;
+
+    if (auto extracted = extract_natives(plan.natives, folders.natives); !extracted) return extracted;
+    emit_game_log(app, LogLevel::info, "natives",
+                  fmt::format("Распаковано нативных библиотек: {}", plan.natives.size()));
+
+    // The check above makes the index's file name plain.
+    auto assets = read_asset_list(folders.indexes / (details.assetIndex.id + ".json"), folders.objects,
+                                  state.endpoints.game_assets);
+    if (!assets) return std::unexpected(assets.error());
+    emit_game_log(app, LogLevel::info, "downloader", fmt::format("Проверка {} ассетов", assets->size()));
+    if (auto downloaded = download_files(std::move(*assets), app, client, tracker, "assets"); !downloaded)
+        return downloaded;
+
+    if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
+
+    return start_game(app, state, settings, instance, tracker, details, plan.classpath, folders);
+}
+
+}  // namespace hadrel

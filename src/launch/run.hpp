@@ -1,0 +1,28 @@
+#pragma once
+// The preparation of one launch: folders, the version records, the loader profile, the downloads,
+// the natives, the assets, and then the start of the game.
+
+#include "core/app_handle.hpp"
+#include "core/error.hpp"
+#include "core/settings.hpp"
+#include "core/state.hpp"
+#include "download/progress.hpp"
+#include "instances/instance_store.hpp"
+#include "versions/loader_profile.hpp"
+#include "versions/manifest.hpp"
+
+namespace hadrel {
+
+// Merges a mod loader's profile into the version record: its main class; its libraries whose
+// names the record did not have before the merge (compared as whole texts), appended in order;
+// its argument lists appended after the record's (or taken whole when the record has none); its
+// old-style argument text only when the record has none.
+void apply_loader_overlay(VersionDetails& details, const LoaderProfile& profile);
+
+// Runs the whole preparation inside the caller's task and ends with the game started, stored in
+// the running-game slot and watched; or with the first step's error ("CANCELLED" when the cancel
+// flag was found set at a checkpoint or by a download).
+Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
+                                  const Instance& instance, const ProgressTracker& tracker);
+
+}  // namespace hadrel

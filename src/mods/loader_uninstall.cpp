@@ -1,0 +1,37 @@
+#include "mods/loader_uninstall.hpp"
+
+#include <optional>
+#include <system_error>
+
+#include "host/file_io.hpp"
+#include "instances/instance_record.hpp"
+#include "mods/loader_info.hpp"
+
+namespace hadrel {
+namespace {
+
+// The removal's failure when the file is still there afterwards.
+std::optional<LauncherError> remove_loader_file(const std::filesystem::path& file) {
+    auto removed = host::remove_file(file);
+    if (removed) return std::nullopt;
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return std::nullopt;
+    return removed.error();
+}
+
+}  // namespace
+
+Expected<void> uninstall_loader(const std::filesystem::path& instance_folder) {
+    auto instance = read_instance_record(instance_folder);
+    if (!instance) return std::unexpected(instance.error());
+    instance->loader = "vanilla";
+    if (auto written = write_instance_file(instance_folder, *instance); !written) return written;
+
+    const std::optional<LauncherError> profile_left = remove_loader_file(instance_folder / kLoaderProfileFileName);
+    const std::optional<LauncherError> info_left = remove_loader_file(instance_folder / kLoaderInfoFileName);
+    if (profile_left) return std::unexpected(*profile_left);
+    if (info_left) return std::unexpected(*info_left);
+    return {};
+}
+
+}  // namespace hadrel

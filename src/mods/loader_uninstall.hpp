@@ -1,0 +1,16 @@
+#pragma once
+// Returns an instance to the plain game: its `loader` becomes "vanilla" and both loader files go,
+// so the next launch merges no loader profile.
+
+#include <filesystem>
+
+#include "core/error.hpp"
+
+namespace hadrel {
+
+// Rewrites "instance.json" first; only then removes "modloader.json" and "modloader-info.json"
+// (a missing one is fine). Both removals are tried; a loader file still there afterwards is
+// "IO_ERROR" with its removal's failure, since the launch would go on merging a profile left behind.
+Expected<void> uninstall_loader(const std::filesystem::path& instance_folder);
+
+}  // namespace hadrel

@@ -1,0 +1,75 @@
+#include "mods/mods_folder.hpp"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fmt/format.h>
+
+#include "core/log.hpp"
+#include "host/file_io.hpp"
+#include "instances/folder_listing.hpp"
+#include "instances/instance_list.hpp"
+#include "instances/instance_store.hpp"
+#include "util/safe_path.hpp"
+
+namespace hadrel {
+
+std::string serialize_installed_mod(const InstalledMod& mod) {
+    return json::write_compact(mod);
+}
+
+Expected<std::filesystem::path> instance_mods_dir(const AppHandle& app, std::string_view instance_id) {
+    auto folder = load_instance(app, instance_id);
+    if (!folder) return std::unexpected(folder.error());
+    std::filesystem::path mods = *folder / "mods";
+    if (auto made = host::create_dirs(mods); !made) return std::unexpected(made.error());
+    return mods;
+}
+
+std::string mod_file_name(std::string_view name) {
+    const WindowsPath parsed = parse_windows_path(name);
+    if (parsed.components.empty() || parsed.components.back() == "..") return {};
+    return parsed.components.back();
+}
+
+std::vector<InstalledMod> sort_mod_files(std::vector<InstalledMod> mods) {
+    std::stable_sort(mods.begin(), mods.end(),
+                     [](const InstalledMod& a, const InstalledMod& b) { return a.filename < b.filename; });
+    return mods;
+}
+
+Expected<std::vector<InstalledMod>> list_installed_mods(const AppHandle& app, std::string_view instance_id) {
+    auto mods_dir = instance_mods_dir(app, instance_id);
+    if (!mods_dir) return std::unexpected(mods_dir.error());
+    auto listing = list_folder(*mods_dir);
+    if (!listing) return std::unexpected(listing.error());
+    if (listing->error) return std::unexpected(launcher_error_from_io(*listing->error));
+    std::vector<InstalledMod> mods;
+    for (const auto& entry : listing->entries) {
+        const std::filesystem::path name = entry.path().filename();
+        if (!has_jar_extension(name.native())) continue;
+        // The entry's own metadata, as a directory listing reports it: a link is not followed.
+        struct ::stat st {};
+        if (::lstat(entry.path().c_str(), &st) != 0)
+            return std::unexpected(launcher_error_from_io(std::error_code(errno, std::generic_category())));
+        mods.push_back(InstalledMod{path_text(name), static_cast<std::uint64_t>(st.st_size)});
+    }
+    return sort_mod_files(std::move(mods));
+}
+
+Expected<void> delete_installed_mod(const AppHandle& app, std::string_view instance_id, std::string_view filename) {
+    auto mods_dir = instance_mods_dir(app, instance_id);
+    if (!mods_dir) return std::unexpected(mods_dir.error());
+    const std::string name = mod_file_name(filename);
+    // A NUL would cut the name short at the system call and name another file.
+    if (name.find('\0') != std::string::npos)
+        return std::unexpected(launcher_error_from_io(std::make_error_code(std::errc::invalid_argument)));
+    // An empty name leaves the mods folder itself as the target, which a file removal refuses.
+    if (auto removed = host::remove_file(*mods_dir / name); !removed) return std::unexpected(removed.error());
+    emit_game_log(app, LogLevel::warn, "mods", fmt::format("Удалён мод {}", filename));
+    return {};
+}
+
+}  // namespace hadrel

@@ -1,0 +1,25 @@
+#pragma once
+// Downloads the Visual C++ runtime installer, checks its signature and starts it quietly.
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "core/app_handle.hpp"
+#include "core/error.hpp"
+#include "core/state.hpp"
+
+namespace hadrel {
+
+using SignatureCheck = std::function<std::expected<void, std::string>(const std::filesystem::path&)>;
+
+// The system's check that the file is signed by Microsoft Corporation.
+SignatureCheck system_signature_check();
+
+// The record "game-log" gets once the installer runs, keys in alphabetical order.
+std::string vcredist_started_record(const std::string& timestamp);
+
+Expected<void> install_vcredist(const AppHandle& app, AppState& state, const SignatureCheck& check);
+
+}  // namespace hadrel

@@ -1,0 +1,116 @@
+#include "util/safe_path.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace hadrel {
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Takes one component (up to the next separator or the end) off the front of `rest`, and the
+// separator after it.
+std::string_view take_component(std::string_view& rest) {
+    const auto end = std::find_if(rest.begin(), rest.end(), is_separator);
+    const std::string_view component(rest.begin(), end);
+    rest.remove_prefix(component.size());
+    if (!rest.empty()) rest.remove_prefix(1);
+    return component;
+}
+
+bool starts_with_separator(std::string_view s) { return !s.empty() && is_separator(s.front()); }
+
+// "?" or "." followed by a separator.
+bool starts_with_marker(std::string_view s, char marker) { return s.size() >= 2 && s[0] == marker && is_separator(s[1]); }
+
+bool is_device_name(std::string_view name) {
+    // The part before the first dot, without trailing blanks, is what Windows compares.
+    std::string_view stem = name.substr(0, name.find('.'));
+    while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
+    std::string upper(stem);
+    std::transform(upper.begin(), upper.end(), upper.begin(), ascii_upper);
+    static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
+    if (std::find(kPlain.begin(), kPlain.end(), upper) != kPlain.end()) return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
+           upper[3] <= '9';
+}
+
+}  // namespace
+
+WindowsPath parse_windows_path(std::string_view text) {
+    WindowsPath out;
+    std::string_view rest = text;
+    if (text.size() >= 2 && is_separator(text[0]) && is_separator(text[1])) {
+        std::string_view after = text.substr(2);
+        if (starts_with_marker(after, '?')) {
+            out.prefix = PathPrefix::verbatim;
+            after.remove_prefix(2);
+            if (after.size() >= 4 && after.starts_with("UNC") && is_separator(after[3])) {
+                after.remove_prefix(4);
+                take_component(after);  // server
+                take_component(after);  // share
+            } else if (after.size() >= 2 && is_ascii_letter(after[0]) && after[1] == ':') {
+                after.remove_prefix(2);
+            } else {
+                take_component(after);
+            }
+            rest = after;
+        } else if (starts_with_marker(after, '.')) {
+            out.prefix = PathPrefix::device;
+            after.remove_prefix(2);
+            take_component(after);
+            rest = after;
+        } else {
+            std::string_view probe = after;
+            const std::string_view server = take_component(probe);
+            const std::string_view share = take_component(probe);
+            if (!server.empty() && !share.empty()) {
+                out.prefix = PathPrefix::unc;
+                rest = probe;
+            }
+        }
+    } else if (text.size() >= 2 && is_ascii_letter(text[0]) && text[1] == ':') {
+        out.prefix = PathPrefix::drive;
+        rest.remove_prefix(2);
+    }
+    out.rooted = (out.prefix != PathPrefix::none && out.prefix != PathPrefix::drive) || starts_with_separator(rest);
+    while (!rest.empty()) {
+        const std::string_view component = take_component(rest);
+        if (component.empty() || component == ".") continue;
+        out.components.emplace_back(component);
+    }
+    return out;
+}
+
+bool is_plain_file_name(std::string_view name) {
+    if (name.empty()) return false;
+    if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) return false;
+    if (name.find_first_not_of(". ") == std::string_view::npos) return false;
+    return !is_device_name(name);
+}
+
+bool is_safe_relative_path(std::string_view path) {
+    if (path.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos) return false;
+    if (starts_with_separator(path)) return false;
+    bool any = false;
+    while (!path.empty()) {
+        const std::string_view component = take_component(path);
+        if (component.empty() || component == ".") continue;
+        if (!is_plain_file_name(component)) return false;
+        any = true;
+    }
+    return any;
+}
+
+std::optional<std::filesystem::path> join_safe_relative(const std::filesystem::path& base, std::string_view relative) {
+    if (!is_safe_relative_path(relative)) return std::nullopt;
+    std::filesystem::path out = base;
+    for (const std::string& component : parse_windows_path(relative).components) out /= component;
+    return out;
+}
+
+}  // namespace hadrel

@@ -1,0 +1,323 @@
+// The verified parallel downloader against a loopback fake service and real files.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "core/app_handle.hpp"
+#include "download/downloader.hpp"
+#include "download/item_download.hpp"
+#include "host/file_io.hpp"
+#include "support/fake_server.hpp"
+#include "support/recording_sink.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+std::string sha1_of(std::string_view bytes) {
+    Sha1 s;
+    s.update(bytes);
+    return s.hex();
+}
+
+std::string upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+class DownloaderTest : public ::testing::Test {
+protected:
+    FakeServer server;
+    TempDir dir;
+    RecordingSink events;
+    AppHandle app{events};
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    ProgressTracker tracker = progress_new(cancel);
+    net::HttpClient client{net::ClientSettings{std::nullopt, net::ProxyConfig{}}};
+
+    // An item served at "/<name>" with this body, for the target "<dir>/<name>".
+    DownloadItem serve(const std::string& name, const std::string& body, Reply reply = {}) {
+        reply.body = body;
+        server.on("/" + name, std::move(reply));
+        return DownloadItem{server.url("/" + name), dir / name, sha1_of(body), name, body.size()};
+    }
+
+    Expected<void> run(std::vector<DownloadItem> items, std::string_view phase = "download") {
+        return download_files(std::move(items), app, client, tracker, phase);
+    }
+
+    static std::string content(const std::filesystem::path& p) { return host::read_file(p).value_or("<missing>"); }
+    static void put(const std::filesystem::path& p, std::string_view bytes) { ASSERT_TRUE(host::write_file(p, bytes)); }
+
+    // Every ".part" file under the folder.
+    std::vector<std::filesystem::path> parts() const {
+        std::vector<std::filesystem::path> found;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path()))
+            if (e.path().extension() == ".part") found.push_back(e.path());
+        return found;
+    }
+
+    // The payload of the last event, which must be the ticker's final one.
+    json::Value last_event() {
+        const auto sent = events.events();
+        EXPECT_FALSE(sent.empty());
+        return *json::parse_value(sent.back().payload);
+    }
+    static std::uint64_t number(const json::Value& v, std::string_view key) {
+        return std::get<std::uint64_t>(v.find(key)->data);
+    }
+};
+
+TEST_F(DownloaderTest, DownloadsVerifiesAndMovesIntoPlace) {
+    std::vector<DownloadItem> items;
+    for (int i = 0; i < 20; ++i) items.push_back(serve("lib" + std::to_string(i) + ".jar", std::string(1000 + i, 'a' + i % 26)));
+    items[3].path = dir / "deep" / "er" / "lib3.jar";  // missing folders are made
+    items[4].sha1 = upper(items[4].sha1);               // either case
+    auto r = run(items, "download");
+    ASSERT_TRUE(r) << r.error().message;
+    for (const auto& item : items) EXPECT_TRUE(sha1_equal(sha1_of(content(item.path)), item.sha1)) << item.name;
+    EXPECT_EQ(content(items[3].path), std::string(1003, 'd'));
+    EXPECT_TRUE(parts().empty());
+    const json::Value last = last_event();
+    EXPECT_EQ(*last.find("phase")->as_string(), "download");
+    EXPECT_EQ(number(last, "speedBps"), 0u);
+    EXPECT_EQ(number(last, "loaded"), number(last, "total"));
+    EXPECT_EQ(number(last, "total"), 20 * 1000u + 190u);
+}
+
+TEST_F(DownloaderTest, EmptyListStartsThePhaseAndSendsTheFinalEvent) {
+    ASSERT_TRUE(run({}, "assets"));
+    // Normally the one final event; a thread delayed past a tick may add an identical one.
+    const auto sent = events.events();
+    ASSERT_FALSE(sent.empty());
+    for (const auto& e : sent)
+        EXPECT_EQ(e.payload, R"({"phase":"assets","file":"","percent":0.0,"speedBps":0,"loaded":0,"total":0})");
+}
+
+TEST_F(DownloaderTest, EmptyBodyStillGivesAFile) {
+    auto item = serve("empty.txt", "");
+    EXPECT_EQ(item.sha1, "da39a3ee5e6b4b0d3255bfef95601890afd80709");
+    ASSERT_TRUE(run({item}));
+    ASSERT_TRUE(std::filesystem::exists(item.path));
+    EXPECT_EQ(content(item.path), "");
+}
+
+TEST_F(DownloaderTest, PresentFileWithMatchingDigestIsKeptWithoutRequest) {
+    auto kept = serve("kept.bin", "abc");
+    kept.sha1 = "A9993E364706816ABA3E25717850C26C9CD0D89D";  // "abc", upper case
+    put(kept.path, "abc");
+    auto fetched = serve("fetched.bin", "new");
+    tracker.set_file("before");
+    ASSERT_TRUE(download_one(kept, client, tracker));
+    EXPECT_EQ(server.requests("/kept.bin"), 0u);
+    EXPECT_EQ(tracker.loaded->load(), 3u);
+    EXPECT_EQ(tracker.payload(0).file, "before");  // the label is not changed by a kept file
+
+    ASSERT_TRUE(run({kept, fetched}));
+    EXPECT_EQ(server.requests("/kept.bin"), 0u);
+    EXPECT_EQ(server.requests("/fetched.bin"), 1u);
+    EXPECT_EQ(number(last_event(), "loaded"), 6u);
+}
+
+TEST_F(DownloaderTest, ManyPresentFilesAreCheckedWithoutRequests) {
+    std::vector<DownloadItem> items;
+    std::uint64_t total = 0;
+    for (int i = 0; i < 200; ++i) {
+        const std::string body(i * 37, static_cast<char>('0' + i % 10));
+        auto item = serve("objects/" + std::to_string(i), body);
+        ASSERT_TRUE(host::create_dirs(item.path.parent_path()));
+        if (i % 10 != 0) put(item.path, body);  // every tenth one is missing
+        if (i % 50 == 1) put(item.path, "stale");  // and a few are stale
+        items.push_back(item);
+        total += item.size;
+    }
+    ASSERT_TRUE(run(items, "assets"));
+    EXPECT_EQ(server.total_requests(), 20u + 4u);
+    EXPECT_EQ(number(last_event(), "loaded"), total);
+    for (const auto& item : items) EXPECT_EQ(sha1_of(content(item.path)), item.sha1);
+}
+
+TEST_F(DownloaderTest, EmptyDigestAlwaysDownloadsAgainUnchecked) {
+    auto item = serve("jdk.zip", "fresh bytes");
+    item.sha1 = "";
+    put(item.path, "old bytes");
+    ASSERT_TRUE(run({item}, "java"));
+    EXPECT_EQ(server.requests("/jdk.zip"), 1u);
+    EXPECT_EQ(content(item.path), "fresh bytes");
+}
+
+TEST_F(DownloaderTest, ErrorStatusNamesTheItemAndLeavesNoPartWhileOthersFinish) {
+    std::vector<DownloadItem> items = {serve("a.jar", "aaa"), serve("b.jar", "bbb"), serve("c.jar", "ccc")};
+    items[1].url = server.url("/gone.jar");
+    auto r = run(items);
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, ErrorCode::network_error);
+    EXPECT_EQ(r.error().message, "b.jar → HTTP status client error (404 Not Found) for url (" + server.url("/gone.jar") + ")");
+    EXPECT_EQ(content(items[0].path), "aaa");
+    EXPECT_EQ(content(items[2].path), "ccc");
+    EXPECT_FALSE(std::filesystem::exists(items[1].path));
+    EXPECT_TRUE(parts().empty());
+}
+
+TEST_F(DownloaderTest, FirstErrorToFinishWinsAfterAllItemsEnded) {
+    // The first item fails last: its body stalls, as do six fillers, so the eight slots are full
+    // until the second item's 503 has been taken in; only then can the marker start.
+    std::vector<DownloadItem> items = {serve("late.jar", std::string(5000, 'l'), Reply{.stall_after = 100}),
+                                       serve("early.jar", "e", Reply{.status = 503})};
+    for (int i = 0; i < 6; ++i) items.push_back(serve("filler" + std::to_string(i), std::string(5000, 'f'), Reply{.stall_after = 100}));
+    items.push_back(serve("marker.jar", "marker"));
+    auto result = std::async(std::launch::async, [&] { return run(items); });
+    for (int i = 0; i < 2000 && server.requests("/marker.jar") == 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(server.wait_for_stalled(7, std::chrono::seconds(20)));
+    server.release();
+    auto r = result.get();
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().message,
+              "early.jar → HTTP status server error (503 Service Unavailable) for url (" + server.url("/early.jar") + ")");
+    EXPECT_EQ(content(items.back().path), "marker");
+    // A connection lost in the body leaves its ".part" behind; the target is untouched.
+    EXPECT_FALSE(std::filesystem::exists(items[0].path));
+    EXPECT_TRUE(std::filesystem::exists(part_path_for(items[0].path)));
+}
+
+TEST_F(DownloaderTest, LostConnectionLeavesThePartWhichTheNextDownloadRewrites) {
+    const std::string body(20000, 'x');
+    auto item = serve("client.jar", body, Reply{.drop_after = 7000});
+    put(item.path, "previous");
+    auto r = run({item});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, ErrorCode::network_error);
+    EXPECT_EQ(r.error().message, "request or response body error");
+    EXPECT_EQ(content(item.path), "previous");
+    EXPECT_EQ(content(part_path_for(item.path)).size(), 7000u);
+
+    server.on("/client.jar", Reply{.body = body});
+    ASSERT_TRUE(run({item}));
+    EXPECT_EQ(content(item.path), body);
+    EXPECT_TRUE(parts().empty());
+}
+
+TEST_F(DownloaderTest, DigestMismatchDeletesThePartAndKeepsTheTarget) {
+    auto item = serve("asset", "served bytes");
+    item.sha1 = "ABCDEF0123456789ABCDEF0123456789ABCDEF01";
+    put(item.path, "old target");
+    auto r = run({item});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, ErrorCode::sha1_mismatch);
+    EXPECT_EQ(r.error().message,
+              "asset: ожидалось ABCDEF0123456789ABCDEF0123456789ABCDEF01, получено " + sha1_of("served bytes"));
+    EXPECT_EQ(content(item.path), "old target");
+    EXPECT_TRUE(parts().empty());
+}
+
+TEST_F(DownloaderTest, ConnectionRefusedAndBadUrlsAreNetworkErrors) {
+    int port = 0;
+    {
+        FakeServer gone;
+        port = gone.port();
+    }
+    struct Case {
+        std::string url;
+        std::string message;
+    };
+    const std::string refused = "http://127.0.0.1:" + std::to_string(port) + "/x.jar";
+    for (const Case& c : std::vector<Case>{{refused, "error sending request for url (" + refused + ")"},
+                                           {"file:///etc/hostname", "builder error for url (file:///etc/hostname)"}}) {
+        DownloadItem item{c.url, dir / "x.jar", "", "x.jar", 1};
+        auto r = run({item});
+        ASSERT_FALSE(r) << c.url;
+        EXPECT_EQ(r.error().code, ErrorCode::network_error);
+        EXPECT_EQ(r.error().message, c.message);
+        EXPECT_FALSE(std::filesystem::exists(item.path));
+        EXPECT_TRUE(parts().empty());
+    }
+}
+
+TEST_F(DownloaderTest, FolderThatCannotBeMadeIsAnIoErrorBeforeAnyRequest) {
+    put(dir / "blocker", "a file where a folder is needed");
+    auto item = serve("x.jar", "x");
+    item.path = dir / "blocker" / "x.jar";
+    auto r = run({item});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, ErrorCode::io_error);
+    EXPECT_EQ(server.total_requests(), 0u);
+}
+
+TEST_F(DownloaderTest, AtMostEightTransfersInFlight) {
+    std::vector<DownloadItem> items;
+    for (int i = 0; i < 16; ++i) items.push_back(serve("f" + std::to_string(i), std::string(100, 'f')));
+    // Each request waits until eight are in flight, so a client that keeps fewer would show it,
+    // and one that keeps more would push the gauge above eight.
+    server.hold_until_in_flight(8, std::chrono::seconds(5));
+    ASSERT_TRUE(run(items));
+    EXPECT_EQ(server.max_in_flight(), 8u);
+    EXPECT_EQ(server.total_requests(), 16u);
+}
+
+TEST_F(DownloaderTest, CancelBeforeTheCallSendsNothing) {
+    auto a = serve("a.jar", "new a");
+    auto b = serve("b.jar", "new b");
+    put(a.path, "old a");
+    cancel->store(true);
+    auto r = run({a, b});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), launch_cancelled_error());
+    EXPECT_EQ(server.total_requests(), 0u);
+    EXPECT_EQ(content(a.path), "old a");
+    EXPECT_FALSE(std::filesystem::exists(b.path));
+    EXPECT_EQ(number(last_event(), "speedBps"), 0u);
+}
+
+TEST_F(DownloaderTest, CancelMidListStopsTransfersAndQueuedItems) {
+    std::vector<DownloadItem> items;
+    for (int i = 0; i < 12; ++i)
+        items.push_back(serve("obj" + std::to_string(i), std::string(50000, 'o'), Reply{.stall_after = 1000}));
+    auto result = std::async(std::launch::async, [&] { return run(items, "assets"); });
+    ASSERT_TRUE(server.wait_for_stalled(8, std::chrono::seconds(20)));
+    cancel->store(true);
+    auto r = result.get();  // returns although the server still holds every body back
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), launch_cancelled_error());
+    EXPECT_EQ(server.total_requests(), 8u);  // the four queued items never asked
+    EXPECT_TRUE(parts().empty());
+    for (const auto& item : items) EXPECT_FALSE(std::filesystem::exists(item.path));
+    EXPECT_EQ(number(last_event(), "speedBps"), 0u);
+}
+
+TEST_F(DownloaderTest, CancelWhileStalledEndsTheItemPromptly) {
+    struct Case {
+        const char* what;
+        Reply reply;
+    };
+    const std::vector<Case> cases = {
+        {"before the head", Reply{.stall_head = true}},
+        {"after the head", Reply{.stall_after = 0}},
+        {"in the body", Reply{.stall_after = 3000}},
+    };
+    for (const auto& c : cases) {
+        FakeServer stalling;
+        cancel->store(false);
+        Reply reply = c.reply;
+        reply.body = std::string(10000, 's');
+        stalling.on("/stuck.jar", reply);
+        DownloadItem item{stalling.url("/stuck.jar"), dir / "stuck.jar", sha1_of(reply.body), "stuck.jar", 10000};
+        put(item.path, "old");
+        auto result = std::async(std::launch::async, [&] { return run({item}); });
+        ASSERT_TRUE(stalling.wait_for_stalled(1, std::chrono::seconds(20))) << c.what;
+        cancel->store(true);
+        auto r = result.get();
+        ASSERT_FALSE(r) << c.what;
+        EXPECT_EQ(r.error(), launch_cancelled_error()) << c.what;
+        EXPECT_EQ(content(item.path), "old") << c.what;
+        EXPECT_TRUE(parts().empty()) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace hadrel::testing

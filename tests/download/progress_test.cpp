@@ -1,0 +1,131 @@
+// The progress tracker's payloads and its speed ticker.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "core/app_handle.hpp"
+#include "download/progress.hpp"
+#include "support/recording_sink.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+struct TrackerTest : ::testing::Test {
+    RecordingSink events;
+    AppHandle app{events};
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    ProgressTracker tracker = progress_new(cancel);
+
+    std::string emitted(std::uint64_t speed) {
+        tracker.emit(app, speed);
+        const auto sent = events.events();
+        EXPECT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().name, "launch-progress");
+        return sent.back().payload;
+    }
+
+    // Waits (without limit on correctness, only against a hang) until `n` events have been sent.
+    bool wait_for_events(std::size_t n) {
+        for (int i = 0; i < 1000; ++i) {
+            if (events.events().size() >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+};
+
+TEST_F(TrackerTest, FreshTrackerSendsTheInitialPhase) {
+    EXPECT_EQ(emitted(0), R"({"phase":"prepare","file":"","percent":0.0,"speedBps":0,"loaded":0,"total":0})");
+}
+
+TEST_F(TrackerTest, PercentIsComputedIn32BitFloatAndCapped) {
+    struct Case {
+        std::uint64_t loaded, total;
+        std::string percent;
+    };
+    const std::vector<Case> cases = {
+        {1, 3, "33.333336"},   // a double computation would give 33.333332
+        {5, 0, "0.0"},         // total 0: always 0
+        {0, 0, "0.0"},
+        {700, 500, "100.0"},   // more than declared: capped, while loaded and total go as they are
+        {500, 500, "100.0"},
+        {1, 2, "50.0"},
+    };
+    for (const auto& c : cases) {
+        tracker.total->store(c.total);
+        tracker.loaded->store(c.loaded);
+        EXPECT_EQ(emitted(7), fmt::format(R"({{"phase":"prepare","file":"","percent":{},"speedBps":7,"loaded":{},"total":{}}})",
+                                          c.percent, c.loaded, c.total));
+    }
+}
+
+TEST_F(TrackerTest, StartPhaseResetsLoadedFileAndDone) {
+    tracker.loaded->store(99);
+    tracker.set_file("old.jar");
+    tracker.done->store(true);
+    progress_start_phase(tracker, 1, "manifest");
+    EXPECT_EQ(emitted(0), R"({"phase":"manifest","file":"","percent":0.0,"speedBps":0,"loaded":0,"total":1})");
+    EXPECT_FALSE(tracker.done->load());
+    progress_set_file(tracker, "version_manifest_v2.json");
+    tracker.loaded->fetch_add(1);
+    EXPECT_EQ(emitted(0),
+              R"({"phase":"manifest","file":"version_manifest_v2.json","percent":100.0,"speedBps":0,"loaded":1,"total":1})");
+}
+
+TEST_F(TrackerTest, CopiesShareTheValuesAndTheCancelFlag) {
+    ProgressTracker copy = tracker;
+    copy.start_phase(10, "download");
+    copy.loaded->fetch_add(4);
+    EXPECT_EQ(tracker.loaded->load(), 4u);
+    EXPECT_FALSE(tracker.cancelled());
+    cancel->store(true);
+    EXPECT_TRUE(copy.cancelled());
+}
+
+TEST_F(TrackerTest, AFailedSendIsDropped) {
+    events.refuse();
+    tracker.emit(app, 1);  // no failure reaches the caller
+    EXPECT_TRUE(events.events().empty());
+}
+
+TEST_F(TrackerTest, TickerFinishedBeforeItsFirstTickSendsOneFinalEvent) {
+    SpeedTicker ticker(app, tracker, std::chrono::hours(1));  // the first tick never comes by itself
+    tracker.done->store(true);
+    ticker.finish();
+    const auto sent = events.events();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].payload, R"({"phase":"prepare","file":"","percent":0.0,"speedBps":0,"loaded":0,"total":0})");
+}
+
+TEST_F(TrackerTest, TickerReportsNoSpeedWhenANewPhaseSetLoadedBack) {
+    const auto payload = [](const RecordingSink::Event& e) { return *json::parse_value(e.payload); };
+    const auto number = [](const json::Value& v, std::string_view key) { return std::get<std::uint64_t>(v.find(key)->data); };
+    // The first event that satisfies `pred`, waiting for it.
+    const auto first_event = [&](auto pred) -> std::optional<json::Value> {
+        for (int i = 0; i < 1000; ++i) {
+            for (const auto& e : events.events())
+                if (auto v = payload(e); pred(v)) return v;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    };
+    tracker.start_phase(100000, "download");
+    tracker.loaded->store(50000);
+    SpeedTicker ticker(app, tracker);
+    ASSERT_TRUE(wait_for_events(1));
+    tracker.start_phase(100000, "assets");  // loaded goes back to 0
+    ASSERT_TRUE(first_event([](const json::Value& v) { return *v.find("phase")->as_string() == "assets"; }));
+    tracker.loaded->fetch_add(1000);
+    EXPECT_TRUE(first_event([&](const json::Value& v) { return number(v, "loaded") == 1000 && number(v, "speedBps") > 0; }));
+    tracker.done->store(true);
+    ticker.finish();
+    const auto sent = events.events();
+    EXPECT_EQ(number(payload(sent.back()), "speedBps"), 0u);  // the final event
+    // Going from 50000 back to 0 is no speed at all, not a wrapped-around huge number.
+    for (const auto& e : sent) EXPECT_LT(number(payload(e), "speedBps"), 1'000'000'000u) << e.payload;
+}
+
+}  // namespace
+}  // namespace hadrel::testing

@@ -1,0 +1,297 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "host/file_io.hpp"
+#include "host/process.hpp"
+#include "java/java_installer.hpp"
+#include "support/java_stand_in.hpp"
+#include "support/jdk_fixture.hpp"
+#include "support/recording_sink.hpp"
+#include "support/scoped_env.hpp"
+#include "support/user_folders.hpp"
+
+namespace hadrel {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ArchiveFormat;
+
+struct Line {
+    std::string level;
+    std::string message;
+    friend bool operator==(const Line&, const Line&) = default;
+};
+
+void PrintTo(const Line& l, std::ostream* os) {
+    *os << l.level << " " << l.message;
+}
+
+class JavaInstallTest : public ::testing::Test {
+protected:
+    JavaInstallTest() : path_("PATH", (folders_.root() / "empty-path").string()) {
+        testing::clear_proxy_environment();
+        fs::create_directories(folders_.root() / "empty-path");
+        state_.endpoints.jdk = server_.base_url();
+    }
+
+    // The search sees only what a test puts into it; the bare name finds nothing on PATH.
+    static JavaSearchInputs search() {
+        JavaSearchInputs inputs;
+        inputs.platform = &host::kLinux;
+        return inputs;
+    }
+    Expected<JavaCandidate> install(std::uint32_t major, bool force, const ProgressTracker& tracker,
+                                    const JavaSearchInputs& inputs = search()) {
+        return ensure_java(app_, state_, Settings{}, tracker, major, force, inputs);
+    }
+    Expected<JavaCandidate> install(std::uint32_t major = 21, bool force = true) {
+        return install(major, force, fresh_tracker());
+    }
+    static ProgressTracker fresh_tracker() { return progress_new(std::make_shared<std::atomic<bool>>(false)); }
+
+    fs::path java_dir() const { return folders_.app_data() / "java"; }
+    fs::path installed_java() const { return java_dir() / testing::kStandInTop / "bin" / "java"; }
+    fs::path archive() const { return java_dir() / "jdk-21.tar.gz"; }
+
+    std::vector<Line> log() const {
+        std::vector<Line> out;
+        for (const auto& e : sink_.events()) {
+            if (e.name != "game-log") continue;
+            auto v = json::parse_value(e.payload);
+            EXPECT_EQ(*v->find("source")->as_string(), "java");
+            out.push_back({*v->find("level")->as_string(), *v->find("message")->as_string()});
+        }
+        return out;
+    }
+    std::vector<std::string> payloads(std::string_view event) const {
+        std::vector<std::string> out;
+        for (const auto& e : sink_.events())
+            if (e.name == event) out.push_back(e.payload);
+        return out;
+    }
+    // Nothing of an install but what the test itself put there.
+    void expect_no_leftovers() const {
+        EXPECT_FALSE(fs::exists(archive()));
+        EXPECT_FALSE(fs::exists(java_dir() / "jdk-21.tar.gz.part"));
+        EXPECT_FALSE(fs::exists(java_dir() / testing::kStandInTop));
+    }
+
+    const std::string jdk_ = testing::stand_in_jdk_archive();  // before PATH is emptied
+    testing::UserFolders folders_;
+    testing::ScopedEnv path_;
+    testing::FakeServer server_;
+    testing::RecordingSink sink_;
+    AppHandle app_{sink_};
+    AppState state_;
+};
+
+TEST_F(JavaInstallTest, FreshInstallFromTheService) {
+    testing::serve_jdk(server_, jdk_);
+    const auto got = install();
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->executable, installed_java());
+    EXPECT_EQ(got->version, testing::kStandInVersion);
+    EXPECT_EQ(got->major, 21u);
+
+    const std::string path = installed_java().string();
+    EXPECT_EQ(log(), (std::vector<Line>{
+                         {"WARN", "Java 21+ не найдена — скачиваем Temurin 21…"},
+                         {"INFO", "Распаковываем JDK (" + std::to_string(jdk_.size()) + " байт)…"},
+                         {"INFO", "Java установлена: " + std::string(testing::kStandInVersion) + " → " + path},
+                     }));
+    EXPECT_EQ(payloads("java-installed"),
+              (std::vector<std::string>{R"({"executable":")" + path +
+                                        R"(","version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})"}));
+    const auto progress = payloads("launch-progress");
+    ASSERT_FALSE(progress.empty());
+    EXPECT_NE(progress.back().find(R"("phase":"java")"), std::string::npos) << progress.back();
+    EXPECT_NE(progress.back().find(R"("total":210000000)"), std::string::npos) << progress.back();
+
+    EXPECT_FALSE(fs::exists(archive())) << "the archive goes once it is unpacked";
+    EXPECT_FALSE(fs::exists(java_dir() / "jdk-21.tar.gz.part"));
+    EXPECT_EQ(server_.requests(std::string(testing::kArchivePath)), 1u);
+    EXPECT_EQ(server_.requests(testing::metadata_path()), 1u);
+
+    // The unpacked java is a program, and for anything but "-version" it is the machine's JVM.
+    host::ProcessSpec spec;
+    spec.program = installed_java();
+    spec.args = {"--version"};
+    spec.stdout_mode = host::StdioMode::pipe;
+    auto run = host::Child::start(spec);
+    ASSERT_TRUE(run);
+    EXPECT_NE(run->take_stdout()->read_to_end().value_or("").find("openjdk"), std::string::npos);
+    EXPECT_EQ(run->wait()->code, 0);
+}
+
+TEST_F(JavaInstallTest, ASearchFindIsReturnedWithoutTouchingAnything) {
+    const auto found = testing::java_stand_in(folders_.root() / "system-jdk", R"(openjdk version "17.0.9")");
+    testing::java_stand_in(java_dir() / "jdk-25", R"(openjdk version "25")");
+    auto inputs = search();
+    inputs.env.path = (folders_.root() / "system-jdk" / "bin").string();
+    const auto got = install(17, false, fresh_tracker(), inputs);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->executable, found);
+    EXPECT_TRUE(sink_.events().empty()) << "no log line, no event";
+    EXPECT_EQ(server_.total_requests(), 0u);
+}
+
+TEST_F(JavaInstallTest, TheJavaFolderServesWhenTheSearchFindsNothing) {
+    testing::java_stand_in(java_dir() / "jdk-17", R"(openjdk version "17.0.9")");
+    const auto kept = testing::java_stand_in(java_dir() / "jdk-21", R"(openjdk version "21.0.2")");
+    const auto got = install(21, false);
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->executable, kept);
+    EXPECT_EQ(log(), (std::vector<Line>{{"INFO", R"(Используем встроенную Java: openjdk version "21.0.2")"}}));
+    EXPECT_EQ(server_.total_requests(), 0u);
+}
+
+TEST_F(JavaInstallTest, AForcedInstallDownloadsEvenWithAJdkInPlace) {
+    testing::java_stand_in(java_dir() / "earlier", R"(openjdk version "21.0.1")");
+    testing::serve_jdk(server_, jdk_);
+    ASSERT_TRUE(install(21, true));
+    EXPECT_EQ(server_.requests(std::string(testing::kArchivePath)), 1u);
+    EXPECT_EQ(log().front(), (Line{"WARN", "Java 21+ не найдена — скачиваем Temurin 21…"}));
+    EXPECT_TRUE(fs::exists(java_dir() / "earlier" / "bin" / "java")) << "earlier JDKs stay";
+    EXPECT_TRUE(fs::exists(installed_java()));
+}
+
+TEST_F(JavaInstallTest, AnArchiveThatFailsItsCheckIsDeletedUnopened) {
+    struct Case {
+        const char* what;
+        testing::Reply metadata;
+        std::string message_start;
+    };
+    const std::string other = std::string(64, 'a');
+    const Case cases[] = {
+        {"a checksum of other bytes",
+         {200, {}, testing::metadata_with_checksum(other)},
+         "Контрольная сумма JDK не совпадает: ожидалось " + other + ", получено " + sha256_hex(jdk_)},
+        {"no metadata", {404, {}, "gone"}, "Не удалось получить контрольную сумму JDK: "},
+        {"metadata that is not the record",
+         {200, {}, R"({"binary":1})"},
+         "Не удалось получить контрольную сумму JDK: error decoding response body"},
+        {"no release", {200, {}, "[]"}, "Служба JDK не сообщила контрольную сумму архива"},
+        {"a checksum that is no SHA-256",
+         {200, {}, testing::metadata_with_checksum("abc")},
+         "Служба JDK не сообщила контрольную сумму архива"},
+    };
+    for (const auto& c : cases) {
+        testing::serve_jdk(server_, jdk_, "");
+        server_.on(testing::metadata_path(), c.metadata);
+        const auto got = install();
+        ASSERT_FALSE(got) << c.what;
+        EXPECT_EQ(got.error().code, ErrorCode::java_install_failed) << c.what;
+        EXPECT_TRUE(got.error().message.starts_with(c.message_start)) << c.what << ": " << got.error().message;
+        expect_no_leftovers();
+    }
+    EXPECT_TRUE(payloads("java-installed").empty());
+}
+
+TEST_F(JavaInstallTest, DamagedArchivesStayForTheNextTry) {
+    std::string bad_crc = testing::stand_in_jdk_archive(ArchiveFormat::zip_stored);
+    bad_crc[bad_crc.find("JAVA_VERSION")] = 'X';
+    struct Case {
+        const char* what;
+        std::string archive;
+        std::vector<ErrorCode> codes;
+    };
+    const Case cases[] = {
+        {"not an archive", "<html>maintenance</html>", {ErrorCode::unzip_error}},
+        {"an entry whose CRC fails", bad_crc, {ErrorCode::io_error}},
+        {"a truncated tar.gz", jdk_.substr(0, jdk_.size() / 2), {ErrorCode::unzip_error, ErrorCode::io_error}},
+    };
+    for (const auto& c : cases) {
+        // The service vouches for these very bytes: the check passes, the unpack fails.
+        testing::serve_jdk(server_, c.archive);
+        const auto got = install();
+        ASSERT_FALSE(got) << c.what;
+        EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), got.error().code), c.codes.end())
+            << c.what << ": " << display_launcher_error(got.error());
+        EXPECT_EQ(host::read_file(archive()).value_or(""), c.archive) << c.what;
+    }
+}
+
+TEST_F(JavaInstallTest, AJdkTooOldForTheRequestStaysAndFails) {
+    testing::serve_jdk(server_, jdk_);
+    const auto got = install(22, false);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(),
+              new_launcher_error(ErrorCode::java_install_failed, "JDK скачан, но java не найден после распаковки"));
+    EXPECT_EQ(log().front(), (Line{"WARN", "Java 22+ не найдена — скачиваем Temurin 21…"}));
+    EXPECT_TRUE(fs::exists(installed_java()));
+    EXPECT_FALSE(fs::exists(archive()));
+}
+
+TEST_F(JavaInstallTest, CancelDuringTheDownload) {
+    testing::java_stand_in(java_dir() / "earlier", R"(openjdk version "17")");
+    testing::serve_jdk(server_, jdk_);
+    testing::Reply stalled{200, {}, jdk_};
+    stalled.stall_after = jdk_.size() / 2;
+    server_.on(std::string(testing::kArchivePath), stalled);
+
+    const ProgressTracker tracker = fresh_tracker();
+    auto running = std::async(std::launch::async, [&] { return install(21, true, tracker); });
+    ASSERT_TRUE(server_.wait_for_stalled(1, 60s));
+    tracker.cancel_requested->store(true);
+    const auto got = running.get();
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), launch_cancelled_error());
+    expect_no_leftovers();
+    EXPECT_TRUE(fs::exists(java_dir() / "earlier" / "bin" / "java"));
+}
+
+TEST_F(JavaInstallTest, TwoInstallsAtOnceDownloadOnce) {
+    testing::serve_jdk(server_, jdk_);
+    // Both callers find the install lock taken and wait for it.
+    std::unique_lock held(state_.java_install);
+    auto first = std::async(std::launch::async, [&] { return install(); });
+    auto second = std::async(std::launch::async, [&] { return install(); });
+    const auto waiting = [this] {
+        const auto lines = log();
+        return std::count(lines.begin(), lines.end(),
+                          Line{"INFO", "Java уже устанавливается — ждём окончания установки…"});
+    };
+    for (int i = 0; i < 60000 && waiting() < 2; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(waiting(), 2);
+    held.unlock();
+
+    const auto a = first.get();
+    const auto b = second.get();
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->executable, installed_java());
+    EXPECT_EQ(*a, *b);
+    EXPECT_EQ(server_.requests(std::string(testing::kArchivePath)), 1u);
+    EXPECT_EQ(payloads("java-installed").size(), 1u);
+}
+
+TEST_F(JavaInstallTest, NoAppDataFolderIsAPathError) {
+    testing::ScopedEnv data("XDG_DATA_HOME", std::nullopt);
+    testing::ScopedEnv home("HOME", std::nullopt);
+    const auto got = install(21, false);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().code, ErrorCode::path_error);
+    EXPECT_EQ(server_.total_requests(), 0u);
+}
+
+TEST_F(JavaInstallTest, AJavaFolderThatCannotBeMadeIsAnIoError) {
+    fs::create_directories(folders_.app_data());
+    ASSERT_TRUE(host::write_file(java_dir(), "a file where the folder goes"));
+    const auto got = install();
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error().code, ErrorCode::io_error);
+    EXPECT_EQ(server_.total_requests(), 0u);
+}
+
+}  // namespace
+}  // namespace hadrel

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "java/java.hpp"
+#include "support/scoped_env.hpp"
+#include "support/script_file.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hadrel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::write_script;
+
+struct Expect {
+    std::string version;
+    std::uint32_t major;
+};
+
+TEST(JavaProbeTest, FirstLineOfTheErrorStreamOfStandIns) {
+    testing::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string script;
+        std::optional<Expect> expected;
+    };
+    const Case cases[] = {
+        {"a version line, then more",
+         R"(echo 'openjdk version "21.0.2" 2024-01-16 LTS' >&2; echo 'OpenJDK Runtime' >&2)",
+         Expect{R"(openjdk version "21.0.2" 2024-01-16 LTS)", 21}},
+        {"a failing exit with a usable line", R"(echo 'java version "1.8.0_392"' >&2; exit 3)",
+         Expect{R"(java version "1.8.0_392")", 8}},
+        {"the version on standard output only", R"(echo 'openjdk version "21"')", std::nullopt},
+        {"nothing at all", "exit 0", std::nullopt},
+        {"an empty first line", R"(echo >&2; echo 'openjdk version "21"' >&2)", std::nullopt},
+        {"a notice line first", R"(echo 'Picked up _JAVA_OPTIONS: -Xmx2g' >&2; echo 'openjdk version "21"' >&2)",
+         Expect{"Picked up _JAVA_OPTIONS: -Xmx2g", 2}},
+        {"blanks and CR LF around the line", R"(printf ' \t openjdk version "17.0.1"  \r\nnext\n' >&2)",
+         Expect{R"(openjdk version "17.0.1")", 17}},
+        {"no line feed at all", R"(printf 'openjdk version "11"' >&2)", Expect{R"(openjdk version "11")", 11}},
+        {"bytes that are not UTF-8", R"(printf '\377 version "21"\n' >&2)", Expect{"\uFFFD version \"21\"", 21}},
+        {"a long error stream", R"(echo 'openjdk version "21"' >&2; head -c 2000000 /dev/zero >&2)",
+         Expect{R"(openjdk version "21")", 21}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const auto program = write_script(dir / ("java-" + std::to_string(n++)), c.script);
+        const auto got = probe_java(program);
+        if (!c.expected) {
+            EXPECT_FALSE(got) << c.what;
+            continue;
+        }
+        ASSERT_TRUE(got) << c.what;
+        EXPECT_EQ(got->executable, program) << c.what;
+        EXPECT_EQ(got->version, c.expected->version) << c.what;
+        EXPECT_EQ(got->major, c.expected->major) << c.what;
+    }
+}
+
+TEST(JavaProbeTest, ProgramsThatCannotRunYieldNothing) {
+    testing::TempDir dir;
+    std::filesystem::create_directories(dir / "a-folder");
+    for (const auto& program : {dir / "missing", dir / "a-folder", std::filesystem::path()})
+        EXPECT_FALSE(probe_java(program)) << program;
+}
+
+TEST(JavaProbeTest, AProgramThatNeverEndsIsGivenUp) {
+    testing::TempDir dir;
+    // One answers and then lingers, one says nothing and lingers: both are past the limit.
+    for (const char* script : {R"(echo 'openjdk version "21"' >&2; exec sleep 1000)", "exec sleep 1000"}) {
+        const auto program = write_script(dir / "java", script);
+        EXPECT_FALSE(probe_java(program, 200ms)) << script;
+    }
+}
+
+TEST(JavaProbeTest, TheMachinesRealJvm) {
+    const auto by_name = probe_java("java");
+    ASSERT_TRUE(by_name) << "java is on PATH on the test machines";
+    EXPECT_EQ(by_name->executable, "java");
+    EXPECT_GE(by_name->major, 17u);
+    EXPECT_TRUE(by_name->version.find(" version \"") != std::string::npos) << by_name->version;
+
+    const std::filesystem::path debian_jdk = "/usr/lib/jvm/java-17-openjdk-amd64/bin/java";
+    if (std::filesystem::exists(debian_jdk)) {
+        const auto by_path = probe_java(debian_jdk);
+        ASSERT_TRUE(by_path);
+        EXPECT_EQ(by_path->major, 17u);
+    }
+}
+
+TEST(JavaProbeTest, TheRealJvmIsJudgedByItsOptionsNotice) {
+    // With options in the environment the JVM's first line is "Picked up JAVA_TOOL_OPTIONS: ...".
+    testing::ScopedEnv options("JAVA_TOOL_OPTIONS", "-Dhadrel.probe=yes");
+    EXPECT_FALSE(probe_java("java"));
+    testing::ScopedEnv numbered("JAVA_TOOL_OPTIONS", "-Xss4m");
+    const auto judged = probe_java("java");
+    ASSERT_TRUE(judged);
+    EXPECT_EQ(judged->version, "Picked up JAVA_TOOL_OPTIONS: -Xss4m");
+    EXPECT_EQ(judged->major, 4u);
+}
+
+}  // namespace
+}  // namespace hadrel

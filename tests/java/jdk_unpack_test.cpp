@@ -1,0 +1,158 @@
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "host/file_io.hpp"
+#include "java/java_installer.hpp"
+#include "support/archive_maker.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hadrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ArchiveFormat;
+using testing::file_entry;
+using testing::folder_entry;
+using testing::make_archive;
+
+// Every file and folder under `root`, as relative paths, folders with a trailing "/".
+std::set<std::string> tree(const fs::path& root) {
+    std::set<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        std::string rel = fs::relative(e.path(), root).string();
+        if (e.is_symlink())
+            rel += " -> link";
+        else if (e.is_directory())
+            rel += "/";
+        out.insert(rel);
+    }
+    return out;
+}
+
+std::string content(const fs::path& file) {
+    return host::read_file(file).value_or("<unreadable>");
+}
+
+bool executable(const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 && (st.st_mode & 0111) == 0111;
+}
+
+class JdkUnpackTest : public ::testing::TestWithParam<ArchiveFormat> {
+protected:
+    // The destination sits one level down, so anything that escapes it shows in the parent.
+    fs::path destination() const { return dir_ / "java"; }
+    testing::TempDir dir_;
+};
+
+TEST_P(JdkUnpackTest, EvilNamesLandInsideTheFolder) {
+    const std::string archive = make_archive(GetParam(), {
+                                                             file_entry("jdk-21.0.5+11/bin/java.exe", "java"),
+                                                             file_entry("../../x.exe", "up"),
+                                                             file_entry("/abs/p", "absolute"),
+                                                             file_entry(R"(C:\Windows\x)", "drive"),
+                                                             file_entry("a/b:c/d", "stream"),
+                                                             file_entry("..", "skipped"),
+                                                             file_entry("C:", "skipped"),
+                                                             folder_entry("./"),
+                                                         });
+    ASSERT_TRUE(extract_jdk_zip(archive, destination()));
+    EXPECT_EQ(tree(dir_.path()),
+              (std::set<std::string>{"java/", "java/jdk-21.0.5+11/", "java/jdk-21.0.5+11/bin/",
+                                     "java/jdk-21.0.5+11/bin/java.exe", "java/x.exe", "java/abs/", "java/abs/p",
+                                     "java/Windows/", "java/Windows/x", "java/a/", "java/a/d"}));
+    EXPECT_EQ(content(destination() / "x.exe"), "up");
+    EXPECT_EQ(content(destination() / "Windows" / "x"), "drive");
+    EXPECT_EQ(content(destination() / "a" / "d"), "stream");
+}
+
+TEST_P(JdkUnpackTest, FoldersAreMadeWithOrWithoutFolderEntries) {
+    const std::string archive = make_archive(GetParam(), {
+                                                             folder_entry("jdk/legal/"),
+                                                             file_entry("jdk/lib/server/libjvm.so", "lib"),
+                                                         });
+    ASSERT_TRUE(extract_jdk_zip(archive, destination()));
+    EXPECT_TRUE(fs::is_directory(destination() / "jdk" / "legal"));
+    EXPECT_EQ(content(destination() / "jdk" / "lib" / "server" / "libjvm.so"), "lib");
+}
+
+TEST_P(JdkUnpackTest, FilesOfTheSameNameAreReplacedAndOthersStay) {
+    fs::create_directories(destination() / "jdk");
+    ASSERT_TRUE(host::write_file(destination() / "jdk" / "release", "a much longer old content"));
+    ASSERT_TRUE(host::write_file(destination() / "jdk" / "keep", "mine"));
+    ASSERT_TRUE(extract_jdk_zip(make_archive(GetParam(), {file_entry("jdk/release", "new")}), destination()));
+    EXPECT_EQ(content(destination() / "jdk" / "release"), "new");
+    EXPECT_EQ(content(destination() / "jdk" / "keep"), "mine");
+}
+
+TEST_P(JdkUnpackTest, ProgramsBecomeExecutable) {
+    const std::string archive = make_archive(GetParam(), {
+                                                             file_entry("jdk/bin/java", "#!", 0644),
+                                                             file_entry("jdk/lib/jspawnhelper", "#!", 0755),
+                                                             file_entry("jdk/lib/libjvm.so", "lib", 0644),
+                                                             file_entry("jdk/bin/nested/tool.txt", "t", 0644),
+                                                         });
+    ASSERT_TRUE(extract_jdk_zip(archive, destination(), host::kLinux));
+    EXPECT_TRUE(executable(destination() / "jdk" / "bin" / "java"));
+    EXPECT_TRUE(executable(destination() / "jdk" / "lib" / "jspawnhelper"));
+    EXPECT_FALSE(executable(destination() / "jdk" / "lib" / "libjvm.so"));
+    EXPECT_FALSE(executable(destination() / "jdk" / "bin" / "nested" / "tool.txt"));
+
+    // Under the Windows rules nothing has such a bit to set.
+    testing::TempDir other;
+    ASSERT_TRUE(extract_jdk_zip(archive, other.path(), host::kWindows));
+    EXPECT_FALSE(executable(other / "jdk" / "bin" / "java"));
+}
+
+TEST_P(JdkUnpackTest, LinksAreNeitherMadeNorFollowed) {
+    std::vector<testing::FixtureEntry> entries{
+        testing::symlink_entry("jdk/escape", "../../outside"),
+        file_entry("jdk/escape/evil", "through the link?"),
+        file_entry("jdk/real", "real"),
+        testing::symlink_entry("jdk/soft", "real"),
+    };
+    if (GetParam() == ArchiveFormat::tar_gz) entries.push_back(testing::hardlink_entry("jdk/hard", "jdk/real"));
+    ASSERT_TRUE(extract_jdk_zip(make_archive(GetParam(), entries), destination()));
+    EXPECT_EQ(tree(dir_.path()), (std::set<std::string>{"java/", "java/jdk/", "java/jdk/escape/",
+                                                        "java/jdk/escape/evil", "java/jdk/real"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, JdkUnpackTest,
+                         ::testing::Values(ArchiveFormat::zip_stored, ArchiveFormat::zip_deflated,
+                                           ArchiveFormat::tar_gz));
+
+TEST(JdkUnpackFailureTest, FailuresAndWhatStays) {
+    testing::TempDir dir;
+    const std::string good(3000, 'g');
+    const std::string bad(3000, 'b');
+    std::string bad_crc =
+        make_archive(ArchiveFormat::zip_stored, {file_entry("jdk/first", good), file_entry("jdk/second", bad)});
+    bad_crc[bad_crc.find(bad) + 100] = 'X';
+
+    auto not_archive = extract_jdk_zip("not an archive at all", dir / "a");
+    ASSERT_FALSE(not_archive);
+    EXPECT_EQ(not_archive.error().code, ErrorCode::unzip_error);
+    EXPECT_FALSE(not_archive.error().message.empty());
+
+    // The content of the second entry fails its check while it is written: the first stays.
+    auto damaged = extract_jdk_zip(bad_crc, dir / "b");
+    ASSERT_FALSE(damaged);
+    EXPECT_EQ(damaged.error().code, ErrorCode::io_error);
+    EXPECT_EQ(content(dir / "b" / "jdk" / "first"), good);
+
+    // A plain file where a folder must go.
+    fs::create_directories(dir / "c");
+    ASSERT_TRUE(host::write_file(dir / "c" / "jdk", "in the way"));
+    auto blocked = extract_jdk_zip(make_archive(ArchiveFormat::tar_gz, {file_entry("jdk/bin/java", "x")}), dir / "c");
+    ASSERT_FALSE(blocked);
+    EXPECT_EQ(blocked.error().code, ErrorCode::io_error);
+    EXPECT_NE(blocked.error().message.find("(os error 20)"), std::string::npos) << blocked.error().message;
+}
+
+}  // namespace
+}  // namespace hadrel

@@ -1,0 +1,126 @@
+// The exit waiter and the game's start, with real child processes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/app_handle.hpp"
+#include "launch/child_game_process.hpp"
+#include "launch/game_exit.hpp"
+#include "launch/game_output.hpp"
+#include "support/recording_sink.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+std::vector<std::string> logged(const RecordingSink& sink) {
+    std::vector<std::string> out;
+    for (const auto& event : sink.events()) out.push_back(event.payload.substr(event.payload.find("\"level\"")));
+    return out;
+}
+
+host::ProcessSpec shell(const std::string& script) {
+    host::ProcessSpec spec;
+    spec.program = "/bin/sh";
+    spec.args = {"-c", script};
+    spec.stdout_mode = host::StdioMode::pipe;
+    spec.stderr_mode = host::StdioMode::pipe;
+    spec.kill_on_drop = true;
+    return spec;
+}
+
+StartedGame start(const std::string& script) {
+    auto started = start_game_process(shell(script));
+    if (!started) ADD_FAILURE() << display_launcher_error(started.error());
+    return started ? std::move(*started) : StartedGame{};
+}
+
+TEST(ExitCodeText, SignedThirtyTwoBit) {
+    EXPECT_EQ(exit_code_text(0), "0");
+    EXPECT_EQ(exit_code_text(1), "1");
+    EXPECT_EQ(exit_code_text(137), "137");
+    EXPECT_EQ(exit_code_text(static_cast<int>(0xC0000005u)), "-1073741819");
+    EXPECT_EQ(exit_code_text(INT_MIN), "-2147483648");
+}
+
+TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
+    RecordingSink sink;
+    const AppHandle app(sink);
+    auto slot = std::make_shared<RunningGameSlot>();
+    StartedGame game = start("echo '[main/INFO] hello'; echo 'Exception in thread' >&2; exit 3");
+    slot->process = game.process;
+    game.process.reset();
+
+    std::thread out(watch_game_output, app, std::move(game.stdout_pipe));
+    std::thread err(watch_game_output, app, std::move(game.stderr_pipe));
+    std::thread waiter(wait_game_exit, app, slot);
+    out.join();
+    err.join();
+    waiter.join();
+
+    // No order between the two streams and the exit.
+    auto lines = logged(sink);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         R"("level":"ERROR","source":"minecraft","message":"Exception in thread"})",
+                         R"("level":"INFO","source":"main","message":"[main/INFO] hello"})",
+                         R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 3"})",
+                     }));
+    EXPECT_EQ(slot->process, nullptr);
+}
+
+TEST(WaitGameExit, KilledGameEndsWithCodeOne) {
+    RecordingSink sink;
+    auto slot = std::make_shared<RunningGameSlot>();
+    slot->process = start("exec sleep 1000").process;
+    const auto watched = watch_running_game(*slot);
+    ASSERT_TRUE(watched);
+    slot->process->kill();
+    report_game_exit(AppHandle(sink), *slot, *watched);
+    EXPECT_EQ(logged(sink),
+              std::vector<std::string>{R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 1"})"});
+    EXPECT_EQ(slot->process, nullptr);
+}
+
+TEST(WaitGameExit, LeavesALaterGameInTheSlot) {
+    RecordingSink sink;
+    RunningGameSlot slot;
+    slot.process = start("exec sleep 1000").process;
+    const auto watched = watch_running_game(slot);
+    ASSERT_TRUE(watched);
+    // The first game ends and a new launch stores its game before the waiter's last step.
+    slot.process.reset();  // dropping the handle kills the game
+    const auto second = start("exec sleep 1000").process;
+    slot.process = second;
+
+    report_game_exit(AppHandle(sink), slot, *watched);
+    EXPECT_EQ(logged(sink),
+              std::vector<std::string>{R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 1"})"});
+    EXPECT_EQ(slot.process, second);
+    const auto still_running = second->handle().wait_for(std::chrono::milliseconds(0));
+    ASSERT_TRUE(still_running);
+    EXPECT_FALSE(still_running->has_value());
+}
+
+TEST(WaitGameExit, EmptySlotEndsWithoutALine) {
+    RecordingSink sink;
+    wait_game_exit(AppHandle(sink), std::make_shared<RunningGameSlot>());
+    EXPECT_TRUE(sink.events().empty());
+}
+
+TEST(StartGameProcess, RefusalCarriesTheSystemTextOnly) {
+    host::ProcessSpec spec = shell("");
+    spec.program = "/nonexistent/bin/java";
+    spec.args = {"--accessToken", "secret-token-123"};
+    const auto started = start_game_process(spec);
+    ASSERT_FALSE(started);
+    EXPECT_EQ(started.error(), new_launcher_error(ErrorCode::spawn_error,
+                                                  "Не удалось запустить Java: No such file or directory (os error 2)"));
+}
+
+}  // namespace
+}  // namespace hadrel::testing

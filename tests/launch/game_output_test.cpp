@@ -1,0 +1,72 @@
+// Game output forwarded as "game-log" lines, read from a real pipe.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/app_handle.hpp"
+#include "launch/game_output.hpp"
+#include "support/recording_sink.hpp"
+#include "support/test_pipe.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+// The events' payloads without their time stamps.
+std::vector<std::string> logged(const RecordingSink& sink) {
+    std::vector<std::string> out;
+    for (const auto& event : sink.events()) {
+        EXPECT_EQ(event.name, "game-log");
+        out.push_back(event.payload.substr(event.payload.find("\"level\"")));
+    }
+    return out;
+}
+
+std::vector<std::string> watch(const std::string& bytes) {
+    RecordingSink sink;
+    TestPipe pipe;
+    std::thread writer([w = std::move(*pipe.writer), &bytes]() mutable { EXPECT_TRUE(w.write_all(bytes)); });
+    pipe.writer.reset();
+    watch_game_output(AppHandle(sink), std::move(pipe.reader));
+    writer.join();
+    return logged(sink);
+}
+
+TEST(WatchGameOutput, ForwardsEveryNonBlankLine) {
+    const std::string output =
+        "[main/WARN] odd\r\n"
+        "\n"
+        " \t \r\n"
+        "\u3000\n"
+        "  padded line  \n"
+        "[12:00:01] [Server thread/INFO]: Preparing level \"world\"\n"
+        "Done (2.5s)!\n"
+        "\xc7\xe0\xe3\xf0\xf3\xe7\xea\xe0 Exception\n"
+        "after the bad line\n"
+        "last without LF";
+    EXPECT_EQ(
+        watch(output),
+        (std::vector<std::string>{
+            R"("level":"WARN","source":"main","message":"[main/WARN] odd"})",
+            R"("level":"INFO","source":"minecraft","message":"  padded line  "})",
+            R"("level":"INFO","source":"minecraft","message":"[12:00:01] [Server thread/INFO]: Preparing level \"world\""})",
+            R"("level":"SYSTEM","source":"game","message":"Мир загружен, игра готова"})",
+            R"("level":"INFO","source":"minecraft","message":"Done (2.5s)!"})",
+            R"("level":"SYSTEM","source":"game","message":"Мир загружен, игра готова"})",
+            "\"level\":\"ERROR\",\"source\":\"minecraft\",\"message\":\"\uFFFD\uFFFD\uFFFD\uFFFD"
+            "\uFFFD\uFFFD\uFFFD\uFFFD Exception\"}",
+            R"("level":"INFO","source":"minecraft","message":"after the bad line"})",
+            R"("level":"INFO","source":"minecraft","message":"last without LF"})",
+        }));
+}
+
+TEST(WatchGameOutput, NoStreamEndsAtOnce) {
+    RecordingSink sink;
+    watch_game_output(AppHandle(sink), std::nullopt);
+    EXPECT_TRUE(sink.events().empty());
+}
+
+}  // namespace
+}  // namespace hadrel::testing

@@ -1,0 +1,286 @@
+// launch_game and cancel_launch end to end, in process: the real downloads over loopback, the real
+// natives, the real JVM running the stand-in game, the real watchers.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "host/file_io.hpp"
+#include "instances/instance_store.hpp"
+#include "support/launch_services.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+bool has(const std::vector<std::string>& messages, std::string_view text) {
+    return std::ranges::find(messages, text) != messages.end();
+}
+bool has_line(const std::vector<LogLine>& lines, std::string_view level, std::string_view source,
+              std::string_view message) {
+    return std::ranges::any_of(lines, [&](const LogLine& l) {
+        return l.level == level && l.source == source && l.message == message;
+    });
+}
+
+TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
+    LaunchServices s;
+    const auto reply = s.launch();
+    ASSERT_EQ(ok_body(reply), "null");
+
+    // The files, downloaded and in place.
+    const auto game = s.game_dir();
+    EXPECT_EQ(host::read_file(game / "versions" / "1.21.1" / "1.21.1.jar").value_or(""), s.jars.client);
+    EXPECT_EQ(host::read_file(game / "libraries/com/example/lib/1.0/lib-1.0.jar").value_or(""), s.library);
+    EXPECT_EQ(host::read_file(game / "assets/indexes/17.json").value_or(""), s.asset_index());
+    for (const auto& [name, content] : s.assets) {
+        const std::string hash = sha1_of(content);
+        EXPECT_EQ(host::read_file(game / "assets/objects" / hash.substr(0, 2) / hash).value_or(""), content) << name;
+    }
+    const auto saved = host::read_file(game / "versions/1.21.1/1.21.1.json");
+    ASSERT_TRUE(saved);
+    EXPECT_TRUE(saved->starts_with("{\n  \"id\": \"1.21.1\""));
+    // The natives, flat, the manifest included.
+    EXPECT_EQ(host::read_file(s.natives_dir() / "liblwjgl.so").value_or(""), "native code");
+    EXPECT_TRUE(std::filesystem::exists(s.natives_dir() / "MANIFEST.MF"));
+    EXPECT_FALSE(std::filesystem::exists(s.natives_dir() / "linux"));
+
+    ASSERT_NE(s.wait_for_log("Игра завершилась, код: "), "");
+    EXPECT_EQ(s.wait_for_log("Игра завершилась, код: "), "Игра завершилась, код: 3");
+    EXPECT_TRUE(s.wait_slot_empty());
+
+    // The exact command line.
+    const std::string instance = s.instance_dir().string();
+    const std::string classpath = (game / "versions/1.21.1/1.21.1.jar").string() + ":" +
+                                  (game / "libraries/com/example/lib/1.0/lib-1.0.jar").string();
+    const std::vector<std::string> expected = {
+        "/usr/bin/java", "-Xmx256M", "-Djava.library.path=" + s.natives_dir().string(), "-XX:+UseSerialGC",
+        "-Dstand.in=1", "-cp", classpath, "StandInGame", "--username", "Steve", "--version", "1.21.1",
+        "--gameDir", instance, "--assetsDir", (game / "assets").string(), "--assetIndex", "17", "--uuid",
+        std::string(kPlayerUuid), "--accessToken", "0", "--userType", "legacy"};
+    EXPECT_EQ(recorded_command_line(s.instance_dir()), expected);
+    const std::string record = host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("");
+    EXPECT_NE(record.find("cwd=" + instance + "\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("native=MANIFEST.MF\nnative=liblwjgl.so\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("loader=none\n"), std::string::npos) << record;
+
+    // The log, in the order the launch goes.
+    const auto lines = s.log_lines();
+    const auto messages = s.messages();
+    const std::vector<std::string> road = {"Подготовка профиля «Hadrel Survival»",
+                                           "Загрузка манифеста версий Mojang…",
+                                           "Версия 1.21.1 загружена",
+                                           "Загрузка 4 файлов (клиент, библиотеки, ассеты)",
+                                           "Распаковано нативных библиотек: 1",
+                                           "Проверка 2 ассетов",
+                                           "Классpath: 2 элементов, RAM 256 MB",
+                                           "Minecraft запущен. Удачной игры!"};
+    auto at = messages.begin();
+    for (const auto& step : road) {
+        at = std::find(at, messages.end(), step);
+        EXPECT_NE(at, messages.end()) << step;
+    }
+    EXPECT_TRUE(has_line(lines, "WARN", "auth",
+                         "Офлайн-профиль: онлайн-мультиплеер недоступен. Укажите токен Microsoft в настройках."));
+    EXPECT_TRUE(has_line(lines, "INFO", "minecraft", "[12:00:00] [main/INFO]: Setting user: stand-in"));
+    EXPECT_TRUE(has_line(lines, "WARN", "Render thread", "[Render thread/WARN]: stand-in warning"));
+    EXPECT_TRUE(has_line(lines, "ERROR", "main", "[main/ERROR]: stand-in error"));
+    EXPECT_TRUE(has(messages, "Мир загружен, игра готова"));
+    EXPECT_TRUE(std::ranges::any_of(messages, [](const std::string& m) { return m.starts_with("bad "); }));
+    EXPECT_TRUE(std::ranges::none_of(messages, [](const std::string& m) { return m.empty(); }));
+
+    // Progress: the announcement first, the start state last.
+    const auto progress = s.progress_events();
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.front(),
+              R"({"phase":"prepare","file":"Hadrel Survival","percent":0.0,"speedBps":0,"loaded":0,"total":100})");
+    EXPECT_EQ(progress.back(), R"({"phase":"start","file":"java","percent":98.0,"speedBps":0,"loaded":98,"total":100})");
+
+    // lastPlayed in "instance.json".
+    auto stored = deserialize_instance(host::read_file(s.instance_dir() / "instance.json").value_or(""));
+    ASSERT_TRUE(stored);
+    ASSERT_TRUE(stored->lastPlayed);
+    EXPECT_EQ(stored->lastPlayed->size(), 16u);
+    EXPECT_EQ((*stored->lastPlayed)[2], '.');
+
+    // Second launch: only the manifest and the record are fetched again.
+    const auto before = s.server.total_requests();
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    EXPECT_EQ(s.wait_for_log("Игра завершилась, код: ", 2), "Игра завершилась, код: 3");
+    EXPECT_EQ(s.server.total_requests() - before, 2u);
+    EXPECT_EQ(s.server.requests("/mc/game/version_manifest_v2.json"), 2u);
+    EXPECT_EQ(s.server.requests("/client.jar"), 1u);
+}
+
+TEST(LaunchGame, RunningGameRefusesASecondLaunchAndCancelKillsIt) {
+    LaunchServices s;
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    ASSERT_NE(s.wait_for_log("Игра завершилась, код: "), "");
+    ASSERT_TRUE(s.wait_slot_empty());
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "wait"));
+
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    ASSERT_NE(s.wait_for_log("[main/ERROR]: stand-in error", 2), "");  // the game is up and waits
+    // The running game may still be writing lines; what must not appear is anything of a launch.
+    const auto launch_events = [&] {
+        std::size_t n = 0;
+        for (const auto& e : s.sink.events())
+            if (e.name == "launch-progress" || e.payload.find(R"("source":"launcher")") != std::string::npos) ++n;
+        return n;
+    };
+    const auto events_before = launch_events();
+    EXPECT_EQ(failure_of(s.launch()), "ALREADY_RUNNING: Игра уже запущена");
+    EXPECT_EQ(launch_events(), events_before);
+    EXPECT_FALSE(s.state.cancel_requested->load());
+
+    EXPECT_EQ(ok_body(s.cancel()), "null");
+    EXPECT_TRUE(s.slot_empty());
+    EXPECT_EQ(s.wait_for_log("Игра завершилась, код: ", 2), "Игра завершилась, код: 1");
+    EXPECT_TRUE(has(s.messages(), "Запуск отменён пользователем"));
+
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "0"));
+    EXPECT_EQ(ok_body(s.launch()), "null");
+    EXPECT_EQ(s.wait_for_log("Игра завершилась, код: ", 3), "Игра завершилась, код: 0");
+}
+
+TEST(LaunchGame, CancelDuringAStalledDownloadEndsWithCancelled) {
+    LaunchServices s;
+    const std::string stalled = s.assets.begin()->second;
+    s.serve_asset(stalled, {.body = stalled, .stall_after = 2});
+    commands::Reply reply;
+    std::thread launch([&] { reply = s.launch(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (s.server.requests(s.asset_path(stalled)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ok_body(s.cancel()), "null");
+    launch.join();
+    EXPECT_EQ(failure_of(reply), "CANCELLED: Запуск отменён");
+    EXPECT_TRUE(has(s.messages(), "Ошибка запуска: [CANCELLED] Запуск отменён"));
+    EXPECT_TRUE(s.slot_empty());
+    EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(s.game_dir()))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+TEST(LaunchGame, VersionRecordNotFoundEndsWithNetworkError) {
+    LaunchServices s;
+    s.server.on("/v1/1.21.1.json", {.status = 404, .body = "gone"});
+    const auto failure = failure_of(s.launch());
+    EXPECT_TRUE(failure.starts_with("NETWORK_ERROR: ")) << failure;
+    EXPECT_TRUE(has(s.messages(), "Ошибка запуска: [" + failure.substr(0, 13) + "] " + failure.substr(15)));
+    EXPECT_FALSE(std::filesystem::exists(s.game_dir() / "versions/1.21.1/1.21.1.json"));
+    EXPECT_TRUE(s.slot_empty());
+}
+
+TEST(LaunchGame, LibraryWithAWrongDigestIsRefused) {
+    LaunchServices s;
+    s.server.on("/libs/lib-1.0.jar", {.body = "tampered library"});
+    const auto failure = failure_of(s.launch());
+    EXPECT_TRUE(failure.starts_with("SHA1_MISMATCH: ")) << failure;
+    EXPECT_FALSE(std::filesystem::exists(s.game_dir() / "libraries/com/example/lib/1.0/lib-1.0.jar"));
+    EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
+}
+
+TEST(LaunchGame, RecordWhoseIdIsNoPlainFileNameIsRefusedBeforeAnyWrite) {
+    LaunchServices s;
+    for (const std::string id : {"../../evil", "a/b", "..", "C:evil"}) {
+        s.server.on("/v1/1.21.1.json", {.body = s.version_record(id)});
+        const auto failure = failure_of(s.launch());
+        EXPECT_TRUE(failure.starts_with("PARSE_ERROR: ")) << failure;
+        EXPECT_NE(failure.find(id), std::string::npos) << failure;
+        EXPECT_TRUE(std::filesystem::is_empty(s.game_dir() / "versions" / "1.21.1")) << id;
+        EXPECT_EQ(s.server.requests("/client.jar"), 0u) << id;
+    }
+}
+
+TEST(LaunchGame, UnreadableLoaderProfileWarnsAndTheLaunchGoesOn) {
+    LaunchServices s;
+    ASSERT_TRUE(ensure_default_instance(s.app));
+    std::filesystem::create_directories(s.instance_dir() / "modloader.json");  // a folder, not a file
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    ASSERT_NE(s.wait_for_log("Игра завершилась, код: "), "");
+    const auto lines = s.log_lines();
+    EXPECT_TRUE(std::ranges::any_of(lines, [](const LogLine& l) {
+        return l.level == "WARN" && l.source == "modloader" && l.message.starts_with("Не удалось открыть modloader.json: ");
+    }));
+
+    std::filesystem::remove(s.instance_dir() / "modloader.json");
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json", R"({"id":"x","inheritsFrom":"1.21.1","libraries":[]})"));
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    ASSERT_NE(s.wait_for_log("Игра завершилась, код: ", 2), "");
+    EXPECT_TRUE(std::ranges::any_of(s.log_lines(), [](const LogLine& l) {
+        return l.level == "WARN" && l.message.starts_with("Не удалось прочитать modloader.json: ") &&
+               l.message.find("mainClass") != std::string::npos;
+    }));
+    EXPECT_NE(host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("").find("loader=none"),
+              std::string::npos);
+}
+
+TEST(LaunchGame, LoaderProfileIsMergedIntoTheCommandLine) {
+    LaunchServices s;
+    ASSERT_TRUE(ensure_default_instance(s.app));
+    const std::string profile = fmt::format(
+        R"({{"id":"stand-in-loader-1.21.1","inheritsFrom":"1.21.1","mainClass":"StandInLoader",
+"libraries":[{{"name":"com.example:lib:1.0"}},
+{{"name":"net.example:loader:2.0","downloads":{{"artifact":{{"path":"net/example/loader/2.0/loader-2.0.jar","url":"{}/libs/loader.jar","sha1":"{}","size":{}}}}}}}],
+"arguments":{{"game":["--loaderFlag"],"jvm":["-Dloader.jvm=1"]}}}})",
+        s.server.base_url(), sha1_of(s.jars.loader), s.jars.loader.size());
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json", profile));
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    ASSERT_NE(s.wait_for_log("Игра завершилась, код: "), "");
+    EXPECT_TRUE(has_line(s.log_lines(), "INFO", "modloader", "Оверлей загрузчика: stand-in-loader-1.21.1"));
+
+    const auto game = s.game_dir();
+    const std::string classpath = (game / "versions/1.21.1/1.21.1.jar").string() + ":" +
+                                  (game / "libraries/com/example/lib/1.0/lib-1.0.jar").string() + ":" +
+                                  (game / "libraries/net/example/loader/2.0/loader-2.0.jar").string();
+    const auto args = recorded_command_line(s.instance_dir());
+    const auto cp = std::ranges::find(args, "-cp");
+    ASSERT_NE(cp, args.end());
+    ASSERT_GE(args.end() - cp, 3);
+    EXPECT_EQ(cp[1], classpath);
+    EXPECT_EQ(cp[2], "StandInLoader");
+    EXPECT_EQ(args.back(), "--loaderFlag");
+    EXPECT_NE(std::ranges::find(args.begin(), cp, "-Dloader.jvm=1"), cp);
+    EXPECT_NE(host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("").find("loader=StandInLoader\n"),
+              std::string::npos);
+    // The saved record is the vendor's, without the loader.
+    const std::string saved = host::read_file(game / "versions/1.21.1/1.21.1.json").value_or("");
+    EXPECT_EQ(saved.find("StandInLoader"), std::string::npos);
+    EXPECT_EQ(saved.find("net.example"), std::string::npos);
+}
+
+TEST(LaunchGame, ASecondLaunchWhileTheFirstPreparesIsRefused) {
+    LaunchServices s;
+    s.server.on("/mc/game/version_manifest_v2.json", {.body = s.manifest(), .stall_head = true});
+    commands::Reply first;
+    std::thread launch([&] { first = s.launch(); });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (s.server.requests("/mc/game/version_manifest_v2.json") == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(failure_of(s.launch()), "ALREADY_RUNNING: Игра уже запущена");
+    // A cancel stops the preparation at its first checkpoint, once the fetch is let go.
+    EXPECT_EQ(ok_body(s.cancel()), "null");
+    s.server.release();
+    launch.join();
+    EXPECT_EQ(failure_of(first), "CANCELLED: Запуск отменён");
+    EXPECT_EQ(s.server.requests("/client.jar"), 0u);
+    // The reservation ended with the first launch.
+    s.server.on("/mc/game/version_manifest_v2.json", {.body = s.manifest()});
+    EXPECT_EQ(ok_body(s.launch()), "null");
+    EXPECT_NE(s.wait_for_log("Игра завершилась, код: "), "");
+}
+
+TEST(LaunchGame, UnknownInstanceIsRefusedWithoutAnEvent) {
+    LaunchServices s;
+    s.state.cancel_requested->store(true);
+    EXPECT_EQ(failure_of(s.launch("nobody")), "INSTANCE_NOT_FOUND: Профиль nobody не найден");
+    EXPECT_TRUE(s.sink.events().empty());
+    EXPECT_TRUE(s.state.cancel_requested->load());
+    // The refused launch gave its reservation back.
+    EXPECT_TRUE(s.wait_slot_empty());
+    EXPECT_EQ(ok_body(s.cancel()), "null");
+    EXPECT_TRUE(has(s.messages(), "Запуск отменён пользователем"));
+}
+
+}  // namespace
+}  // namespace hadrel::testing

@@ -1,0 +1,87 @@
+// Game output cut into lines through a real pipe, and the lossy reading of bytes that are not UTF-8.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "launch/output_lines.hpp"
+#include "support/test_pipe.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Writes `bytes` into a pipe from another thread, closes it, and reads the lines at this end.
+Lines lines_through_pipe(const std::string& bytes) {
+    TestPipe pipe;
+    std::thread writer(
+        [w = std::move(*pipe.writer), &bytes]() mutable { EXPECT_TRUE(w.write_all(bytes).has_value()); });
+    pipe.writer.reset();
+    Lines lines;
+    read_lines(*pipe.reader, [&](std::string line) { lines.push_back(std::move(line)); });
+    writer.join();
+    return lines;
+}
+
+TEST(ReadLines, ThroughARealPipe) {
+    const std::string long_line(20000, 'x');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"nothing", "", {}},
+        {"LF", "a\nb\n", {"a", "b"}},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}},
+        {"only one CR is removed", "a\r\r\n", {"a\r"}},
+        {"a lone CR stays", "a\rb\n", {"a\rb"}},
+        {"no final LF", "a\nlast", {"a", "last"}},
+        {"a final CR without LF stays", "a\r", {"a\r"}},
+        {"blank lines are lines", "\n\r\n  \n", {"", "", "  "}},
+        {"a line longer than the read buffer", "a\n" + long_line + "\nb\n", {"a", long_line, "b"}},
+        {"invalid bytes and more lines",
+         "ok\n\xcf\xf0\xe8\xe2\xe5\xf2\r\nnext\n\xff",
+         {"ok", "\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD", "next", "\uFFFD"}},
+        {"UTF-8 kept", "Мир \xf0\x9f\x8e\xae\n", {"Мир \xf0\x9f\x8e\xae"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lines_through_pipe(c.bytes), c.expected) << c.what;
+}
+
+TEST(LineSplitter, LinesAndSequencesCutAcrossChunks) {
+    LineSplitter splitter;
+    Lines lines;
+    const auto keep = [&](std::string line) { lines.push_back(std::move(line)); };
+    // "é" split between chunks, CR and LF split between chunks.
+    for (std::string_view chunk : {"caf\xc3", "\xa9\r", "\nsecond", " half\n", "tail"}) splitter.feed(chunk, keep);
+    EXPECT_EQ(lines, (Lines{"caf\xc3\xa9", "second half"}));
+    splitter.finish(keep);
+    EXPECT_EQ(lines.back(), "tail");
+}
+
+TEST(LossyUtf8, Table) {
+    struct Case {
+        std::string bytes;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"plain", "plain"},
+        {"\xd0\x9c\xd0\xb8\xd1\x80", "Мир"},
+        {"a\x80"
+         "b",
+         "a\uFFFD"
+         "b"},
+        {"\xc0\xaf", "\uFFFD\uFFFD"},            // overlong
+        {"\xed\xa0\x80", "\uFFFD\uFFFD\uFFFD"},  // surrogate
+        {"\xe2\x82", "\uFFFD"},                  // cut short at the end
+        {std::string("a\0b", 3), std::string("a\0b", 3)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(lossy_utf8(c.bytes), c.expected);
+}
+
+}  // namespace
+}  // namespace hadrel::testing

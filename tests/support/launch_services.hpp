@@ -1,0 +1,240 @@
+#pragma once
+// A whole launch on loopback: the vendor's services faked in the test process (manifest, version
+// record, client and library jars, a natives jar, the asset index and objects), the stand-in game
+// compiled from tests/fixtures/StandInGame.java with the machine's javac and jar, and the state of
+// a launcher whose settings point at the machine's Java.
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "core/app_handle.hpp"
+#include "core/state.hpp"
+#include "host/file_io.hpp"
+#include "host/process.hpp"
+#include "json/json.hpp"
+#include "support/archive_maker.hpp"
+#include "support/command_call.hpp"
+#include "support/fake_server.hpp"
+#include "support/recording_sink.hpp"
+#include "support/user_folders.hpp"
+#include "util/sha1.hpp"
+
+namespace hadrel::testing {
+
+inline constexpr std::string_view kMachineJava = "/usr/bin/java";
+inline constexpr std::string_view kGameVersion = "1.21.1";  // the default instance's version
+inline constexpr std::string_view kInstanceId = "hadrel-survival";
+inline constexpr std::string_view kPlayerUuid = "0b7c3a8e-1f2d-4c5b-9a6e-7d8f9a0b1c2d";
+
+inline std::string sha1_of(std::string_view bytes) {
+    Sha1 digest;
+    digest.update(bytes);
+    return digest.hex();
+}
+
+inline bool run_tool(const std::string& program, std::vector<std::string> args) {
+    host::ProcessSpec spec;
+    spec.program = program;
+    spec.args = std::move(args);
+    auto child = host::Child::start(spec);
+    if (!child) return false;
+    const auto status = child->wait();
+    return status && status->code == 0;
+}
+
+// The stand-in game's two jars: the game (the client jar) and the mod loader's library.
+struct StandInJars {
+    std::string client;
+    std::string loader;
+};
+
+inline StandInJars build_stand_in_jars(const std::filesystem::path& work) {
+    const auto source = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "StandInGame.java";
+    const auto classes = work / "classes";
+    std::filesystem::create_directories(classes);
+    EXPECT_TRUE(run_tool("/usr/bin/javac", {"-d", classes.string(), source.string()})) << source;
+    EXPECT_TRUE(run_tool("/usr/bin/jar", {"cf", (work / "client.jar").string(), "-C", classes.string(), "StandInGame.class"}));
+    EXPECT_TRUE(run_tool("/usr/bin/jar", {"cf", (work / "loader.jar").string(), "-C", classes.string(), "StandInLoader.class"}));
+    return {host::read_file(work / "client.jar").value_or(""), host::read_file(work / "loader.jar").value_or("")};
+}
+
+// One game-log line as sent.
+struct LogLine {
+    std::string level;
+    std::string source;
+    std::string message;
+};
+
+class LaunchServices {
+public:
+    LaunchServices() : app(sink) {
+        clear_proxy_environment();
+        jars = build_stand_in_jars(folders.root() / "stand-in");
+        library = "plain library bytes";
+        natives = make_archive(ArchiveFormat::zip_deflated,
+                               {folder_entry("linux/"), folder_entry("linux/x64/"),
+                                file_entry("linux/x64/org/lwjgl/liblwjgl.so", "native code"),
+                                file_entry("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n")});
+        assets = {{"minecraft/lang/en_us.json", "{\"a\":\"b\"}"}, {"icons/icon.png", "png bytes"}};
+        serve();
+        state.endpoints.game_meta = server.base_url();
+        state.endpoints.game_assets = server.url("/assets");
+        Settings settings;
+        settings.memoryMb = 256;
+        settings.javaAuto = false;
+        settings.javaPath = std::string(kMachineJava);
+        settings.jvmArgs = "-XX:+UseSerialGC -Dstand.in=1";
+        **state.settings.lock() = settings;
+        write_account();
+    }
+
+    // The version record; `extra_library` goes after the plain one.
+    std::string version_record(const std::string& id = std::string(kGameVersion)) const {
+        return fmt::format(
+            R"({{"id":"{id}","mainClass":"StandInGame","type":"release",
+"arguments":{{"game":["--username","${{auth_player_name}}","--version","${{version_name}}","--gameDir","${{game_directory}}",
+"--assetsDir","${{assets_root}}","--assetIndex","${{assets_index_name}}","--uuid","${{auth_uuid}}",
+"--accessToken","${{auth_access_token}}","--userType","${{user_type}}",
+{{"rules":[{{"action":"allow","features":{{"is_demo_user":true}}}}],"value":"--demo"}}],
+"jvm":["-Djava.library.path=${{natives_directory}}","-cp","${{classpath}}"]}},
+"libraries":[
+{{"name":"com.example:lib:1.0","downloads":{{"artifact":{{"path":"com/example/lib/1.0/lib-1.0.jar","url":"{base}/libs/lib-1.0.jar","sha1":"{lib_sha}","size":{lib_size}}}}}}},
+{{"name":"org.lwjgl:lwjgl:3.3.3:natives-linux","downloads":{{"artifact":{{"path":"org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar","url":"{base}/libs/natives.jar","sha1":"{nat_sha}","size":{nat_size}}}}}}}],
+"downloads":{{"client":{{"url":"{base}/client.jar","sha1":"{client_sha}","size":{client_size}}}}},
+"assetIndex":{{"id":"17","sha1":"{index_sha}","size":{index_size},"url":"{base}/indexes/17.json","totalSize":1}},
+"javaVersion":{{"component":"java-runtime-delta","majorVersion":17}}}})",
+            fmt::arg("id", id), fmt::arg("base", server.base_url()), fmt::arg("lib_sha", sha1_of(library)),
+            fmt::arg("lib_size", library.size()), fmt::arg("nat_sha", sha1_of(natives)),
+            fmt::arg("nat_size", natives.size()), fmt::arg("client_sha", sha1_of(jars.client)),
+            fmt::arg("client_size", jars.client.size()), fmt::arg("index_sha", sha1_of(asset_index())),
+            fmt::arg("index_size", asset_index().size()));
+    }
+
+    std::string asset_index() const {
+        std::string objects;
+        for (const auto& [name, content] : assets)
+            objects += fmt::format(R"({}"{}":{{"hash":"{}","size":{}}})", objects.empty() ? "" : ",", name,
+                                   sha1_of(content), content.size());
+        return "{\"objects\":{" + objects + "}}";
+    }
+
+    std::string manifest() const {
+        return fmt::format(R"({{"latest":{{"release":"{v}","snapshot":"{v}"}},"versions":[{{"id":"{v}","type":"release",
+"url":"{base}/v1/{v}.json","time":"2024-08-08T12:24:45+00:00","releaseTime":"2024-08-08T12:24:45+00:00"}}]}})",
+                           fmt::arg("v", kGameVersion), fmt::arg("base", server.base_url()));
+    }
+
+    void serve() {
+        server.on("/mc/game/version_manifest_v2.json", {.body = manifest()});
+        server.on(fmt::format("/v1/{}.json", kGameVersion), {.body = version_record()});
+        server.on("/client.jar", {.body = jars.client});
+        server.on("/libs/lib-1.0.jar", {.body = library});
+        server.on("/libs/natives.jar", {.body = natives});
+        server.on("/libs/loader.jar", {.body = jars.loader});
+        server.on("/indexes/17.json", {.body = asset_index()});
+        for (const auto& [name, content] : assets) serve_asset(content, {.body = content});
+    }
+
+    void serve_asset(const std::string& content, Reply reply) {
+        const std::string hash = sha1_of(content);
+        server.on(fmt::format("/assets/{}/{}", hash.substr(0, 2), hash), std::move(reply));
+    }
+    std::string asset_path(const std::string& content) const {
+        const std::string hash = sha1_of(content);
+        return fmt::format("/assets/{}/{}", hash.substr(0, 2), hash);
+    }
+
+    void write_account() {
+        const auto file = folders.app_data() / "auth.json";
+        std::filesystem::create_directories(file.parent_path());
+        EXPECT_TRUE(host::write_file(file, fmt::format(R"({{"activeUuid":"{u}","accounts":[{{"username":"Steve","uuid":"{u}",
+"provider":"offline","premium":false}}]}})", fmt::arg("u", kPlayerUuid))));
+    }
+
+    std::filesystem::path game_dir() const { return folders.app_data() / "minecraft"; }
+    std::filesystem::path instance_dir() const { return folders.app_data() / "instances" / "Hadrel Survival"; }
+    std::filesystem::path natives_dir() const { return instance_dir() / ".natives" / std::string(kGameVersion); }
+
+    commands::Reply launch(std::string_view id = kInstanceId) {
+        return call_command(app, state, "launch_game", string_args({{"instanceId", std::string(id)}}));
+    }
+    commands::Reply cancel() { return call_command(app, state, "cancel_launch"); }
+
+    std::vector<LogLine> log_lines() const {
+        std::vector<LogLine> lines;
+        for (const auto& event : sink.events()) {
+            if (event.name != "game-log") continue;
+            auto v = json::parse_value(event.payload);
+            if (!v) continue;
+            lines.push_back({*v->find("level")->as_string(), *v->find("source")->as_string(),
+                             *v->find("message")->as_string()});
+        }
+        return lines;
+    }
+    std::vector<std::string> messages() const {
+        std::vector<std::string> out;
+        for (const auto& line : log_lines()) out.push_back(line.message);
+        return out;
+    }
+    std::vector<std::string> progress_events() const {
+        std::vector<std::string> out;
+        for (const auto& event : sink.events())
+            if (event.name == "launch-progress") out.push_back(event.payload);
+        return out;
+    }
+
+    // Waits (generously) until a log line starts with the text; its message, or "" on time-out.
+    std::string wait_for_log(std::string_view start, std::size_t occurrence = 1) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < deadline) {
+            std::size_t seen = 0;
+            for (const auto& message : messages())
+                if (message.starts_with(start) && ++seen == occurrence) return message;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return "";
+    }
+    bool slot_empty() {
+        std::lock_guard lock(state.running_game->mutex);
+        return state.running_game->process == nullptr;
+    }
+    bool wait_slot_empty() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (slot_empty()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return false;
+    }
+
+    UserFolders folders;
+    FakeServer server;
+    RecordingSink sink;
+    AppHandle app;
+    StandInJars jars;
+    std::string library;
+    std::string natives;
+    std::map<std::string, std::string> assets;  // name -> content
+    // Last: destroyed first, which stops a game still running and waits for its watchers.
+    AppState state;
+};
+
+// The NUL-separated command line the stand-in recorded.
+inline std::vector<std::string> recorded_command_line(const std::filesystem::path& instance_dir) {
+    const std::string bytes = host::read_file(instance_dir / "stand-in-cmdline").value_or("");
+    std::vector<std::string> args;
+    std::size_t start = 0;
+    for (std::size_t end; (end = bytes.find('\0', start)) != std::string::npos; start = end + 1)
+        args.push_back(bytes.substr(start, end - start));
+    return args;
+}
+
+}  // namespace hadrel::testing

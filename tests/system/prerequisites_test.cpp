@@ -1,0 +1,196 @@
+// The prerequisite rules, the PowerShell queries (against a stand-in powershell on PATH) and the
+// Visual C++ runtime install against a loopback download service.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+#include "host/file_io.hpp"
+#include "support/fake_server.hpp"
+#include "support/recording_sink.hpp"
+#include "support/scoped_env.hpp"
+#include "support/script_file.hpp"
+#include "support/user_folders.hpp"
+#include "system/prerequisites.hpp"
+#include "system/vcredist_install.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(Prerequisites, VcRedistVersionRule) {
+    struct Row {
+        const char* version;
+        bool ok;
+    };
+    for (const Row& row : {Row{"v14.38.33135.00", true}, Row{"14.0", true}, Row{"vv14.1", true}, Row{"V14.38", false},
+                           Row{"v12.0", false}, Row{"14", false}, Row{"", false}, Row{"14.", true}}) {
+        EXPECT_EQ(vcredist_version_ok(row.version), row.ok) << row.version;
+    }
+}
+
+TEST(Prerequisites, GraphicsQueryReading) {
+    struct Row {
+        const char* output;
+        std::optional<GpuInfo> gpu;
+    };
+    const Row rows[] = {
+        {R"({"Name":"NVIDIA GeForce RTX 3060","DriverVersion":"31.0.15.3623"})",
+         GpuInfo{"NVIDIA GeForce RTX 3060", "31.0.15.3623", false}},
+        {R"( {"Name":"Microsoft Basic Display Adapter","DriverVersion":null} )",
+         GpuInfo{"Microsoft Basic Display Adapter", "", true}},
+        {R"({"Name":"STANDARD VGA Graphics Adapter","DriverVersion":10})", GpuInfo{"STANDARD VGA Graphics Adapter", "", true}},
+        {R"({"Name":"Intel(R) UHD Graphics"})", GpuInfo{"Intel(R) UHD Graphics", "", false}},
+        {"", std::nullopt},
+        {R"({"Name":""})", std::nullopt},
+        {R"({"Name":5})", std::nullopt},
+        {R"(["Name"])", std::nullopt},
+        {R"({"Name":"A"} x)", std::nullopt},
+    };
+    for (const Row& row : rows) EXPECT_EQ(gpu_from_query(row.output), row.gpu) << row.output;
+}
+
+TEST(Prerequisites, ScriptsAndProcessSpec) {
+    EXPECT_EQ(kVcRedistScript.size(), 128u);
+    EXPECT_EQ(kGpuScript.size(), 137u);
+    EXPECT_EQ(kWebView2Script.size(), 296u);
+    const auto spec = powershell_spec(kGpuScript);
+    EXPECT_EQ(spec.program, "powershell");
+    EXPECT_EQ(spec.args, (std::vector<std::string>{"-NoProfile", "-NonInteractive", "-Command", std::string(kGpuScript)}));
+    EXPECT_EQ(spec.stdout_mode, host::StdioMode::pipe);
+    EXPECT_EQ(spec.stderr_mode, host::StdioMode::null);
+    EXPECT_EQ(spec.stdin_mode, host::StdioMode::null);
+    EXPECT_EQ(spec.creation_flags, 0x08000000u);
+}
+
+// A stand-in powershell on PATH: records its arguments and answers by the script it was given.
+class FakePowerShell : public ::testing::Test {
+protected:
+    void install(std::string_view answers) {
+        write_script(dir.path() / "bin" / "powershell",
+                     "for a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"" + (dir.path() / "argv.log").string() +
+                         "\"\n" + std::string(answers));
+    }
+    TempDir dir;
+    ScopedEnv path{"PATH", (dir.path() / "bin").string() + ":/usr/bin:/bin"};
+};
+
+TEST_F(FakePowerShell, ThreeQueriesInOrder) {
+    install(R"(case "$4" in
+  *VisualStudio*) printf '  v14.38.33135.00\r\n' ;;
+  *Win32_VideoController*) printf '{"Name":"Basic Display \377","DriverVersion":"1.0"}\n' ;;
+  *EdgeUpdate*) printf 'yes\n' ;;
+esac)");
+    const Prerequisites p = check_prerequisites_with_powershell();
+    EXPECT_TRUE(p.vcredist);
+    EXPECT_EQ(p.vcredistVersion, "v14.38.33135.00");
+    ASSERT_TRUE(p.gpu);
+    EXPECT_EQ(p.gpu->name, "Basic Display \xEF\xBF\xBD");
+    EXPECT_TRUE(p.gpu->software);
+    EXPECT_TRUE(p.webview2);
+    EXPECT_EQ(json::write_compact(p),
+              R"({"vcredist":true,"vcredistVersion":"v14.38.33135.00","gpu":{"name":"Basic Display )"
+              "\xEF\xBF\xBD"
+              R"(","driverVersion":"1.0","software":true},"webview2":true})");
+    const std::string argv = *host::read_file(dir.path() / "argv.log");
+    const std::string first = "-NoProfile\n--\n-NonInteractive\n--\n-Command\n--\n" + std::string(kVcRedistScript) + "\n--\n";
+    EXPECT_TRUE(argv.starts_with(first)) << argv;
+}
+
+TEST_F(FakePowerShell, SilentOrHungQueriesGiveEmptyValues) {
+    install("case \"$4\" in *EdgeUpdate*) sleep 30 ;; esac");
+    const Prerequisites p = check_prerequisites_with_powershell(500ms);
+    EXPECT_FALSE(p.vcredist);
+    EXPECT_EQ(p.vcredistVersion, "");
+    EXPECT_FALSE(p.gpu);
+    EXPECT_FALSE(p.webview2);
+}
+
+TEST(Prerequisites, MissingPowerShellGivesEmptyValues) {
+    TempDir empty;
+    ScopedEnv path{"PATH", empty.path().string()};
+    EXPECT_EQ(run_powershell(kVcRedistScript), "");
+    EXPECT_FALSE(probe_webview2());
+}
+
+TEST(Prerequisites, StartedRecordKeysAreAlphabetical) {
+    EXPECT_EQ(vcredist_started_record("12:34:56"),
+              R"({"level":"INFO","message":"Установщик VC++ запущен. После завершения перезапустите лаунчер.","source":"prereq","timestamp":"12:34:56"})");
+}
+
+class VcRedistInstall : public ::testing::Test {
+protected:
+    VcRedistInstall() {
+        clear_proxy_environment();
+        state.endpoints.vc_redist = server.base_url();
+    }
+    std::filesystem::path installer() const { return folders.app_data() / "runtime" / "vc_redist.x64.exe"; }
+
+    UserFolders folders;
+    FakeServer server;
+    RecordingSink sink;
+    AppHandle app{sink};
+    AppState state;
+};
+
+TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
+    const auto marker = folders.root() / "started";
+    server.on("/vs/17/release/vc_redist.x64.exe",
+              {.body = "#!/bin/sh\nsleep 1\nprintf '%s ' \"$@\" > " + marker.string() + "\n"});
+    std::filesystem::path checked;
+    const auto accept = [&](const std::filesystem::path& file) -> std::expected<void, std::string> {
+        checked = file;
+        ::chmod(file.c_str(), 0755);  // a stand-in installer needs its execute bit here
+        return {};
+    };
+    ASSERT_TRUE(install_vcredist(app, state, accept));
+    EXPECT_EQ(checked, installer());
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "answered before the installer ended";
+    for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(*host::read_file(marker), "/install /quiet /norestart ");
+    const auto events = sink.events();
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_NE(events[0].payload.find("Скачиваем Microsoft Visual C++ Redistributable 2015–2022…"), std::string::npos);
+    EXPECT_NE(events[1].payload.find(R"("level":"WARN")"), std::string::npos);
+    EXPECT_TRUE(events[2].payload.starts_with(R"({"level":"INFO","message":"Установщик VC++ запущен.)"));
+}
+
+TEST_F(VcRedistInstall, RejectedSignatureStartsNothing) {
+    server.on("/vs/17/release/vc_redist.x64.exe", {.body = "#!/bin/sh\ntouch " + (folders.root() / "ran").string()});
+    const auto reject = [](const std::filesystem::path& file) -> std::expected<void, std::string> {
+        ::chmod(file.c_str(), 0755);
+        return std::unexpected(std::string("подпись файла недействительна"));
+    };
+    auto result = install_vcredist(app, state, reject);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(display_launcher_error(result.error()), "[SPAWN_ERROR] Не удалось запустить vc_redist: подпись файла недействительна");
+    std::this_thread::sleep_for(200ms);
+    EXPECT_FALSE(std::filesystem::exists(folders.root() / "ran"));
+    EXPECT_TRUE(std::filesystem::exists(installer()));
+}
+
+TEST_F(VcRedistInstall, FailedDownloadKeepsEarlierInstaller) {
+    ASSERT_TRUE(host::create_dirs(installer().parent_path()));
+    ASSERT_TRUE(host::write_file(installer(), "earlier installer"));
+    auto result = install_vcredist(app, state, system_signature_check());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ErrorCode::network_error);
+    EXPECT_EQ(result.error().message, "HTTP status client error (404 Not Found) for url (" +
+                                          server.url("/vs/17/release/vc_redist.x64.exe") + ")");
+    EXPECT_EQ(*host::read_file(installer()), "earlier installer");
+}
+
+TEST_F(VcRedistInstall, ThisSystemFailsClosed) {
+    server.on("/vs/17/release/vc_redist.x64.exe", {.body = "MZ"});
+    auto result = install_vcredist(app, state, system_signature_check());
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().code, ErrorCode::spawn_error);
+    EXPECT_TRUE(result.error().message.starts_with("Не удалось запустить vc_redist: ")) << result.error().message;
+}
+
+}  // namespace
+}  // namespace hadrel::testing

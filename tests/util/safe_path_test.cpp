@@ -1,0 +1,136 @@
+// Windows path rules on every build: record fields that become file names and relative paths.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "util/safe_path.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+using Components = std::vector<std::string>;
+
+struct ParseCase {
+    std::string text;
+    PathPrefix prefix;
+    bool rooted;
+    Components components;
+};
+
+const ParseCase kParseCases[] = {
+    {"", PathPrefix::none, false, {}},
+    {"a/b\\c.jar", PathPrefix::none, false, {"a", "b", "c.jar"}},
+    {"a//b/./c/", PathPrefix::none, false, {"a", "b", "c"}},
+    {"../x/..", PathPrefix::none, false, {"..", "x", ".."}},
+    {"/etc/passwd", PathPrefix::none, true, {"etc", "passwd"}},
+    {"\\Windows\\win.ini", PathPrefix::none, true, {"Windows", "win.ini"}},
+    {"C:\\Windows\\System32", PathPrefix::drive, true, {"Windows", "System32"}},
+    {"c:/x", PathPrefix::drive, true, {"x"}},
+    {"C:x.jar", PathPrefix::drive, false, {"x.jar"}},
+    {"\\\\server\\share\\dir\\f.jar", PathPrefix::unc, true, {"dir", "f.jar"}},
+    {"//server/share/f.jar", PathPrefix::unc, true, {"f.jar"}},
+    {"\\\\server", PathPrefix::none, true, {"server"}},
+    {"\\\\?\\C:\\x\\y", PathPrefix::verbatim, true, {"x", "y"}},
+    {"\\\\?\\UNC\\server\\share\\x", PathPrefix::verbatim, true, {"x"}},
+    {"\\\\?\\Volume{1}\\x", PathPrefix::verbatim, true, {"x"}},
+    {"\\\\.\\COM1", PathPrefix::device, true, {}},
+    {"\\\\.\\pipe\\name", PathPrefix::device, true, {"name"}},
+    {"1:x", PathPrefix::none, false, {"1:x"}},
+};
+
+class ParseWindowsPath : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseWindowsPath, SplitsByWindowsRules) {
+    const ParseCase& c = GetParam();
+    const WindowsPath p = parse_windows_path(c.text);
+    EXPECT_EQ(p.prefix, c.prefix) << c.text;
+    EXPECT_EQ(p.rooted, c.rooted) << c.text;
+    EXPECT_EQ(p.components, c.components) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseWindowsPath, ::testing::ValuesIn(kParseCases),
+                         [](const ::testing::TestParamInfo<ParseCase>& info) { return "case" + std::to_string(info.index); });
+
+struct SafetyCase {
+    std::string text;
+    bool plain_file_name;
+    bool safe_relative_path;
+};
+
+const SafetyCase kSafetyCases[] = {
+    // Ordinary record values.
+    {"1.21.1", true, true},
+    {"fabric-loader-0.16.0-1.21.1", true, true},
+    {"bdf48ef6b5d0d23bbb02e17d04865216179f510a", true, true},
+    {"17.json", true, true},
+    {"org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3.jar", false, true},
+    {"org\\lwjgl\\lwjgl.jar", false, true},
+    {"bd/bdf48ef6b5d0d23bbb02e17d04865216179f510a", false, true},
+    {"./a.jar", false, true},
+    {"a//b/", false, true},
+    {"Привет.json", true, true},
+    // Nothing to name.
+    {"", false, false},
+    {".", false, false},
+    {"./", false, false},
+    {"/", false, false},
+    // Parents.
+    {"..", false, false},
+    {"../x.jar", false, false},
+    {"a/../../x.jar", false, false},
+    {"a\\..\\..\\x.jar", false, false},
+    {"a/..", false, false},
+    {"...", false, false},
+    {".. ", false, false},
+    {"a/. ./b", false, false},
+    // Roots, drives, shares, streams.
+    {"/etc/passwd", false, false},
+    {"\\Windows\\win.ini", false, false},
+    {"C:\\Windows\\x.dll", false, false},
+    {"C:x.jar", false, false},
+    {"c:", false, false},
+    {"\\\\server\\share\\x", false, false},
+    {"//server/share/x", false, false},
+    {"\\\\?\\C:\\x", false, false},
+    {"\\\\.\\COM1", false, false},
+    {"file.jar:stream", false, false},
+    {"a/b:c/d", false, false},
+    // Embedded NUL would cut the path short in the system calls.
+    {std::string("..\0x", 4), false, false},
+    {std::string("a\0", 2), false, false},
+    // Windows device names.
+    {"CON", false, false},
+    {"con.json", false, false},
+    {"NUL", false, false},
+    {"aux.tar.gz", false, false},
+    {"COM1", false, false},
+    {"lpt9.txt", false, false},
+    {"a/PRN/b", false, false},
+    {"COM0", true, true},
+    {"CONSOLE", true, true},
+    {"com10", true, true},
+};
+
+class PathSafety : public ::testing::TestWithParam<SafetyCase> {};
+
+TEST_P(PathSafety, PlainFileNameAndSafeRelativePath) {
+    const SafetyCase& c = GetParam();
+    EXPECT_EQ(is_plain_file_name(c.text), c.plain_file_name) << c.text;
+    EXPECT_EQ(is_safe_relative_path(c.text), c.safe_relative_path) << c.text;
+    EXPECT_EQ(join_safe_relative("/base", c.text).has_value(), c.safe_relative_path) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathSafety, ::testing::ValuesIn(kSafetyCases),
+                         [](const ::testing::TestParamInfo<SafetyCase>& info) { return "case" + std::to_string(info.index); });
+
+TEST(JoinSafeRelative, JoinsComponentByComponent) {
+    const std::filesystem::path base = "/data/minecraft/libraries";
+    EXPECT_EQ(join_safe_relative(base, "org\\lwjgl/./lwjgl.jar"), base / "org" / "lwjgl" / "lwjgl.jar");
+    EXPECT_EQ(join_safe_relative(base, "a.jar"), base / "a.jar");
+    EXPECT_EQ(join_safe_relative(base, "../a.jar"), std::nullopt);
+    EXPECT_EQ(join_safe_relative(base, "/abs/a.jar"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace hadrel::testing
