@@ -92,6 +92,20 @@ private:
         if (!url_.path.empty()) url_.path.pop_back();
     }
 
+    // "?" opens the query and "#" the fragment; true when c was one of them.
+    bool open_query_or_fragment(int c) {
+        if (c == '?') {
+            url_.query.emplace();
+            state_ = State::query;
+        } else if (c == '#') {
+            url_.fragment.emplace();
+            state_ = State::fragment;
+        } else {
+            return false;
+        }
+        return true;
+    }
+
     void copy_base_authority() {
         url_.username = base_->username;
         url_.password = base_->password;
@@ -190,13 +204,7 @@ bool Parser::step(int c) {
             copy_base_authority();
             url_.path = base_->path;
             url_.query = base_->query;
-            if (c == '?') {
-                url_.query.emplace();
-                state_ = State::query;
-            } else if (c == '#') {
-                url_.fragment.emplace();
-                state_ = State::fragment;
-            } else if (c != kEof) {
+            if (!open_query_or_fragment(c) && c != kEof) {
                 url_.query.reset();
                 shorten_path();
                 state_ = State::path;
@@ -307,13 +315,7 @@ bool Parser::step(int c) {
                 url_.host = base_->host;
                 url_.path = base_->path;
                 url_.query = base_->query;
-                if (c == '?') {
-                    url_.query.emplace();
-                    state_ = State::query;
-                } else if (c == '#') {
-                    url_.fragment.emplace();
-                    state_ = State::fragment;
-                } else if (c != kEof) {
+                if (!open_query_or_fragment(c) && c != kEof) {
                     url_.query.reset();
                     if (!starts_with_windows_drive_letter(from_here()))
                         shorten_path();
@@ -368,13 +370,7 @@ bool Parser::step(int c) {
             if (special()) {
                 state_ = State::path;
                 if (c != '/' && c != '\\') --p_;
-            } else if (c == '?') {
-                url_.query.emplace();
-                state_ = State::query;
-            } else if (c == '#') {
-                url_.fragment.emplace();
-                state_ = State::fragment;
-            } else if (c != kEof) {
+            } else if (!open_query_or_fragment(c) && c != kEof) {
                 state_ = State::path;
                 if (c != '/') --p_;
             }
@@ -392,26 +388,14 @@ bool Parser::step(int c) {
                     url_.path.push_back(buffer_);
                 }
                 buffer_.clear();
-                if (c == '?') {
-                    url_.query.emplace();
-                    state_ = State::query;
-                } else if (c == '#') {
-                    url_.fragment.emplace();
-                    state_ = State::fragment;
-                }
+                open_query_or_fragment(c);
             } else {
                 append_percent_encoded(buffer_, static_cast<unsigned char>(c), EncodeSet::path);
             }
             return true;
 
         case State::opaque_path:
-            if (c == '?') {
-                url_.query.emplace();
-                state_ = State::query;
-            } else if (c == '#') {
-                url_.fragment.emplace();
-                state_ = State::fragment;
-            } else if (c != kEof) {
+            if (!open_query_or_fragment(c) && c != kEof) {
                 append_percent_encoded(*url_.opaque_path, static_cast<unsigned char>(c), EncodeSet::c0_control);
             }
             return true;
