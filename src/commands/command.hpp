@@ -44,13 +44,13 @@ Answer json_answer(const T& value) {
 
 inline Answer fail(LauncherError e) { return std::unexpected(Failure(std::move(e))); }
 
-// Reads the JSON argument `key` as T. A missing key (or null, for a non-optional T) refuses the call
-// with "invalid args `key` for command `name`: command name missing required key key"; a value of
-// the wrong type with the reader's failure text as the reason.
+// Reads the JSON argument `key` as T. A missing key refuses the call with "invalid args `key` for
+// command `name`: command name missing required key key"; a value of the wrong type (null included,
+// for a non-optional T) with the reader's failure text as the reason.
 template <class T>
 std::expected<T, Failure> arg(const CommandContext& ctx, std::string_view key) {
     const json::Value* v = ctx.args.find(key);
-    if (!v || (v->is_null() && !json::is_optional<T>::value)) {
+    if (!v || (v->is_null() && json::is_optional<T>::value)) {
         if constexpr (json::is_optional<T>::value) {
             return T{};
         } else {

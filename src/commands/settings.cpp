@@ -26,9 +26,7 @@ Answer save_settings(CommandContext& ctx) {
     auto dir = ctx.app.app_data_dir();
     if (!dir) return fail(dir.error());
     if (auto made = host::create_dirs(*dir); !made) return fail(made.error());
-    auto protection = host::DataProtection::for_current_user();
-    if (!protection) return fail(new_launcher_error(ErrorCode::parse_error, protection.error().message));
-    auto bytes = settings_to_pretty_json(settings, *protection);
+    auto bytes = settings_to_pretty_json(settings, host::DataProtection::for_current_user());
     if (!bytes) return fail(new_launcher_error(ErrorCode::parse_error, bytes.error().message));
     // Written beside the old file and moved over it: a failed write never leaves a damaged file.
     if (auto written = host::write_file_atomic(*dir / "settings.json", *bytes); !written) return fail(written.error());

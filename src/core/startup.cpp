@@ -10,9 +10,7 @@ void load_settings_on_setup(const AppHandle& app, AppState& state) {
     if (!dir) return;
     auto bytes = host::read_file(*dir / "settings.json");
     if (!bytes) return;
-    auto protection = host::DataProtection::for_current_user();
-    if (!protection) return;
-    auto settings = deserialize_settings(*bytes, *protection);
+    auto settings = deserialize_settings(*bytes, host::DataProtection::for_current_user());
     if (!settings) return;
     if (auto guard = state.settings.lock()) **guard = std::move(*settings);
 }

@@ -6,6 +6,8 @@
 #include <optional>
 #include <unordered_map>
 
+#include <fmt/format.h>
+
 #include "download/item_download.hpp"
 #include "download/present_files.hpp"
 #include "net/transfer_group.hpp"
@@ -45,8 +47,11 @@ public:
         if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
         auto download = std::make_unique<ItemDownload>(item, tracker);
         if (auto prepared = download->prepare(); !prepared) return prepared;
+        // An address that cannot be requested (a library listed without one, say) names the item:
+        // the address alone may be empty.
         if (auto started = group_.start(item.url, *download); !started)
-            return std::unexpected(launcher_error_from_http(started.error()));
+            return std::unexpected(
+                new_launcher_error(ErrorCode::network_error, fmt::format("{} → {}", item.name, started.error().text)));
         downloads_.emplace(download.get(), std::move(download));
         return std::nullopt;
     }

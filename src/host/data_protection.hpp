@@ -19,18 +19,21 @@ class DataProtection {
 public:
     // The current user's protection; key_dir is where the Linux key lives (ignored on Windows).
     explicit DataProtection(std::filesystem::path key_dir) : key_dir_(std::move(key_dir)) {}
-    static Expected<DataProtection> for_current_user();
+    // Always available: where the Linux key folder is unknown (no HOME, no XDG_CONFIG_HOME) only
+    // protect() fails, so settings without a token never depend on it.
+    static DataProtection for_current_user();
 
     static bool is_protected_text(std::string_view stored);
 
-    // The protected text of a secret; the key is created on first use.
+    // The protected text of a secret; the key is created on first use, and replaced by a new one
+    // when it cannot be read (texts sealed with the old key could not be read anyway).
     Expected<std::string> protect(std::string_view secret) const;
     // The secret, or nothing when the text cannot be unprotected here (another user or machine,
     // a damaged text, no key).
     std::optional<std::string> unprotect(std::string_view stored) const;
 
 private:
-    std::filesystem::path key_dir_;
+    std::filesystem::path key_dir_;  // empty: unknown
 };
 
 }  // namespace hadrel::host

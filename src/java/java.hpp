@@ -15,6 +15,7 @@
 #include "core/error.hpp"
 #include "core/settings.hpp"
 #include "host/platform.hpp"
+#include "host/process.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {
@@ -54,9 +55,11 @@ std::optional<std::uint32_t> parse_java_version(std::string_view line);
 // A probe that has not ended by then is killed and yields nothing.
 inline constexpr std::chrono::milliseconds kProbeTimeLimit{15'000};
 
-// Runs the executable with "-version" (output to the null device, error stream piped) and reads
-// the first line of its error stream. Every failure, and a program that outlives the limit,
-// yields nothing.
+// "<executable> -version": output to the null device, error stream piped, no console window.
+host::ProcessSpec java_probe_spec(const std::filesystem::path& executable);
+
+// Runs java_probe_spec and reads the first line of its error stream that is not a JVM notice
+// ("Picked up ..."). Every failure, and a program that outlives the limit, yields nothing.
 std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable,
                                         std::chrono::milliseconds limit = kProbeTimeLimit);
 

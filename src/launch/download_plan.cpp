@@ -36,7 +36,9 @@ public:
         const auto name = client_jar_name(details);
         if (!name) return;
         const std::filesystem::path target = version_dir / *name;
-        add_download_item(plan_.downloads, targets_, details.downloads.client, target);
+        // The vendor's client entry has no path, so the label is the jar's own name.
+        if (add_download_item(plan_.downloads, targets_, details.downloads.client, target))
+            plan_.downloads.back().name = *name;
         plan_.classpath.push_back(path_text(target));
     }
 

@@ -68,7 +68,7 @@ std::string neoforge_version_prefix(std::string_view game_version) {
     if (parts.size() >= 3)
         prefix.append(parts[1]).append(".").append(parts[2]);
     else if (parts.size() == 2)
-        prefix.append(parts[1]);
+        prefix.append(parts[1]).append(".0");  // "1.21" is 21.0.x; "21." would take 21.10.x too
     else
         prefix.append(game_version);
     return prefix + ".";

@@ -23,7 +23,7 @@ Expected<std::string> choose_fabric_loader_version(const std::vector<json::Value
 std::optional<std::string> find_maven_version(std::string_view metadata, std::string_view prefix);
 
 // NeoForge numbers its versions after the game version without the leading "1.":
-// "1.21.1" → "21.1.", "1.21" → "21.", "24w14a" → "24w14a.".
+// "1.21.1" → "21.1.", "1.21" → "21.0.", "24w14a" → "24w14a.".
 std::string neoforge_version_prefix(std::string_view game_version);
 
 }  // namespace hadrel

@@ -11,13 +11,15 @@
 
 namespace hadrel::net {
 
+// Texts are read and written as URLs by the URL Standard (url_record.hpp): what libcurl is given
+// and what error texts name is the serialised form ("http://host/a%20b").
 struct RequestUrl {
-    std::string text;    // the normal form, as error texts name it
+    std::string text;    // the serialised form, as requested and as error texts name it
     std::string scheme;  // "http" or "https"
 };
 
 // "builder error" when the text is not an absolute URL; "builder error for url (...)" when its
-// scheme is neither http nor https (so also for "data:" or "mailto:" URLs).
+// scheme is neither http nor https (so also for "data:" or "mailto:" URLs, named as serialised).
 std::expected<RequestUrl, HttpError> parse_request_url(std::string_view text);
 
 // The target of a redirect: `location` resolved against `base`. An unreadable location is

@@ -3,19 +3,9 @@
 #include <array>
 
 #include "json/utf8.hpp"
+#include "util/white_space.hpp"
 
 namespace hadrel {
-namespace {
-
-std::string trim(std::string text) {
-    constexpr std::string_view kBlank = " \t\r\n\f\v";
-    const auto first = text.find_first_not_of(kBlank);
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(kBlank);
-    return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 host::ProcessSpec powershell_spec(std::string_view script) {
     host::ProcessSpec spec;
@@ -63,7 +53,7 @@ std::optional<std::string> run_for_output(const host::ProcessSpec& spec, std::ch
 std::string run_powershell(std::string_view script, std::chrono::milliseconds limit) {
     auto output = run_for_output(powershell_spec(script), limit);
     if (!output) return "";
-    return trim(json::lossy_utf8(*output));
+    return std::string(trim_white_space(json::lossy_utf8(*output)));
 }
 
 bool probe_webview2(std::chrono::milliseconds limit) {

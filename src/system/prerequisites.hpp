@@ -22,7 +22,8 @@ host::ProcessSpec powershell_spec(std::string_view script);
 // to be waited for or is still running at the time limit (it is then killed).
 std::optional<std::string> run_for_output(const host::ProcessSpec& spec, std::chrono::milliseconds limit);
 
-// The script's output decoded (invalid UTF-8 as U+FFFD) and trimmed; "" on any failure.
+// The script's output decoded (invalid UTF-8 as U+FFFD) and trimmed of Unicode white space; ""
+// on any failure.
 std::string run_powershell(std::string_view script, std::chrono::milliseconds limit = kQueryTimeLimit);
 // Whether the WebView2 script printed "yes"; false on any failure.
 bool probe_webview2(std::chrono::milliseconds limit = kQueryTimeLimit);

@@ -12,8 +12,17 @@
 namespace hadrel {
 
 SignatureCheck system_signature_check() {
-    return [](const std::filesystem::path& file) { return host::verify_code_signature(file, "Microsoft Corporation"); };
+    return {[](const std::filesystem::path& file) { return host::verify_code_signature(file, "Microsoft Corporation"); },
+            host::code_signature_check_unavailable()};
 }
+
+namespace {
+
+LauncherError not_started(std::string_view reason) {
+    return new_launcher_error(ErrorCode::spawn_error, fmt::format("Не удалось запустить vc_redist: {}", reason));
+}
+
+}  // namespace
 
 std::string vcredist_started_record(const std::string& timestamp) {
     json::Writer w(json::Layout::compact);
@@ -31,6 +40,8 @@ std::string vcredist_started_record(const std::string& timestamp) {
 }
 
 Expected<void> install_vcredist(const AppHandle& app, AppState& state, const SignatureCheck& check) {
+    // An installer that could never be started is not worth downloading.
+    if (check.unavailable) return std::unexpected(not_started(*check.unavailable));
     emit_game_log(app, LogLevel::info, "prereq", "Скачиваем Microsoft Visual C++ Redistributable 2015–2022…");
     auto dir = app.app_data_dir();
     if (!dir) return std::unexpected(dir.error());
@@ -47,9 +58,7 @@ Expected<void> install_vcredist(const AppHandle& app, AppState& state, const Sig
     // Written beside and moved over: a failed write leaves an earlier installer as it was.
     if (auto written = host::write_file_atomic(installer, *body); !written) return std::unexpected(written.error());
 
-    if (auto verified = check(installer); !verified)
-        return std::unexpected(
-            new_launcher_error(ErrorCode::spawn_error, fmt::format("Не удалось запустить vc_redist: {}", verified.error())));
+    if (auto verified = check.verify(installer); !verified) return std::unexpected(not_started(verified.error()));
     emit_game_log(app, LogLevel::warn, "prereq", "Запуск установщика VC++ — подтвердите UAC, если появится запрос");
 
     host::ProcessSpec spec;
@@ -59,8 +68,7 @@ Expected<void> install_vcredist(const AppHandle& app, AppState& state, const Sig
     spec.stderr_mode = host::StdioMode::null;
     spec.creation_flags = host::kCreateNoWindow;
     if (auto started = host::start_detached(spec); !started)
-        return std::unexpected(new_launcher_error(
-            ErrorCode::spawn_error, fmt::format("Не удалось запустить vc_redist: {}", io_error_text(started.error()))));
+        return std::unexpected(not_started(io_error_text(started.error())));
     (void)app.emit("game-log", vcredist_started_record(local_time_of_day()));
     return {};
 }

@@ -4,6 +4,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "core/app_handle.hpp"
@@ -12,7 +13,11 @@
 
 namespace hadrel {
 
-using SignatureCheck = std::function<std::expected<void, std::string>(const std::filesystem::path&)>;
+struct SignatureCheck {
+    std::function<std::expected<void, std::string>(const std::filesystem::path&)> verify;
+    // Why the check can never pass here (in Russian): then nothing is downloaded at all.
+    std::optional<std::string> unavailable;
+};
 
 // The system's check that the file is signed by Microsoft Corporation.
 SignatureCheck system_signature_check();

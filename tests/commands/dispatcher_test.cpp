@@ -51,10 +51,25 @@ TEST_F(DispatcherTest, UnknownNameIsRefusedWithTheNameAsSent) {
     EXPECT_EQ(call("list_mods ", "{}").body, "Command list_mods  not found");
 }
 
-TEST_F(DispatcherTest, MissingKeyRefusedBeforeTheCommandRuns) {
-    const auto r = call("save_settings", R"({"other":1})");
-    EXPECT_EQ(r.kind, commands::Reply::Kind::refusal);
-    EXPECT_EQ(r.body, "invalid args `settings` for command `save_settings`: command save_settings missing required key settings");
+TEST_F(DispatcherTest, MissingOrNullKeyRefusedBeforeTheCommandRuns) {
+    // Only an absent key is "missing"; a null is a value of the wrong type.
+    const struct {
+        const char* name;
+        const char* args;
+        const char* refusal;
+    } cases[] = {
+        {"save_settings", R"({"other":1})",
+         "invalid args `settings` for command `save_settings`: command save_settings missing required key settings"},
+        {"save_settings", R"({"settings":null})",
+         "invalid args `settings` for command `save_settings`: invalid type: null, expected struct Settings"},
+        {"add_account", R"({"username":null})",
+         "invalid args `username` for command `add_account`: invalid type: null, expected a string"},
+    };
+    for (const auto& c : cases) {
+        const auto r = call(c.name, c.args);
+        EXPECT_EQ(r.kind, commands::Reply::Kind::refusal) << c.args;
+        EXPECT_EQ(r.body, c.refusal);
+    }
     EXPECT_TRUE(sink.events().empty());
 }
 

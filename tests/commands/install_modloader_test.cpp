@@ -235,6 +235,15 @@ TEST_F(InstallModloaderTest, FailuresBeforeTheFirstWriteLeaveTheFolderAlone) {
     EXPECT_EQ(server.requests("/v2/versions/loader/1.21.1"), 6u);  // none for the upper-case loader
 }
 
+TEST_F(InstallModloaderTest, GameVersionIsSentAsAUrlWithItsBlanksEncoded) {
+    instance.version = "1.14 Pre-Release 1";
+    ASSERT_TRUE(write_instance_file(folder(), instance));
+    const std::string list = "/v2/versions/loader/1.14%20Pre-Release%201";
+    EXPECT_EQ(failure_of(install("fabric")),
+              "NETWORK_ERROR: HTTP status client error (404 Not Found) for url (" + server.url(list) + ")");
+    EXPECT_EQ(server.targets(), std::vector<std::string>{list});
+}
+
 TEST_F(InstallModloaderTest, UnknownInstanceIsRefusedBeforeAnything) {
     EXPECT_EQ(failure_of(install("fabric", "nope")), "INSTANCE_NOT_FOUND: Профиль nope не найден");
     EXPECT_EQ(server.total_requests(), 0u);

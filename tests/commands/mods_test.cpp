@@ -361,6 +361,17 @@ TEST_F(ModsCommandsTest, InstallFailuresBeforeTheInstanceIsLookedUp) {
     EXPECT_FALSE(fs::exists(folders.app_data() / "instances"));
 }
 
+TEST_F(ModsCommandsTest, InstallNamesTheProjectAddressInItsSerialisedForm) {
+    const auto reply = call("modrinth_install", string_args({{"instanceId", "Modded"},
+                                                             {"projectId", "\u00e9 b"},
+                                                             {"gameVersion", "1.21.1"},
+                                                             {"loader", "fabric"}}));
+    const std::string path = "/v2/project/%C3%A9%20b/version";
+    EXPECT_EQ(failure_of(reply), "NETWORK_ERROR: HTTP status client error (404 Not Found) for url (" +
+                                     server.url(path + std::string(kVersionsQuery)) + ")");
+    EXPECT_EQ(server.targets(), std::vector<std::string>{path + std::string(kVersionsQuery)});
+}
+
 TEST_F(ModsCommandsTest, InstallIntoAnUnknownInstanceAsksForTheVersionsFirst) {
     offer(one_version("sodium.jar", bytes_sha1_hex(kJar)));
     EXPECT_EQ(failure_of(install("Nobody")), "INSTANCE_NOT_FOUND: Профиль Nobody не найден");

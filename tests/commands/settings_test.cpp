@@ -11,6 +11,7 @@
 #include "host/data_protection.hpp"
 #include "host/file_io.hpp"
 #include "support/recording_sink.hpp"
+#include "support/scoped_env.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -89,20 +90,44 @@ TEST_F(SettingsTest, TokenProtectedElsewhereReadsAsEmpty) {
     auto other = host::DataProtection(folders.root() / "other-user");
     const std::string sealed = *other.protect("tok-1");
     auto mine = host::DataProtection::for_current_user();
-    ASSERT_TRUE(mine);
-    ASSERT_TRUE(mine->protect("x"));  // this user has a key too, just not the one used above
+    ASSERT_TRUE(mine.protect("x"));  // this user has a key too, just not the one used above
     Settings s;
     s.memoryMb = 2048;
     s.accessToken = sealed;
-    auto read = deserialize_settings(json::write_pretty(s), *mine);
+    auto read = deserialize_settings(json::write_pretty(s), mine);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->accessToken, "");
     EXPECT_EQ(read->memoryMb, 2048u);
 }
 
+TEST_F(SettingsTest, WithoutKeyFolderOnlyATokenCannotBeSaved) {
+    ASSERT_TRUE(host::create_dirs(folders.app_data()));
+    ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", R"([8192,"/opt/java",false,1920,1080,"-Xss2M",""])"));
+    ScopedEnv no_config("XDG_CONFIG_HOME", std::nullopt), no_home("HOME", std::nullopt);
+    load_settings_on_setup(app, state);
+    const std::string without_token = std::string(kSaved).replace(std::string(kSaved).find("tok-1"), 5, "");
+    EXPECT_EQ(call(app, state, "get_settings", "{}").body, without_token);
+
+    const auto plain = call(app, state, "save_settings", R"({"settings":)" + without_token + "}");
+    EXPECT_EQ(plain.kind, commands::Reply::Kind::ok) << plain.body;
+    const auto with_token = call(app, state, "save_settings", std::string(R"({"settings":)") + kSaved + "}");
+    EXPECT_EQ(with_token.body, R"({"code":"PARSE_ERROR","message":"unknown path"})");
+}
+
+TEST_F(SettingsTest, DamagedKeyIsReplacedAtTheNextSaveOfAToken) {
+    const auto key = folders.config() / "com.hadrel.launcher" / "data-protection.key";
+    ASSERT_TRUE(host::create_dirs(key.parent_path()));
+    ASSERT_TRUE(host::write_file(key, "cut short"));
+    const auto saved = call(app, state, "save_settings", std::string(R"({"settings":)") + kSaved + "}");
+    ASSERT_EQ(saved.kind, commands::Reply::Kind::ok) << saved.body;
+    EXPECT_EQ(host::read_file(key)->size(), 32u);
+    AppState restarted;
+    load_settings_on_setup(app, restarted);
+    EXPECT_EQ(call(app, restarted, "get_settings", "{}").body, kSaved);
+}
+
 TEST_F(SettingsTest, EmptyTokenStaysEmptyOnDisk) {
-    auto protection = host::DataProtection::for_current_user();
-    EXPECT_NE(settings_to_pretty_json(Settings{}, *protection)->find("\"accessToken\": \"\""), std::string::npos);
+    EXPECT_NE(settings_to_pretty_json(Settings{}, host::DataProtection::for_current_user())->find("\"accessToken\": \"\""), std::string::npos);
 }
 
 TEST_F(SettingsTest, FailedWriteKeepsNewValuesInMemoryAndOldFileIntact) {
@@ -155,8 +180,8 @@ TEST_F(SettingsTest, OverlappingSavesEndWithFileAndMemoryInAgreement) {
         dispatcher.invoke_handler(inv);
     }
     runner.wait_idle();
-    auto protection = host::DataProtection::for_current_user();
-    auto on_disk = deserialize_settings(*host::read_file(folders.app_data() / "settings.json"), *protection);
+    auto on_disk = deserialize_settings(*host::read_file(folders.app_data() / "settings.json"),
+                                        host::DataProtection::for_current_user());
     ASSERT_TRUE(on_disk);
     EXPECT_EQ(on_disk->memoryMb, (**state.settings.lock()).memoryMb);
 }

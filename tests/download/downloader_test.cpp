@@ -228,7 +228,9 @@ TEST_F(DownloaderTest, ConnectionRefusedAndBadUrlsAreNetworkErrors) {
     };
     const std::string refused = "http://127.0.0.1:" + std::to_string(port) + "/x.jar";
     for (const Case& c : std::vector<Case>{{refused, "error sending request for url (" + refused + ")"},
-                                           {"file:///etc/hostname", "builder error for url (file:///etc/hostname)"}}) {
+                                           {"file:///etc/hostname", "x.jar → builder error for url (file:///etc/hostname)"},
+                                           // A library listed without an address is named, not its empty address.
+                                           {"", "x.jar → builder error"}}) {
         DownloadItem item{c.url, dir / "x.jar", "", "x.jar", 1};
         auto r = run({item});
         ASSERT_FALSE(r) << c.url;

@@ -37,8 +37,11 @@ TEST(JavaProbeTest, FirstLineOfTheErrorStreamOfStandIns) {
         {"the version on standard output only", R"(echo 'openjdk version "21"')", std::nullopt},
         {"nothing at all", "exit 0", std::nullopt},
         {"an empty first line", R"(echo >&2; echo 'openjdk version "21"' >&2)", std::nullopt},
-        {"a notice line first", R"(echo 'Picked up _JAVA_OPTIONS: -Xmx2g' >&2; echo 'openjdk version "21"' >&2)",
-         Expect{"Picked up _JAVA_OPTIONS: -Xmx2g", 2}},
+        {"notice lines first", R"(echo 'Picked up _JAVA_OPTIONS: -Xmx2g' >&2; echo 'NOTE: Picked up JDK_JAVA_OPTIONS: -Xss32m' >&2; echo 'openjdk version "21"' >&2)",
+         Expect{R"(openjdk version "21")", 21}},
+        {"a notice line only", R"(echo 'Picked up JAVA_TOOL_OPTIONS: -Xss32m' >&2)", std::nullopt},
+        {"a notice in pieces, then CR LF", R"(printf 'Picked up ' >&2; sleep 0.1; printf 'JAVA_TOOL_OPTIONS: -Xss3m\r\nopenjdk version "17"\r\n' >&2)",
+         Expect{R"(openjdk version "17")", 17}},
         {"blanks and CR LF around the line", R"(printf ' \t openjdk version "17.0.1"  \r\nnext\n' >&2)",
          Expect{R"(openjdk version "17.0.1")", 17}},
         {"no line feed at all", R"(printf 'openjdk version "11"' >&2)", Expect{R"(openjdk version "11")", 11}},
@@ -59,6 +62,14 @@ TEST(JavaProbeTest, FirstLineOfTheErrorStreamOfStandIns) {
         EXPECT_EQ(got->version, c.expected->version) << c.what;
         EXPECT_EQ(got->major, c.expected->major) << c.what;
     }
+}
+
+TEST(JavaProbeTest, ProbeRunsWithoutAConsoleWindow) {
+    const auto spec = java_probe_spec("java");
+    EXPECT_EQ(spec.args, std::vector<std::string>{"-version"});
+    EXPECT_EQ(spec.stdout_mode, host::StdioMode::null);
+    EXPECT_EQ(spec.stderr_mode, host::StdioMode::pipe);
+    EXPECT_EQ(spec.creation_flags, 0x08000000u);
 }
 
 TEST(JavaProbeTest, ProgramsThatCannotRunYieldNothing) {
@@ -92,15 +103,15 @@ TEST(JavaProbeTest, TheMachinesRealJvm) {
     }
 }
 
-TEST(JavaProbeTest, TheRealJvmIsJudgedByItsOptionsNotice) {
+TEST(JavaProbeTest, TheRealJvmIsJudgedPastItsOptionsNotice) {
     // With options in the environment the JVM's first line is "Picked up JAVA_TOOL_OPTIONS: ...".
-    testing::ScopedEnv options("JAVA_TOOL_OPTIONS", "-Dhadrel.probe=yes");
-    EXPECT_FALSE(probe_java("java"));
-    testing::ScopedEnv numbered("JAVA_TOOL_OPTIONS", "-Xss4m");
+    const auto plain = probe_java("java");
+    ASSERT_TRUE(plain);
+    testing::ScopedEnv options("JAVA_TOOL_OPTIONS", "-Xss32m");
     const auto judged = probe_java("java");
     ASSERT_TRUE(judged);
-    EXPECT_EQ(judged->version, "Picked up JAVA_TOOL_OPTIONS: -Xss4m");
-    EXPECT_EQ(judged->major, 4u);
+    EXPECT_EQ(judged->version, plain->version);
+    EXPECT_EQ(judged->major, plain->major);
 }
 
 }  // namespace

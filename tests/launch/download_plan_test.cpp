@@ -84,7 +84,7 @@ TEST(DownloadPlan, VendorRecordOnWindows) {
     EXPECT_EQ(client.url, "https://piston-data.mojang.com/v1/objects/30c7/client.jar");
     EXPECT_EQ(client.path, std::filesystem::path("/mc/versions/1.21.1/1.21.1.jar"));
     EXPECT_EQ(client.sha1, "30c73b1c5da787909b2f73340419fdf13b9def88");
-    EXPECT_EQ(client.name, "");
+    EXPECT_EQ(client.name, "1.21.1.jar");
     EXPECT_EQ(client.size, 26836906u);
     const DownloadItem& index = plan.downloads[3];
     EXPECT_EQ(index.url, "https://piston-meta.mojang.com/v1/packages/fab1/17.json");

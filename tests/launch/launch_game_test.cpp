@@ -249,6 +249,19 @@ TEST(LaunchGame, LoaderProfileIsMergedIntoTheCommandLine) {
     EXPECT_EQ(saved.find("net.example"), std::string::npos);
 }
 
+TEST(LaunchGame, ALoaderLibraryWithoutAnAddressIsNamedInTheError) {
+    // An installer's profile lists files its own processing steps would make, with an empty url.
+    LaunchServices s;
+    ASSERT_TRUE(ensure_default_instance(s.app));
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json", R"({"id":"forge-x","inheritsFrom":"1.21.1",
+"mainClass":"StandInLoader","libraries":[{"name":"net.example:patched:1.0:client","downloads":{"artifact":
+{"path":"net/example/patched/1.0/patched-1.0-client.jar","url":"","sha1":"0123456789abcdef0123456789abcdef01234567","size":5}}}]})"));
+    const std::string failure = failure_of(s.launch());
+    EXPECT_EQ(failure, "NETWORK_ERROR: net/example/patched/1.0/patched-1.0-client.jar → builder error");
+    EXPECT_TRUE(has(s.messages(), "Ошибка запуска: [NETWORK_ERROR] net/example/patched/1.0/patched-1.0-client.jar → builder error"));
+    EXPECT_TRUE(s.slot_empty());
+}
+
 TEST(LaunchGame, ASecondLaunchWhileTheFirstPreparesIsRefused) {
     LaunchServices s;
     s.server.on("/mc/game/version_manifest_v2.json", {.body = s.manifest(), .stall_head = true});

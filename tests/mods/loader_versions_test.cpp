@@ -45,8 +45,8 @@ TEST(FindMavenVersion, FirstQualifyingEntryInDocumentOrder) {
 
 TEST(NeoForgeVersionPrefix, DropsTheLeadingPart) {
     const std::pair<const char*, const char*> cases[] = {
-        {"1.21.1", "21.1."}, {"1.21", "21."},      {"1.20.4", "20.4."}, {"1.21.1.5", "21.1."},
-        {"24w14a", "24w14a."}, {"", "."},          {"1.", "."},         {"1.21.", "21.."},
+        {"1.21.1", "21.1."}, {"1.21", "21.0."},    {"1.20.4", "20.4."}, {"1.21.1.5", "21.1."},
+        {"24w14a", "24w14a."}, {"", "."},          {"1.", ".0."},       {"1.21.", "21.."},
     };
     for (const auto& [game, prefix] : cases) EXPECT_EQ(neoforge_version_prefix(game), prefix) << game;
 }

@@ -108,7 +108,6 @@ TEST(HttpClient, OnlyHttpAndHttpsAreRequested) {
         {"DATA:text/plain,hi", "builder error for url (data:text/plain,hi)"},
         {"mailto:someone@example.org", "builder error for url (mailto:someone@example.org)"},
         {"not a url", "builder error"},
-        {"http://host/a b", "builder error"},
         {"1http:x", "builder error"},
         {"/relative/path", "builder error"},
         {"", "builder error"},
@@ -118,6 +117,21 @@ TEST(HttpClient, OnlyHttpAndHttpsAreRequested) {
         ASSERT_FALSE(body) << c.url;
         EXPECT_EQ(body.error().text, c.text) << c.url;
     }
+}
+
+TEST(HttpClient, UrlsAreRequestedAndNamedInTheirSerialisedForm) {
+    FakeServer server;
+    server.on("/moved", Reply{.status = 302, .headers = {{"Location", "/\xC3\xA9 b?q r"}}});
+    for (const std::string path : {"/\xC3\xA9 b?q r", "/moved"}) {
+        auto body = direct_client().get_bytes(server.url(path));
+        ASSERT_FALSE(body);
+        EXPECT_EQ(body.error().text, "HTTP status client error (404 Not Found) for url (" + server.url("/%C3%A9%20b?q%20r") + ")");
+    }
+    EXPECT_EQ(server.targets(), (std::vector<std::string>{"/%C3%A9%20b?q%20r", "/moved", "/%C3%A9%20b?q%20r"}));
+    // Only a text that is no URL at all is a builder error without one.
+    const std::pair<std::string, std::string> other_schemes[] = {{"unix:/x", "unix:/x"}, {"WS://h:80/a b", "ws://h/a%20b"}};
+    for (const auto& [url, named] : other_schemes)
+        EXPECT_EQ(direct_client().get_bytes(url).error().text, "builder error for url (" + named + ")");
 }
 
 TEST(HttpClient, FollowsRedirectsRelativeAndAbsoluteUpToTen) {

@@ -81,7 +81,7 @@ protected:
 
 TEST_F(FakePowerShell, ThreeQueriesInOrder) {
     install(R"(case "$4" in
-  *VisualStudio*) printf '  v14.38.33135.00\r\n' ;;
+  *VisualStudio*) printf '\302\240 v14.38.33135.00\342\200\203\r\n' ;;
   *Win32_VideoController*) printf '{"Name":"Basic Display \377","DriverVersion":"1.0"}\n' ;;
   *EdgeUpdate*) printf 'yes\n' ;;
 esac)");
@@ -147,7 +147,7 @@ TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
         ::chmod(file.c_str(), 0755);  // a stand-in installer needs its execute bit here
         return {};
     };
-    ASSERT_TRUE(install_vcredist(app, state, accept));
+    ASSERT_TRUE(install_vcredist(app, state, {accept, std::nullopt}));
     EXPECT_EQ(checked, installer());
     EXPECT_FALSE(std::filesystem::exists(marker)) << "answered before the installer ended";
     for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(50ms);
@@ -165,7 +165,7 @@ TEST_F(VcRedistInstall, RejectedSignatureStartsNothing) {
         ::chmod(file.c_str(), 0755);
         return std::unexpected(std::string("подпись файла недействительна"));
     };
-    auto result = install_vcredist(app, state, reject);
+    auto result = install_vcredist(app, state, {reject, std::nullopt});
     ASSERT_FALSE(result);
     EXPECT_EQ(display_launcher_error(result.error()), "[SPAWN_ERROR] Не удалось запустить vc_redist: подпись файла недействительна");
     std::this_thread::sleep_for(200ms);
@@ -176,7 +176,9 @@ TEST_F(VcRedistInstall, RejectedSignatureStartsNothing) {
 TEST_F(VcRedistInstall, FailedDownloadKeepsEarlierInstaller) {
     ASSERT_TRUE(host::create_dirs(installer().parent_path()));
     ASSERT_TRUE(host::write_file(installer(), "earlier installer"));
-    auto result = install_vcredist(app, state, system_signature_check());
+    const SignatureCheck accept{[](const std::filesystem::path&) -> std::expected<void, std::string> { return {}; },
+                                std::nullopt};
+    auto result = install_vcredist(app, state, accept);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ErrorCode::network_error);
     EXPECT_EQ(result.error().message, "HTTP status client error (404 Not Found) for url (" +
@@ -184,12 +186,14 @@ TEST_F(VcRedistInstall, FailedDownloadKeepsEarlierInstaller) {
     EXPECT_EQ(*host::read_file(installer()), "earlier installer");
 }
 
-TEST_F(VcRedistInstall, ThisSystemFailsClosed) {
+TEST_F(VcRedistInstall, ThisSystemFailsClosedBeforeDownloading) {
     server.on("/vs/17/release/vc_redist.x64.exe", {.body = "MZ"});
     auto result = install_vcredist(app, state, system_signature_check());
     ASSERT_FALSE(result);
-    EXPECT_EQ(result.error().code, ErrorCode::spawn_error);
-    EXPECT_TRUE(result.error().message.starts_with("Не удалось запустить vc_redist: ")) << result.error().message;
+    EXPECT_EQ(display_launcher_error(result.error()),
+              "[SPAWN_ERROR] Не удалось запустить vc_redist: проверка цифровой подписи недоступна в этой системе");
+    EXPECT_EQ(server.total_requests(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(installer().parent_path()));
 }
 
 }  // namespace

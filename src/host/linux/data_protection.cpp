@@ -36,7 +36,8 @@ std::optional<Key> read_key(const std::filesystem::path& file) {
 }
 
 // The user's key, made on first use: created exclusively with mode 0600 so that two processes
-// racing here end up with one key.
+// racing here end up with one key. A key file that does not read as a key (damaged, cut short) is
+// replaced: nothing sealed with it can be read any more, and keeping it would block every save.
 Expected<Key> load_or_create_key(const std::filesystem::path& dir) {
     const auto file = dir / "data-protection.key";
     if (auto key = read_key(file)) return *key;
@@ -48,15 +49,20 @@ Expected<Key> load_or_create_key(const std::filesystem::path& dir) {
     const std::filesystem::path temp = file.string() + ".new" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected(io(errno));
-    const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size()) && ::fsync(fd) == 0;
+    int err = 0;
+    if (::write(fd, key.data(), key.size()) != static_cast<ssize_t>(key.size()))
+        err = errno != 0 ? errno : EIO;
+    else if (::fsync(fd) != 0)
+        err = errno;
     ::close(fd);
-    // link() fails if another process got there first; then its key is the one.
-    if (!written || (::link(temp.c_str(), file.c_str()) != 0 && errno != EEXIST)) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return std::unexpected(io(err));
+    // link() fails if another process got there first; then its key is the one, unless what is
+    // there is no key, which the new one then replaces.
+    if (err == 0 && ::link(temp.c_str(), file.c_str()) != 0) {
+        err = errno == EEXIST ? 0 : errno;
+        if (err == 0 && !read_key(file) && ::rename(temp.c_str(), file.c_str()) != 0) err = errno;
     }
     ::unlink(temp.c_str());
+    if (err != 0) return std::unexpected(io(err));
     if (auto winner = read_key(file)) return *winner;
     return std::unexpected(new_launcher_error(ErrorCode::io_error, "data protection key is unreadable"));
 }
@@ -84,15 +90,12 @@ std::optional<std::string> unbase64(std::string_view text) {
 
 }  // namespace
 
-Expected<DataProtection> DataProtection::for_current_user() {
-    auto dir = user_secret_dir();
-    if (!dir) return std::unexpected(new_launcher_error(ErrorCode::path_error, "unknown path"));
-    return DataProtection(*dir);
-}
+DataProtection DataProtection::for_current_user() { return DataProtection(user_secret_dir().value_or(std::filesystem::path())); }
 
 bool DataProtection::is_protected_text(std::string_view stored) { return stored.starts_with(kMarker); }
 
 Expected<std::string> DataProtection::protect(std::string_view secret) const {
+    if (key_dir_.empty()) return std::unexpected(new_launcher_error(ErrorCode::path_error, "unknown path"));
     auto key = load_or_create_key(key_dir_);
     if (!key) return std::unexpected(key.error());
     std::string sealed(kNonceSize + secret.size() + kTagSize, '\0');
@@ -115,6 +118,7 @@ std::optional<std::string> DataProtection::unprotect(std::string_view stored) co
     if (!is_protected_text(stored)) return std::nullopt;
     auto sealed = unbase64(stored.substr(kMarker.size()));
     if (!sealed || sealed->size() < kNonceSize + kTagSize) return std::nullopt;
+    if (key_dir_.empty()) return std::nullopt;
     auto key = read_key(key_dir_ / "data-protection.key");
     if (!key) return std::nullopt;
     const auto* nonce = reinterpret_cast<const unsigned char*>(sealed->data());

@@ -65,4 +65,6 @@ std::expected<void, std::string> verify_code_signature(const std::filesystem::pa
     return {};
 }
 
+std::optional<std::string> code_signature_check_unavailable() { return std::nullopt; }
+
 }  // namespace hadrel::host

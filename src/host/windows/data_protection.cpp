@@ -35,7 +35,7 @@ std::optional<std::string> unbase64(std::string_view text) {
 
 }  // namespace
 
-Expected<DataProtection> DataProtection::for_current_user() { return DataProtection(std::filesystem::path()); }
+DataProtection DataProtection::for_current_user() { return DataProtection(std::filesystem::path()); }
 
 bool DataProtection::is_protected_text(std::string_view stored) { return stored.starts_with(kMarker); }
 
