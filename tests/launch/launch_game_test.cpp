@@ -192,6 +192,28 @@ TEST(LaunchGame, RecordWhoseIdIsNoPlainFileNameIsRefusedBeforeAnyWrite) {
     }
 }
 
+// An edited "instance.json" whose version would lead the launch's folders elsewhere is refused
+// before any folder is made, and before the version list is fetched.
+TEST(LaunchGame, InstanceVersionThatIsNoPlainFileNameIsRefusedBeforeAnyFolder) {
+    LaunchServices s;
+    ASSERT_TRUE(ensure_default_instance(s.app));
+    const auto record = s.instance_dir() / "instance.json";
+    const std::string original = *host::read_file(record);
+    const auto outside = s.folders.root() / "OUT";
+    for (const std::string& version : std::vector<std::string>{"1.21.0/../../../../OUT/net-version",
+                                                               (outside / "abs").string(), "1.21\\..\\x", "C:x"}) {
+        auto instance = deserialize_instance(original);
+        ASSERT_TRUE(instance);
+        instance->version = version;
+        ASSERT_TRUE(host::write_file(record, serialize_instance(*instance)));
+        EXPECT_EQ(failure_of(s.launch()), fmt::format("PARSE_ERROR: Недопустимый идентификатор версии «{}»", version));
+        EXPECT_FALSE(std::filesystem::exists(s.game_dir())) << version;
+        EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / ".natives")) << version;
+        EXPECT_FALSE(std::filesystem::exists(outside)) << version;
+    }
+    EXPECT_EQ(s.server.requests("/mc/game/version_manifest_v2.json"), 0u);
+}
+
 TEST(LaunchGame, UnreadableLoaderProfileWarnsAndTheLaunchGoesOn) {
     LaunchServices s;
     ASSERT_TRUE(ensure_default_instance(s.app));
