@@ -138,6 +138,7 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
 
     DownloadPlan plan =
         build_download_plan(details, folders.version, folders.libraries, folders.indexes, app.platform());
+    for (const std::string& text : plan.skipped) emit_game_log(app, LogLevel::warn, "downloader", text);
     emit_game_log(app, LogLevel::info, "downloader",
                   fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", plan.downloads.size()));
     if (!plan.unverified.empty())
@@ -150,9 +151,11 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
                   fmt::format("Распаковано нативных библиотек: {}", plan.natives.size()));
 
     // The check above makes the index's file name plain.
+    std::vector<std::string> skipped_assets;
     auto assets = read_asset_list(folders.indexes / (details.assetIndex.id + ".json"), folders.objects,
-                                  state.endpoints.game_assets);
+                                  state.endpoints.game_assets, &skipped_assets);
     if (!assets) return std::unexpected(assets.error());
+    for (const std::string& text : skipped_assets) emit_game_log(app, LogLevel::warn, "downloader", text);
     emit_game_log(app, LogLevel::info, "downloader", fmt::format("Проверка {} ассетов", assets->size()));
     if (auto downloaded = download_files(std::move(*assets), app, client, tracker, "assets"); !downloaded)
         return downloaded;
