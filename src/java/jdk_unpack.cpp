@@ -5,7 +5,6 @@
 #include "host/archive.hpp"
 #include "host/archive_file.hpp"
 #include "host/file_io.hpp"
-#include "host/file_writer.hpp"
 #include "host/path_text.hpp"
 #include "java/java_installer.hpp"
 #include "java/jdk_entry_path.hpp"
@@ -26,14 +25,6 @@ bool is_executable(const host::TargetPlatform& platform, const host::ArchiveEntr
     if (platform.os_name == host::kWindows.os_name) return false;
     const bool in_bin = segments.size() >= 2 && segments[segments.size() - 2] == "bin";
     return in_bin || (entry.permissions & 0111) != 0;
-}
-
-// A zip link becomes a plain file holding the link's stored content (its target text).
-Expected<void> write_link_as_file(const fs::path& target, const std::string& content) {
-    auto file = host::FileWriter::create(target);
-    if (!file) return std::unexpected(file.error());
-    if (auto written = file->write(content); !written) return written;
-    return file->close();
 }
 
 }  // namespace
@@ -60,7 +51,7 @@ Expected<void> extract_jdk_zip(std::string archive, const fs::path& destination,
             continue;
         }
         if (auto made = host::create_dirs(target.parent_path()); !made) return made;
-        auto written = zip_link ? write_link_as_file(target, *e.zip_link_content)
+        auto written = zip_link ? host::write_file(target, *e.zip_link_content)
                                 : host::copy_entry_to_file(*reader, target, is_executable(platform, e, segments));
         if (!written) return written;
     }
