@@ -9,6 +9,7 @@
 #include "instances/instance_dir_name.hpp"
 #include "instances/instance_list.hpp"
 #include "instances/instance_store.hpp"
+#include "instances/version_name.hpp"
 
 namespace hadrel::commands {
 namespace {
@@ -26,6 +27,7 @@ std::string free_instance_id(const std::filesystem::path& instances, const std::
 }
 
 Expected<Instance> create(const AppHandle& app, const std::string& name, const std::string& version) {
+    if (auto named = check_version_name(version); !named) return std::unexpected(named.error());
     const std::string wanted = instance_dir_name(name);
     if (wanted.empty()) return std::unexpected(new_launcher_error(ErrorCode::invalid_name, "Имя профиля пустое"));
     auto dir = instances_dir(app);
@@ -40,6 +42,7 @@ Expected<Instance> create(const AppHandle& app, const std::string& name, const s
 }
 
 Expected<Instance> update_version(const AppHandle& app, std::string_view id, const std::string& version) {
+    if (auto named = check_version_name(version); !named) return std::unexpected(named.error());
     auto folder = load_instance(app, id);
     if (!folder) return std::unexpected(folder.error());
     auto bytes = host::read_file(*folder / kInstanceFileName);

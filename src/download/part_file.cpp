@@ -3,6 +3,9 @@
 #include <system_error>
 #include <utility>
 
+#include "host/file_io.hpp"
+#include "host/unique_file.hpp"
+
 namespace hadrel {
 
 std::filesystem::path part_path_for(const std::filesystem::path& target) {
@@ -10,7 +13,20 @@ std::filesystem::path part_path_for(const std::filesystem::path& target) {
 }
 
 Expected<void> PartFile::open() {
-    auto writer = host::FileWriter::create(path_);
+    // Created, never opened: a link at the name is not followed. An earlier try's file (a plain
+    // file) gives way; anything else keeps the name, and the file gets a unique one beside it.
+    auto writer = host::FileWriter::create_new(path_);
+    std::error_code ec;
+    if (!writer && std::filesystem::is_regular_file(std::filesystem::symlink_status(path_, ec))) {
+        (void)host::remove_file(path_);
+        writer = host::FileWriter::create_new(path_);
+    }
+    if (!writer && std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
+        auto unique = host::create_unique_beside(target_, ".part");
+        if (!unique) return std::unexpected(unique.error());
+        path_ = std::move(unique->path);
+        writer = std::move(unique->writer);
+    }
     if (!writer) return std::unexpected(writer.error());
     writer_.emplace(std::move(*writer));
     return {};

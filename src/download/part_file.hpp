@@ -19,12 +19,14 @@ std::filesystem::path part_path_for(const std::filesystem::path& target);
 
 class PartFile {
 public:
-    explicit PartFile(const std::filesystem::path& target) : path_(part_path_for(target)) {}
+    explicit PartFile(const std::filesystem::path& target) : target_(target), path_(part_path_for(target)) {}
 
     const std::filesystem::path& path() const { return path_; }
     bool is_open() const { return writer_.has_value(); }
 
-    // Creates the file, or empties the one left by an earlier try.
+    // Creates the file anew, replacing the plain file an earlier try left; never writes through
+    // a link. When something else (a link, a folder) holds the name, the file is made under a
+    // unique name beside the target instead (see path()).
     Expected<void> open();
     // Writes the bytes and adds them to the digest.
     Expected<void> write(std::string_view bytes);
@@ -38,6 +40,7 @@ public:
     Expected<void> move_to(const std::filesystem::path& target) const;
 
 private:
+    std::filesystem::path target_;
     std::filesystem::path path_;
     std::optional<host::FileWriter> writer_;
     Sha1 sha1_;

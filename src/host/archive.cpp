@@ -3,7 +3,10 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <utility>
+
+#include <fmt/format.h>
 
 namespace hadrel::host {
 namespace {
@@ -27,16 +30,23 @@ ArchiveEntry::Kind kind_of(struct archive_entry* entry) {
     }
 }
 
+std::uint64_t mebibytes(std::uint64_t bytes) { return bytes >> 20; }
+
 template <class Match>
-std::expected<std::optional<ArchiveFile>, ArchiveError> find_entry(std::string_view bytes, Match match) {
-    auto reader = ArchiveReader::open(bytes);
+std::expected<std::optional<ArchiveFile>, ArchiveError> find_entry(std::string_view bytes, ArchiveKind kind,
+                                                                   Match match) {
+    auto reader = ArchiveReader::open(bytes, kind);
     if (!reader) return std::unexpected(reader.error());
     for (std::size_t index = 0;; ++index) {
         auto entry = reader->next();
         if (!entry) return std::unexpected(entry.error());
         if (!*entry) return std::nullopt;
         if (!match(index, **entry)) continue;
-        auto content = reader->read_all();
+        auto content = reader->read_all(kEntryInMemoryLimit);
+        if (!content && content.error().too_large)
+            return std::unexpected(ArchiveError{fmt::format("Файл «{}» в архиве больше {} МБ", (*entry)->name,
+                                                            mebibytes(kEntryInMemoryLimit)),
+                                                true});
         if (!content) return std::unexpected(content.error());
         return ArchiveFile{std::move(**entry), std::move(*content)};
     }
@@ -44,22 +54,32 @@ std::expected<std::optional<ArchiveFile>, ArchiveError> find_entry(std::string_v
 
 }  // namespace
 
-std::expected<ArchiveReader, ArchiveError> ArchiveReader::open(std::string_view bytes) {
+std::uint64_t unpacked_limit(std::size_t archive_size) {
+    constexpr std::uint64_t floor = 64ull << 20, ceiling = 4ull << 30;
+    return std::clamp<std::uint64_t>(static_cast<std::uint64_t>(archive_size) * 100, floor, ceiling);
+}
+
+std::expected<ArchiveReader, ArchiveError> ArchiveReader::open(std::string_view bytes, ArchiveKind kind) {
     struct archive* a = archive_read_new();
     if (!a) return std::unexpected(ArchiveError{"out of memory"});
-    ArchiveReader reader(a);
+    ArchiveReader reader(a, unpacked_limit(bytes.size()));
     archive_read_support_format_zip(a);
-    archive_read_support_format_tar(a);
-    archive_read_support_format_gnutar(a);
-    archive_read_support_filter_gzip(a);
+    if (kind == ArchiveKind::zip_or_tar) {
+        archive_read_support_format_tar(a);
+        archive_read_support_format_gnutar(a);
+        archive_read_support_filter_gzip(a);
+    }
     if (archive_read_open_memory(a, bytes.data(), bytes.size()) != ARCHIVE_OK) return std::unexpected(reader.error());
     return reader;
 }
 
-ArchiveReader::ArchiveReader(ArchiveReader&& other) noexcept : archive_(std::exchange(other.archive_, nullptr)) {}
+ArchiveReader::ArchiveReader(ArchiveReader&& other) noexcept
+    : archive_(std::exchange(other.archive_, nullptr)), limit_(other.limit_), unpacked_(other.unpacked_) {}
 
 ArchiveReader& ArchiveReader::operator=(ArchiveReader&& other) noexcept {
     std::swap(archive_, other.archive_);
+    std::swap(limit_, other.limit_);
+    std::swap(unpacked_, other.unpacked_);
     return *this;
 }
 
@@ -83,6 +103,11 @@ std::expected<std::optional<ArchiveEntry>, ArchiveError> ArchiveReader::next() {
     out.name = name ? name : "";
     out.kind = kind_of(entry);
     out.permissions = static_cast<std::uint32_t>(archive_entry_perm(entry));
+    if (out.kind == ArchiveEntry::Kind::symlink && (archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP) {
+        const char* target = archive_entry_symlink_utf8(entry);
+        if (!target) target = archive_entry_symlink(entry);
+        out.zip_link_content = target ? target : "";
+    }
     return out;
 }
 
@@ -90,16 +115,21 @@ std::expected<std::size_t, ArchiveError> ArchiveReader::read(std::span<char> buf
     const la_ssize_t n = archive_read_data(archive_, buffer.data(), buffer.size());
     // Warnings count as failures here: a zip entry whose CRC does not match is one.
     if (n < 0) return std::unexpected(error());
+    unpacked_ += static_cast<std::uint64_t>(n);
+    if (unpacked_ > limit_)
+        return std::unexpected(ArchiveError{
+            fmt::format("Архив распаковывается больше чем в {} МБ: распаковка остановлена", mebibytes(limit_)), true});
     return static_cast<std::size_t>(n);
 }
 
-std::expected<std::string, ArchiveError> ArchiveReader::read_all() {
+std::expected<std::string, ArchiveError> ArchiveReader::read_all(std::uint64_t max_size) {
     std::string out;
     char buffer[65536];
     for (;;) {
         auto n = read(buffer);
         if (!n) return std::unexpected(n.error());
         if (*n == 0) return out;
+        if (out.size() + *n > max_size) return std::unexpected(ArchiveError{"entry too large", true});
         out.append(buffer, *n);
     }
 }
@@ -116,13 +146,14 @@ std::expected<std::size_t, ArchiveError> count_archive_entries(std::string_view 
     }
 }
 
-std::expected<std::optional<ArchiveFile>, ArchiveError> read_archive_entry(std::string_view bytes, std::size_t index) {
-    return find_entry(bytes, [index](std::size_t at, const ArchiveEntry&) { return at == index; });
+std::expected<std::optional<ArchiveFile>, ArchiveError> read_archive_entry(std::string_view bytes, std::size_t index,
+                                                                           ArchiveKind kind) {
+    return find_entry(bytes, kind, [index](std::size_t at, const ArchiveEntry&) { return at == index; });
 }
 
 std::expected<std::optional<ArchiveFile>, ArchiveError> read_archive_entry(std::string_view bytes,
-                                                                           std::string_view name) {
-    return find_entry(bytes, [name](std::size_t, const ArchiveEntry& entry) { return entry.name == name; });
+                                                                           std::string_view name, ArchiveKind kind) {
+    return find_entry(bytes, kind, [name](std::size_t, const ArchiveEntry& entry) { return entry.name == name; });
 }
 
 }  // namespace hadrel::host

@@ -9,6 +9,7 @@
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "java/jdk_service.hpp"
+#include "java/jdk_staging.hpp"
 
 namespace hadrel {
 namespace {
@@ -58,11 +59,12 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
     }
 
     emit_game_log(app, LogLevel::info, kSource, fmt::format("Распаковываем JDK ({} байт)…", archive->size()));
-    if (auto unpacked = extract_jdk_zip(std::move(*archive), java_dir, platform); !unpacked)
-        return std::unexpected(unpacked.error());
+    auto unpacked = unpack_jdk_into_place(std::move(*archive), java_dir, platform);
+    if (!unpacked) return std::unexpected(unpacked.error());
     (void)host::remove_file(archive_path);
 
-    auto installed = find_installed_java(*dir, required_major, platform, search.probe_limit);
+    // The JDK just unpacked, never an older folder that happens to come first in the listing.
+    auto installed = find_unpacked_java(*unpacked, required_major, platform, search.probe_limit);
     if (!installed)
         return std::unexpected(
             new_launcher_error(ErrorCode::java_install_failed,
@@ -110,11 +112,8 @@ std::optional<JavaCandidate> find_installed_java(const fs::path& app_data_dir, s
     std::error_code ec;
     fs::directory_iterator it(app_data_dir / "java", ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        const fs::path executable = it->path() / "bin" / platform.java_executable;
-        std::error_code unreadable;
-        if (!fs::exists(executable, unreadable)) continue;
-        auto found = probe_java(executable, probe_limit);
-        if (found && found->major >= required_major) return found;
+        if (is_jdk_staging_folder(it->path())) continue;  // an unpack that never finished
+        if (auto found = probe_jdk_folder(it->path(), required_major, platform, probe_limit)) return found;
     }
     return std::nullopt;
 }

@@ -40,8 +40,9 @@ std::optional<JavaCandidate> find_installed_java(const std::filesystem::path& ap
                                                  std::chrono::milliseconds probe_limit = kProbeTimeLimit);
 
 // Unpacks a JDK archive (zip or tar.gz) held in memory into the folder. Entry names are reduced
-// so that nothing lands outside it; links are neither created nor followed; every other entry
-// becomes a plain file. Where files have modes, those in a "bin" folder or marked executable in
+// so that nothing lands outside it; links are neither created nor followed: a zip link becomes a
+// plain file holding its stored content (the target text), a tar link is skipped; every other
+// entry becomes a plain file, its content streamed, the archive's unpacked total bounded. Where files have modes, those in a "bin" folder or marked executable in
 // the archive become executable. The first failure ends the unpack and what was written stays.
 Expected<void> extract_jdk_zip(std::string archive, const std::filesystem::path& destination,
                                const host::TargetPlatform& platform = host::current_platform());

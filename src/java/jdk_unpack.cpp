@@ -3,8 +3,8 @@
 #include <fmt/format.h>
 
 #include "host/archive.hpp"
+#include "host/archive_file.hpp"
 #include "host/file_io.hpp"
-#include "host/file_writer.hpp"
 #include "host/path_text.hpp"
 #include "java/java_installer.hpp"
 #include "java/jdk_entry_path.hpp"
@@ -27,21 +27,6 @@ bool is_executable(const host::TargetPlatform& platform, const host::ArchiveEntr
     return in_bin || (entry.permissions & 0111) != 0;
 }
 
-Expected<void> write_entry(host::ArchiveReader& reader, const fs::path& target, bool executable) {
-    if (auto made = host::create_dirs(target.parent_path()); !made) return made;
-    auto file = host::FileWriter::create(target, executable);
-    if (!file) return std::unexpected(file.error());
-    char buffer[65536];
-    for (;;) {
-        auto n = reader.read(buffer);
-        // The reader's own checks (a CRC, say) fail here: the content could not be delivered.
-        if (!n) return std::unexpected(new_launcher_error(ErrorCode::io_error, n.error().text));
-        if (*n == 0) break;
-        if (auto written = file->write(std::string_view(buffer, *n)); !written) return written;
-    }
-    return file->close();
-}
-
 }  // namespace
 
 Expected<void> extract_jdk_zip(std::string archive, const fs::path& destination, const host::TargetPlatform& platform) {
@@ -52,8 +37,11 @@ Expected<void> extract_jdk_zip(std::string archive, const fs::path& destination,
         if (!entry) return std::unexpected(launcher_error_from_zip(entry.error()));
         if (!*entry) return {};
         const host::ArchiveEntry& e = **entry;
-        // A link could point anywhere, and a later entry would write through it.
-        if (e.kind == host::ArchiveEntry::Kind::symlink || e.kind == host::ArchiveEntry::Kind::hardlink) continue;
+        // No link is ever made: one could point anywhere, and a later entry would write through it.
+        // A zip link becomes a plain file holding its content; a tar link has none and is skipped.
+        const bool zip_link = e.zip_link_content.has_value();
+        if (!zip_link && (e.kind == host::ArchiveEntry::Kind::symlink || e.kind == host::ArchiveEntry::Kind::hardlink))
+            continue;
         const auto segments = jdk_entry_segments(e.name);
         if (segments.empty()) continue;
         fs::path target = destination;
@@ -62,7 +50,10 @@ Expected<void> extract_jdk_zip(std::string archive, const fs::path& destination,
             if (auto made = host::create_dirs(target); !made) return made;
             continue;
         }
-        if (auto written = write_entry(*reader, target, is_executable(platform, e, segments)); !written) return written;
+        if (auto made = host::create_dirs(target.parent_path()); !made) return made;
+        auto written = zip_link ? host::write_file(target, *e.zip_link_content)
+                                : host::copy_entry_to_file(*reader, target, is_executable(platform, e, segments));
+        if (!written) return written;
     }
 }
 

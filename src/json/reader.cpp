@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "json/found.hpp"
@@ -73,6 +75,35 @@ bool beyond_largest(std::string_view text) {
         lead = -(static_cast<long long>(first) - int_digits);
     return lead + exponent >= 0;
 }
+
+// Finds an object's earlier member by key without comparing each new key with all earlier ones: a
+// short object is searched in place, a long one through a hash index built once it grows long.
+class MemberIndex {
+public:
+    Member* find(Object& members, std::string_view key) {
+        if (!positions_) {
+            for (Member& m : members)
+                if (m.first == key) return &m;
+            return nullptr;
+        }
+        const auto it = positions_->find(std::string(key));
+        return it == positions_->end() ? nullptr : &members[it->second];
+    }
+
+    // Records that the member at `position` (not yet added to `members`) will carry `key`.
+    void add(const Object& members, std::size_t position, std::string_view key) {
+        if (!positions_) {
+            if (members.size() < kShortObject) return;
+            positions_.emplace();
+            for (std::size_t i = 0; i < members.size(); ++i) positions_->emplace(members[i].first, i);
+        }
+        positions_->emplace(std::string(key), position);
+    }
+
+private:
+    static constexpr std::size_t kShortObject = 16;
+    std::optional<std::unordered_map<std::string, std::size_t>> positions_;
+};
 
 }  // namespace
 
@@ -427,6 +458,7 @@ Result<Value> Reader::parse_any(bool keep_duplicates) {
             HADREL_JSON_TRY(enter());
             eat();
             Object members;
+            MemberIndex index;
             Status st = [&]() -> Status {
                 bool first = true;
                 for (;;) {
@@ -437,12 +469,11 @@ Result<Value> Reader::parse_any(bool keep_duplicates) {
                     auto item = parse_any(keep_duplicates);
                     if (!item) return std::unexpected(std::move(item).error());
                     if (!keep_duplicates) {
-                        auto same = std::find_if(members.begin(), members.end(),
-                                                 [&](const Member& m) { return m.first == **key; });
-                        if (same != members.end()) {
+                        if (Member* same = index.find(members, **key)) {
                             same->second = std::move(*item);
                             continue;
                         }
+                        index.add(members, members.size(), **key);
                     }
                     members.emplace_back(std::move(**key), std::move(*item));
                 }

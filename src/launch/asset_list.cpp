@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_set>
 
+#include <fmt/format.h>
+
 #include "host/file_io.hpp"
 #include "json/utf8.hpp"
 
@@ -22,11 +24,15 @@ bool is_usable_hash(std::string_view hash) {
 }  // namespace
 
 std::vector<DownloadItem> build_asset_list(const AssetIndex& index, const std::filesystem::path& objects_dir,
-                                           std::string_view asset_store) {
+                                           std::string_view asset_store, std::vector<std::string>* skipped) {
     std::vector<DownloadItem> out;
     std::unordered_set<std::string_view> listed;
     for (const auto& [name, object] : index.objects) {
-        if (!is_usable_hash(object.hash) || !listed.insert(object.hash).second) continue;
+        if (!is_usable_hash(object.hash)) {
+            if (skipped) skipped->push_back(fmt::format("Ассет {} пропущен: недопустимый хеш «{}»", name, object.hash));
+            continue;
+        }
+        if (!listed.insert(object.hash).second) continue;
         const std::string prefix = object.hash.substr(0, 2);
         out.push_back(DownloadItem{std::string(asset_store) + "/" + prefix + "/" + object.hash,
                                    objects_dir / prefix / object.hash, object.hash, name, object.size});
@@ -36,14 +42,14 @@ std::vector<DownloadItem> build_asset_list(const AssetIndex& index, const std::f
 
 Expected<std::vector<DownloadItem>> read_asset_list(const std::filesystem::path& index_file,
                                                     const std::filesystem::path& objects_dir,
-                                                    std::string_view asset_store) {
+                                                    std::string_view asset_store, std::vector<std::string>* skipped) {
     auto text = host::read_file(index_file);
     if (!text) return std::unexpected(text.error());
     if (!json::is_valid_utf8(*text))
         return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
     auto index = read_asset_index(*text);
     if (!index) return std::unexpected(launcher_error_from_json(index.error()));
-    return build_asset_list(*index, objects_dir, asset_store);
+    return build_asset_list(*index, objects_dir, asset_store, skipped);
 }
 
 }  // namespace hadrel

@@ -24,6 +24,8 @@ struct DownloadPlan {
     // Items of `downloads` (by index) for library files whose record gives no SHA-1: their digest
     // must be fetched from the repository before they are downloaded.
     std::vector<std::size_t> unverified;
+    // One log text per library file whose path was refused, naming the library and the path.
+    std::vector<std::string> skipped;
 };
 
 // Appends the artifact's item for `target` unless an item for that target is listed already (the

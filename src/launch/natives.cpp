@@ -1,6 +1,7 @@
 #include "launch/natives.hpp"
 
 #include "host/archive.hpp"
+#include "host/archive_file.hpp"
 #include "host/file_io.hpp"
 #include "util/safe_path.hpp"
 
@@ -20,7 +21,7 @@ namespace {
 Expected<void> extract_archive(const std::filesystem::path& archive_path, const std::filesystem::path& natives_dir) {
     auto bytes = host::read_file(archive_path);
     if (!bytes) return std::unexpected(bytes.error());
-    auto reader = host::ArchiveReader::open(*bytes);
+    auto reader = host::ArchiveReader::open(*bytes, host::ArchiveKind::zip);
     if (!reader) return std::unexpected(launcher_error_from_zip(reader.error()));
     for (;;) {
         auto entry = reader->next();
@@ -30,10 +31,7 @@ Expected<void> extract_archive(const std::filesystem::path& archive_path, const 
         const auto name = native_file_name((*entry)->name);
         if (!name) continue;
         // A damaged entry shows only while its content is read: that is a failed copy.
-        auto content = reader->read_all();
-        if (!content) return std::unexpected(new_launcher_error(ErrorCode::io_error, content.error().text));
-        if (auto written = host::write_file(natives_dir / *name, *content); !written)
-            return std::unexpected(written.error());
+        if (auto written = host::copy_entry_to_file(*reader, natives_dir / *name); !written) return written;
     }
 }
 

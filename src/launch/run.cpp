@@ -11,6 +11,7 @@
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
+#include "instances/version_name.hpp"
 #include "json/utf8.hpp"
 #include "launch/asset_list.hpp"
 #include "launch/download_plan.hpp"
@@ -49,9 +50,7 @@ namespace {
 // The record's `id` names the saved record and the client jar, its asset index `id` the index
 // file: a name that would reach outside its folder refuses the record before anything is written.
 Expected<void> check_record_file_names(const VersionDetails& details) {
-    if (!is_plain_file_name(details.id))
-        return std::unexpected(new_launcher_error(
-            ErrorCode::parse_error, fmt::format("Недопустимый идентификатор версии «{}»", details.id)));
+    if (auto named = check_version_name(details.id); !named) return named;
     if (!is_plain_file_name(details.assetIndex.id))
         return std::unexpected(new_launcher_error(
             ErrorCode::parse_error, fmt::format("Недопустимый идентификатор индекса ассетов «{}»", details.assetIndex.id)));
@@ -116,6 +115,8 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
 
     auto app_data = app.app_data_dir();
     if (!app_data) return std::unexpected(app_data.error());
+    // The version names folders: an edited "instance.json" must not lead them elsewhere.
+    if (auto named = check_version_name(instance.version); !named) return named;
     const LaunchFolders folders = launch_folders(*app_data, instance);
     if (auto made = create_launch_folders(folders); !made) return made;
 
@@ -137,6 +138,7 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
 
     DownloadPlan plan =
         build_download_plan(details, folders.version, folders.libraries, folders.indexes, app.platform());
+    for (const std::string& text : plan.skipped) emit_game_log(app, LogLevel::warn, "downloader", text);
     emit_game_log(app, LogLevel::info, "downloader",
                   fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", plan.downloads.size()));
     if (!plan.unverified.empty())
@@ -149,9 +151,11 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
                   fmt::format("Распаковано нативных библиотек: {}", plan.natives.size()));
 
     // The check above makes the index's file name plain.
+    std::vector<std::string> skipped_assets;
     auto assets = read_asset_list(folders.indexes / (details.assetIndex.id + ".json"), folders.objects,
-                                  state.endpoints.game_assets);
+                                  state.endpoints.game_assets, &skipped_assets);
     if (!assets) return std::unexpected(assets.error());
+    for (const std::string& text : skipped_assets) emit_game_log(app, LogLevel::warn, "downloader", text);
     emit_game_log(app, LogLevel::info, "downloader", fmt::format("Проверка {} ассетов", assets->size()));
     if (auto downloaded = download_files(std::move(*assets), app, client, tracker, "assets"); !downloaded)
         return downloaded;

@@ -82,7 +82,8 @@ Expected<FetchedLoaderProfile> fetch_neoforge_profile(const net::HttpClient& cli
 }
 
 Expected<std::string> installer_profile_text(std::string_view installer) {
-    auto entry = host::read_archive_entry(installer, "version.json");
+    // An installer is a zip; its "version.json" is read into memory, up to a limit.
+    auto entry = host::read_archive_entry(installer, "version.json", host::ArchiveKind::zip);
     if (!entry) return std::unexpected(launcher_error_from_zip(entry.error()));
     if (!*entry)
         return std::unexpected(new_launcher_error(ErrorCode::unzip_error, "specified file not found in archive"));

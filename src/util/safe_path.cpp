@@ -89,6 +89,9 @@ WindowsPath parse_windows_path(std::string_view text) {
 bool is_plain_file_name(std::string_view name) {
     if (name.empty()) return false;
     if (name.find_first_of(std::string_view("/\\:\0", 4)) != std::string_view::npos) return false;
+    // Windows refuses control characters in names; elsewhere they only disguise a name.
+    if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+        return false;
     if (name.find_first_not_of(". ") == std::string_view::npos) return false;
     return !is_device_name(name);
 }

@@ -33,9 +33,10 @@ struct WindowsPath {
 WindowsPath parse_windows_path(std::string_view text);
 
 // One file-name component that stays inside any folder it is joined to: not empty, no "/", "\",
-// ":" or NUL, not made of dots and blanks alone ("." and ".." included: Windows trims trailing
-// dots and blanks, so "..." or ".. " could act as a parent), and not a Windows device name (CON,
-// PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without an extension, in any letter case).
+// ":", NUL or other control character, not made of dots and blanks alone ("." and ".." included:
+// Windows trims trailing dots and blanks, so "..." or ".. " could act as a parent), and not a
+// Windows device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without an extension, in
+// any letter case).
 bool is_plain_file_name(std::string_view name);
 
 // A relative path that cannot leave the folder it is joined to: no root, no drive or other prefix,

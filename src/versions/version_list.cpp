@@ -5,6 +5,8 @@
 #include <limits>
 #include <optional>
 
+#include "util/safe_path.hpp"
+
 namespace hadrel {
 namespace {
 
@@ -36,6 +38,8 @@ std::vector<std::uint32_t> split_version_numbers(std::string_view id) {
 
 bool is_supported_release(const VersionSummary& entry) {
     if (entry.type != "release") return false;
+    // The id names the version's folders: one that is no plain file name could never launch.
+    if (!is_plain_file_name(entry.id)) return false;
     const auto numbers = split_version_numbers(entry.id);
     if (numbers.size() < 2) return false;
     const std::uint32_t major = numbers[0], minor = numbers[1];

@@ -15,7 +15,8 @@ namespace hadrel {
 // count: "1.x.21" gives 1 and 21, "1.21-pre1" gives only 1.
 std::vector<std::uint32_t> split_version_numbers(std::string_view id);
 
-// A "release" (exactly) whose first two numbers lie from 1.21 to 26.4.
+// A "release" (exactly) whose first two numbers lie from 1.21 to 26.4 and whose id is a plain file
+// name.
 bool is_supported_release(const VersionSummary& entry);
 
 // Newest first by releaseTime, compared as bytes; equal times keep their order.

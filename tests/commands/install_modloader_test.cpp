@@ -216,6 +216,9 @@ TEST_F(InstallModloaderTest, FailuresBeforeTheFirstWriteLeaveTheFolderAlone) {
         {"installer without top-level version.json", "forge",
          [&] { serve_forge(make_archive(ArchiveFormat::zip_stored, {file_entry("data/version.json", "{}")})); },
          "UNZIP_ERROR: specified file not found in archive"},
+        {"installer that is a tar.gz", "forge",
+         [&] { serve_forge(make_archive(ArchiveFormat::tar_gz, {file_entry("version.json", std::string(kForgeProfile))})); },
+         "UNZIP_ERROR: Unrecognized archive format"},
         {"version.json not UTF-8", "forge", [&] { serve_forge(installer("{\"id\":\"\xc3\"}")); },
          "IO_ERROR: stream did not contain valid UTF-8"},
     };

@@ -168,6 +168,35 @@ TEST_F(InstanceCommandsTest, FailedWriteLeavesTheOldRecordWhole) {
     EXPECT_EQ(folder_snapshot(instances() / "Kept").size(), 4u);  // the record and three folders, no leftovers
 }
 
+// A version names the launch's folders: one that is no plain file name is refused before any file
+// work, whether it comes with a new instance or replaces a stored version.
+TEST_F(InstanceCommandsTest, VersionThatIsNoPlainFileNameIsRefusedBeforeAnyFileWork) {
+    const std::vector<std::string> versions{"1.21.0/../../../../OUT/net-version",
+                                            (folders.root() / "abs").string(),
+                                            "1.21\\..\\x",
+                                            "1.21:stream",
+                                            "..",
+                                            ". .",
+                                            "",
+                                            "CON",
+                                            "1.21\n"};
+    for (const auto& version : versions) {
+        EXPECT_EQ(failure_of(call("create_instance", string_args({{"name", "A"}, {"version", version}}))),
+                  fmt::format("PARSE_ERROR: Недопустимый идентификатор версии «{}»", version))
+            << version;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folders.app_data()));
+    EXPECT_FALSE(std::filesystem::exists(folders.root() / "abs"));
+
+    create("Kept", "1.21");
+    const auto before = folder_snapshot(folders.root());
+    for (const auto& version : versions)
+        EXPECT_EQ(failure_of(call("update_instance_version", string_args({{"instanceId", "Kept"}, {"version", version}}))),
+                  fmt::format("PARSE_ERROR: Недопустимый идентификатор версии «{}»", version))
+            << version;
+    EXPECT_EQ(folder_snapshot(folders.root()), before);
+}
+
 TEST_F(InstanceCommandsTest, UnknownDataFolderIsPathError) {
     const NoDataFolder unknown;
     for (const auto& [name, args] : std::vector<std::pair<std::string, std::string>>{

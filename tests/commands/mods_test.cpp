@@ -291,6 +291,19 @@ TEST_F(ModsCommandsTest, InstallDownloadsTheChosenFileAndLogs) {
     EXPECT_EQ(log(), std::vector<std::string>{"INFO modrinth Установлен мод sodium.jar (0.6.0) в профиль Modded"});
 }
 
+// A link planted at the temporary file's name is neither written through nor removed.
+TEST_F(ModsCommandsTest, InstallNeverWritesThroughALinkAtThePartName) {
+    make_instance();
+    ASSERT_TRUE(host::write_file(folders.root() / "victim", "precious"));
+    fs::create_symlink(folders.root() / "victim", mods() / "sodium.jar.part");
+    offer(one_version("sodium.jar", bytes_sha1_hex(kJar)));
+    EXPECT_EQ(ok_body(install()), R"({"filename":"sodium.jar","size":999})");
+    EXPECT_EQ(host::read_file(mods() / "sodium.jar").value_or(""), kJar);
+    EXPECT_FALSE(fs::is_symlink(mods() / "sodium.jar"));
+    EXPECT_EQ(host::read_file(folders.root() / "victim").value_or(""), "precious");
+    EXPECT_TRUE(fs::is_symlink(mods() / "sodium.jar.part"));
+}
+
 TEST_F(ModsCommandsTest, InstallKeepsTheServicesFileNameInsideMods) {
     make_instance();
     offer(one_version(R"(../mods/..\\x.jar)", bytes_sha1_hex(kJar)));

@@ -69,6 +69,19 @@ TEST_F(ListVersionsTest, AnswersSupportedReleasesNewestFirst) {
     EXPECT_TRUE(sink.events().empty());  // nothing is logged
 }
 
+// A release whose id could not name a folder is never offered: it could never be launched.
+TEST_F(ListVersionsTest, LeavesOutIdsThatAreNoPlainFileNames) {
+    server.on(std::string(kPath), Reply{.body = manifest({
+                                            summary("1.21.0/../../../../OUT/net-version", "release", "2025"),
+                                            summary("1.21\\\\x", "release", "2025"),
+                                            summary("1.21:x", "release", "2025"),
+                                            summary("1.21.9", "release", "2024"),
+                                        })});
+    const auto r = call();
+    ASSERT_EQ(r.kind, commands::Reply::Kind::ok) << r.body;
+    EXPECT_EQ(r.body, "[" + summary("1.21.9", "release", "2024") + "]");
+}
+
 TEST_F(ListVersionsTest, NoSupportedReleaseIsAnEmptyList) {
     server.on(std::string(kPath), Reply{.body = manifest({summary("1.20", "release", "2023")})});
     const auto r = call();

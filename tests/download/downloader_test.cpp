@@ -90,6 +90,22 @@ TEST_F(DownloaderTest, DownloadsVerifiesAndMovesIntoPlace) {
     EXPECT_EQ(number(last, "total"), 20 * 1000u + 190u);
 }
 
+// The ".part" file is created, never opened: a link planted at its name stays as it is and its
+// target keeps its bytes; a plain file left by an earlier try is replaced.
+TEST_F(DownloaderTest, PartFileNeverGoesThroughALinkAtItsName) {
+    put(dir / "victim", "precious");
+    auto linked = serve("linked.jar", "library bytes");
+    std::filesystem::create_symlink(dir / "victim", part_path_for(linked.path));
+    auto left = serve("left.jar", "fresh bytes");
+    put(part_path_for(left.path), "an earlier try's bytes, longer than the new ones");
+    ASSERT_TRUE(run({linked, left}));
+    EXPECT_EQ(content(linked.path), "library bytes");
+    EXPECT_EQ(content(left.path), "fresh bytes");
+    EXPECT_EQ(content(dir / "victim"), "precious");
+    EXPECT_TRUE(std::filesystem::is_symlink(part_path_for(linked.path)));
+    EXPECT_EQ(parts(), std::vector<std::filesystem::path>{part_path_for(linked.path)});
+}
+
 TEST_F(DownloaderTest, EmptyListStartsThePhaseAndSendsTheFinalEvent) {
     ASSERT_TRUE(run({}, "assets"));
     // Normally the one final event; a thread delayed past a tick may add an identical one.

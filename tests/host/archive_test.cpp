@@ -36,7 +36,7 @@ std::expected<std::vector<Seen>, std::string> walk(std::string_view bytes) {
         auto entry = reader->next();
         if (!entry) return std::unexpected(entry.error().text);
         if (!*entry) return seen;
-        auto content = reader->read_all();
+        auto content = reader->read_all(kEntryInMemoryLimit);
         if (!content) return std::unexpected(content.error().text);
         seen.push_back({(*entry)->name, (*entry)->kind, *content});
     }
@@ -107,6 +107,67 @@ TEST(ArchiveTest, TarLinksAreReportedAsLinks) {
     }
     EXPECT_EQ(kinds,
               (std::vector{ArchiveEntry::Kind::file, ArchiveEntry::Kind::symlink, ArchiveEntry::Kind::hardlink}));
+}
+
+TEST(ArchiveTest, ZipLinksHandOverTheirStoredContent) {
+    const std::string bytes =
+        make_archive(ArchiveFormat::zip_deflated, {testing::symlink_entry("legal/LICENSE", "../java.base/LICENSE")});
+    auto reader = ArchiveReader::open(bytes);
+    ASSERT_TRUE(reader);
+    auto entry = reader->next();
+    ASSERT_TRUE(entry && *entry);
+    EXPECT_EQ((*entry)->kind, ArchiveEntry::Kind::symlink);
+    EXPECT_EQ((*entry)->zip_link_content, "../java.base/LICENSE");
+}
+
+TEST(ArchiveTest, ZipOnlyReaderRefusesOtherFormats) {
+    const std::string tar = make_archive(ArchiveFormat::tar_gz, {file_entry("version.json", "{}")});
+    EXPECT_FALSE(ArchiveReader::open(tar, ArchiveKind::zip));
+    auto named = read_archive_entry(tar, "version.json", ArchiveKind::zip);
+    ASSERT_FALSE(named);
+    EXPECT_FALSE(named.error().too_large);
+    EXPECT_TRUE(ArchiveReader::open(make_archive(ArchiveFormat::zip_stored, {}), ArchiveKind::zip));
+}
+
+TEST(ArchiveTest, UnpackedLimitGrowsWithTheArchiveWithinBounds) {
+    EXPECT_EQ(unpacked_limit(0), 64ull << 20);
+    EXPECT_EQ(unpacked_limit(1'000'000), 100'000'000ull);
+    EXPECT_EQ(unpacked_limit(200'000'000), 4ull << 30);
+}
+
+// A small zip whose entries unpack beyond the limit: reading stops there, nothing is held whole.
+TEST(ArchiveTest, ContentBeyondTheLimitsFails) {
+    const std::string big(kEntryInMemoryLimit + 1, '\0');
+    const std::string bytes = make_archive(ArchiveFormat::zip_deflated,
+                                           {file_entry("version.json", big), file_entry("a", big),
+                                            file_entry("b", big), file_entry("c", big), file_entry("d", big)});
+    ASSERT_LT(bytes.size(), 1u << 20);
+
+    auto named = read_archive_entry(bytes, "version.json", ArchiveKind::zip);
+    ASSERT_FALSE(named);
+    EXPECT_TRUE(named.error().too_large);
+    EXPECT_EQ(named.error().text, "Файл «version.json» в архиве больше 16 МБ");
+
+    auto reader = ArchiveReader::open(bytes);
+    ASSERT_TRUE(reader);
+    std::uint64_t total = 0;
+    std::string buffer(1 << 16, ' ');
+    for (;;) {
+        auto entry = reader->next();
+        ASSERT_TRUE(entry);
+        ASSERT_TRUE(*entry) << "the whole archive was read";
+        auto n = reader->read(buffer);
+        while (n && *n > 0) {
+            total += *n;
+            n = reader->read(buffer);
+        }
+        if (!n) {
+            EXPECT_TRUE(n.error().too_large);
+            EXPECT_EQ(n.error().text, "Архив распаковывается больше чем в 64 МБ: распаковка остановлена");
+            break;
+        }
+    }
+    EXPECT_LE(total, 64ull << 20);
 }
 
 TEST(ArchiveTest, NotAnArchiveFailsWithTheReadersTextAsUnzipError) {

@@ -159,7 +159,12 @@ TEST_F(JavaInstallTest, TheJavaFolderServesWhenTheSearchFindsNothing) {
 TEST_F(JavaInstallTest, AForcedInstallDownloadsEvenWithAJdkInPlace) {
     testing::java_stand_in(java_dir() / "earlier", R"(openjdk version "21.0.1")");
     testing::serve_jdk(server_, jdk_);
-    ASSERT_TRUE(install(21, true));
+    const auto got = install(21, true);
+    ASSERT_TRUE(got);
+    // The answer and the event name the JDK just unpacked, whatever the folder listing puts first.
+    EXPECT_EQ(got->executable, installed_java());
+    EXPECT_EQ(payloads("java-installed").size(), 1u);
+    EXPECT_NE(payloads("java-installed").front().find(installed_java().string()), std::string::npos);
     EXPECT_EQ(server_.requests(std::string(testing::kArchivePath)), 1u);
     EXPECT_EQ(log().front(), (Line{"WARN", "Java 21+ не найдена — скачиваем Temurin 21…"}));
     EXPECT_TRUE(fs::exists(java_dir() / "earlier" / "bin" / "java")) << "earlier JDKs stay";
@@ -220,6 +225,27 @@ TEST_F(JavaInstallTest, DamagedArchivesStayForTheNextTry) {
             << c.what << ": " << display_launcher_error(got.error());
         EXPECT_EQ(host::read_file(archive()).value_or(""), c.archive) << c.what;
     }
+}
+
+// An unpack that stops partway leaves nothing that looks installed: its part stays in the staging
+// folder, which is never searched and goes before the next unpack.
+TEST_F(JavaInstallTest, OnlyAWholeUnpackIsPutInPlace) {
+    std::string bad_crc = testing::stand_in_jdk_archive(ArchiveFormat::zip_stored);
+    bad_crc[bad_crc.find("JAVA_VERSION")] = 'X';  // the last entry, after bin/java
+    testing::serve_jdk(server_, bad_crc);
+    const auto failed = install();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, ErrorCode::io_error);
+    const fs::path staging = java_dir() / ".unpacking";
+    EXPECT_TRUE(fs::exists(staging / testing::kStandInTop / "bin" / "java"));
+    EXPECT_FALSE(fs::exists(installed_java()));
+    EXPECT_EQ(find_installed_java(folders_.app_data(), 17, host::kLinux), std::nullopt);
+
+    testing::serve_jdk(server_, jdk_);
+    const auto got = install();
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->executable, installed_java());
+    EXPECT_FALSE(fs::exists(staging));
 }
 
 TEST_F(JavaInstallTest, AJdkTooOldForTheRequestStaysAndFails) {

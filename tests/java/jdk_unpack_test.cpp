@@ -109,17 +109,35 @@ TEST_P(JdkUnpackTest, ProgramsBecomeExecutable) {
     EXPECT_FALSE(executable(other / "jdk" / "bin" / "java"));
 }
 
+// No link is ever made. A zip link becomes a plain file holding its stored content (the target
+// text); a tar link, whose target lives in its header, is skipped.
 TEST_P(JdkUnpackTest, LinksAreNeitherMadeNorFollowed) {
+    const bool zip = GetParam() != ArchiveFormat::tar_gz;
     std::vector<testing::FixtureEntry> entries{
-        testing::symlink_entry("jdk/escape", "../../outside"),
-        file_entry("jdk/escape/evil", "through the link?"),
         file_entry("jdk/real", "real"),
         testing::symlink_entry("jdk/soft", "real"),
+        testing::symlink_entry("jdk/up", "../../outside"),
     };
-    if (GetParam() == ArchiveFormat::tar_gz) entries.push_back(testing::hardlink_entry("jdk/hard", "jdk/real"));
+    if (!zip) entries.push_back(testing::hardlink_entry("jdk/hard", "jdk/real"));
     ASSERT_TRUE(extract_jdk_zip(make_archive(GetParam(), entries), destination()));
-    EXPECT_EQ(tree(dir_.path()), (std::set<std::string>{"java/", "java/jdk/", "java/jdk/escape/",
-                                                        "java/jdk/escape/evil", "java/jdk/real"}));
+    if (zip) {
+        EXPECT_EQ(tree(dir_.path()), (std::set<std::string>{"java/", "java/jdk/", "java/jdk/real", "java/jdk/soft",
+                                                            "java/jdk/up"}));
+        EXPECT_EQ(content(destination() / "jdk" / "soft"), "real");
+        EXPECT_EQ(content(destination() / "jdk" / "up"), "../../outside");
+    } else {
+        EXPECT_EQ(tree(dir_.path()), (std::set<std::string>{"java/", "java/jdk/", "java/jdk/real"}));
+    }
+
+    // A later entry below a link's name never goes through it: with the zip's plain file in the
+    // way it cannot be written at all.
+    const auto through = extract_jdk_zip(
+        make_archive(GetParam(), {testing::symlink_entry("jdk2/escape", "../../outside"),
+                                  file_entry("jdk2/escape/evil", "through the link?")}),
+        destination());
+    EXPECT_EQ(through.has_value(), !zip);
+    EXPECT_FALSE(fs::exists(dir_.path() / "outside"));
+    EXPECT_FALSE(fs::is_symlink(destination() / "jdk2" / "escape"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, JdkUnpackTest,

@@ -1,5 +1,8 @@
 // Reading records from values parsed earlier (command arguments): same kinds and texts, no position.
 
+#include <chrono>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "json/json.hpp"
@@ -56,6 +59,34 @@ TEST(ParseValue, KeepsIntegersApartFromFloatingPoint) {
 TEST(ParseValue, DuplicatesKeptOnlyWhenAsked) {
     EXPECT_EQ(parse_value(R"({"a":1,"a":2})")->as_object()->size(), 1u);
     EXPECT_EQ(parse_value(R"({"a":1,"a":2})", true)->as_object()->size(), 2u);
+}
+
+// A key given again keeps its first place and takes the later value, in short and long objects.
+TEST(ParseValue, RepeatedKeyInLongObjectKeepsPlaceWithLaterValue) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) text += fmt::format("\"k{}\":{},", i, i);
+    text += R"("k3":"late","k39":"last"})";
+    auto v = parse_value(text);
+    ASSERT_TRUE(v);
+    const Object& members = *v->as_object();
+    ASSERT_EQ(members.size(), 40u);
+    EXPECT_EQ(members[3], Member("k3", Value("late")));
+    EXPECT_EQ(members[39], Member("k39", Value("last")));
+    EXPECT_EQ(members[4], Member("k4", Value(std::uint64_t{4})));
+}
+
+// A service's reply of one object with 100 000 keys: its reading must not grow with the square of
+// the keys (it used to take many seconds). The bound is generous on purpose.
+TEST(ParseValue, ObjectWithManyKeysReadsQuickly) {
+    std::string text = "[{";
+    for (int i = 0; i < 100'000; ++i) text += fmt::format("{}\"key{}\":{}", i ? "," : "", i, i);
+    text += "}]";
+    const auto start = std::chrono::steady_clock::now();
+    auto v = parse_value(text);
+    const auto took = std::chrono::steady_clock::now() - start;
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->as_array()->front().as_object()->size(), 100'000u);
+    EXPECT_LT(took, std::chrono::seconds(2));
 }
 
 }  // namespace

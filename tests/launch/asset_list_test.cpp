@@ -27,8 +27,14 @@ TEST(BuildAssetList, OneItemPerObjectFile) {
         {"h/escape", {"../../etc", 1}},
         {"i/separator", {"ab/cd", 1}},
     }};
-    const auto items = build_asset_list(index, "/mc/assets/objects", kStore);
+    std::vector<std::string> skipped;
+    const auto items = build_asset_list(index, "/mc/assets/objects", kStore, &skipped);
     ASSERT_EQ(items.size(), 3u);
+    EXPECT_EQ(skipped, (std::vector<std::string>{"Ассет d/one-char пропущен: недопустимый хеш «a»",
+                                                 "Ассет e/empty пропущен: недопустимый хеш «»",
+                                                 "Ассет g/not-hex пропущен: недопустимый хеш «zz12»",
+                                                 "Ассет h/escape пропущен: недопустимый хеш «../../etc»",
+                                                 "Ассет i/separator пропущен: недопустимый хеш «ab/cd»"}));
     EXPECT_EQ(items[0].url, "https://resources.example/bd/bdf48ef6b5d0d23bbb02e17d04865216179f510a");
     EXPECT_EQ(items[0].path, std::filesystem::path("/mc/assets/objects/bd/bdf48ef6b5d0d23bbb02e17d04865216179f510a"));
     EXPECT_EQ(items[0].sha1, "bdf48ef6b5d0d23bbb02e17d04865216179f510a");

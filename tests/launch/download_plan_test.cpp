@@ -211,10 +211,16 @@ TEST(DownloadPlan, PathsThatWouldLeaveTheirFolderAddNothing) {
         EXPECT_TRUE(library_items(plan).empty()) << path;
         EXPECT_TRUE(library_classpath(plan).empty()) << path;
         EXPECT_TRUE(plan.natives.empty()) << path;
+        // Each refused file is named for the log: the artifact, then the old-style natives one.
+        const std::string text = fmt::format("Библиотека g:a:1 пропущена: недопустимый путь «{}»", path);
+        EXPECT_EQ(plan.skipped, (std::vector<std::string>{text, text})) << path;
     }
     const DownloadPlan maven = plan_for("[" + library("g:..:1", R"("url":"https://m/")") + "," +
                                         library("..:a:1", R"("url":"https://m/")") + "]");
     EXPECT_TRUE(library_items(maven).empty());
+    EXPECT_EQ(maven.skipped,
+              (std::vector<std::string>{"Библиотека g:..:1 пропущена: недопустимый путь «g/../1/..-1.jar»",
+                                        "Библиотека ..:a:1 пропущена: недопустимый путь «///a/1/a-1.jar»"}));
 }
 
 TEST(DownloadPlan, RecordIdsThatAreNoPlainFileName) {

@@ -192,6 +192,53 @@ TEST(LaunchGame, RecordWhoseIdIsNoPlainFileNameIsRefusedBeforeAnyWrite) {
     }
 }
 
+// An edited "instance.json" whose version would lead the launch's folders elsewhere is refused
+// before any folder is made, and before the version list is fetched.
+TEST(LaunchGame, InstanceVersionThatIsNoPlainFileNameIsRefusedBeforeAnyFolder) {
+    LaunchServices s;
+    ASSERT_TRUE(ensure_default_instance(s.app));
+    const auto record = s.instance_dir() / "instance.json";
+    const std::string original = *host::read_file(record);
+    const auto outside = s.folders.root() / "OUT";
+    for (const std::string& version : std::vector<std::string>{"1.21.0/../../../../OUT/net-version",
+                                                               (outside / "abs").string(), "1.21\\..\\x", "C:x"}) {
+        auto instance = deserialize_instance(original);
+        ASSERT_TRUE(instance);
+        instance->version = version;
+        ASSERT_TRUE(host::write_file(record, serialize_instance(*instance)));
+        EXPECT_EQ(failure_of(s.launch()), fmt::format("PARSE_ERROR: Недопустимый идентификатор версии «{}»", version));
+        EXPECT_FALSE(std::filesystem::exists(s.game_dir())) << version;
+        EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / ".natives")) << version;
+        EXPECT_FALSE(std::filesystem::exists(outside)) << version;
+    }
+    EXPECT_EQ(s.server.requests("/mc/game/version_manifest_v2.json"), 0u);
+}
+
+// A library path or an asset hash that would leave its folder is skipped with a WARN line naming
+// it; the launch goes on without it.
+TEST(LaunchGame, SkippedLibraryAndAssetAreLogged) {
+    LaunchServices s;
+    const std::string index = s.asset_index();
+    const std::string bad_index = index.substr(0, index.size() - 2) + R"(,"x/evil":{"hash":"../../evil","size":1}}})";
+    std::string record = s.version_record();
+    const std::string index_ref = fmt::format(R"("sha1":"{}","size":{},)", sha1_of(index), index.size());
+    ASSERT_NE(record.find(index_ref), std::string::npos);
+    record.replace(record.find(index_ref), index_ref.size(),
+                   fmt::format(R"("sha1":"{}","size":{},)", sha1_of(bad_index), bad_index.size()));
+    record.replace(record.find(R"("libraries":[)"), 13,
+                   fmt::format(R"("libraries":[{{"name":"evil:lib:1","downloads":{{"artifact":{{"path":"../../evil.jar",)"
+                               R"("url":"{}/libs/evil.jar","sha1":"","size":1}}}}}},)",
+                               s.server.base_url()));
+    s.server.on("/indexes/17.json", {.body = bad_index});
+    s.server.on("/v1/1.21.1.json", {.body = record});
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    ASSERT_NE(s.wait_for_log("Игра завершилась, код: "), "");
+    const auto lines = s.log_lines();
+    EXPECT_TRUE(has_line(lines, "WARN", "downloader", "Библиотека evil:lib:1 пропущена: недопустимый путь «../../evil.jar»"));
+    EXPECT_TRUE(has_line(lines, "WARN", "downloader", "Ассет x/evil пропущен: недопустимый хеш «../../evil»"));
+    EXPECT_EQ(s.server.requests("/libs/evil.jar"), 0u);
+}
+
 TEST(LaunchGame, UnreadableLoaderProfileWarnsAndTheLaunchGoesOn) {
     LaunchServices s;
     ASSERT_TRUE(ensure_default_instance(s.app));

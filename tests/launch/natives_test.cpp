@@ -60,6 +60,13 @@ TEST(ExtractNatives, FailuresNameTheirKind) {
     const std::vector<std::filesystem::path> not_zip = {garbage};
     EXPECT_EQ(extract_natives(not_zip, out).error().code, ErrorCode::unzip_error);
 
+    // A natives jar is a zip: a tar.gz is not read, and nothing of it is written.
+    const auto tar = dir.path() / "tar.jar";
+    ASSERT_TRUE(host::write_file(tar, make_archive(ArchiveFormat::tar_gz, {file_entry("from-tar.so", "t")})));
+    const std::vector<std::filesystem::path> tar_jar = {tar};
+    EXPECT_EQ(extract_natives(tar_jar, out).error().code, ErrorCode::unzip_error);
+    EXPECT_FALSE(std::filesystem::exists(out / "from-tar.so"));
+
     // A file of the entry's name cannot be made where a folder stands.
     std::filesystem::create_directories(out / "blocked.dll");
     const auto blocked = dir.path() / "blocked.jar";

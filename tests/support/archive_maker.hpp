@@ -6,6 +6,7 @@
 #include <archive_entry.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -88,6 +89,39 @@ inline std::string make_archive(ArchiveFormat format, const std::vector<FixtureE
     archive_write_set_bytes_in_last_block(a, 1);  // no padding after the archive's end
     EXPECT_EQ(archive_write_open(a, &out, nullptr, &detail::append_to, nullptr), ARCHIVE_OK);
     for (const auto& e : entries) detail::add_entry(a, e);
+    EXPECT_EQ(archive_write_close(a), ARCHIVE_OK);
+    archive_write_free(a);
+    return out;
+}
+
+// A deflated zip whose entries hold only zero bytes, each of the given size, written in pieces so
+// that an entry of hundreds of megabytes never sits in memory: the archive stays small.
+struct ZeroEntry {
+    std::string name;
+    std::uint64_t size;
+};
+inline std::string make_zip_of_zeros(const std::vector<ZeroEntry>& entries) {
+    std::string out;
+    struct archive* a = archive_write_new();
+    archive_write_set_format_zip(a);
+    archive_write_set_format_option(a, "zip", "compression", "deflate");
+    archive_write_set_bytes_in_last_block(a, 1);
+    EXPECT_EQ(archive_write_open(a, &out, nullptr, &detail::append_to, nullptr), ARCHIVE_OK);
+    const std::string zeros(1 << 20, '\0');
+    for (const auto& e : entries) {
+        struct archive_entry* entry = archive_entry_new();
+        archive_entry_set_pathname(entry, e.name.c_str());
+        archive_entry_set_filetype(entry, AE_IFREG);
+        archive_entry_set_perm(entry, 0644);
+        archive_entry_set_size(entry, static_cast<la_int64_t>(e.size));
+        EXPECT_EQ(archive_write_header(a, entry), ARCHIVE_OK) << e.name;
+        for (std::uint64_t left = e.size; left > 0;) {
+            const std::size_t piece = static_cast<std::size_t>(std::min<std::uint64_t>(left, zeros.size()));
+            EXPECT_EQ(archive_write_data(a, zeros.data(), piece), static_cast<la_ssize_t>(piece));
+            left -= piece;
+        }
+        archive_entry_free(entry);
+    }
     EXPECT_EQ(archive_write_close(a), ARCHIVE_OK);
     archive_write_free(a);
     return out;

@@ -99,6 +99,10 @@ const SafetyCase kSafetyCases[] = {
     // Embedded NUL would cut the path short in the system calls.
     {std::string("..\0x", 4), false, false},
     {std::string("a\0", 2), false, false},
+    // Control characters are refused by Windows and disguise a name elsewhere.
+    {"1.21\n", false, false},
+    {"a\tb/c.jar", false, false},
+    {"a\x7f", false, false},
     // Windows device names.
     {"CON", false, false},
     {"con.json", false, false},

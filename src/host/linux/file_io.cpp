@@ -5,8 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <fmt/format.h>
+#include "host/unique_file.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -44,11 +43,10 @@ Expected<void> write_all(int fd, std::string_view bytes) {
     return {};
 }
 
-Expected<void> write_to(const std::filesystem::path& path, std::string_view bytes, bool sync) {
+Expected<void> write_to(const std::filesystem::path& path, std::string_view bytes) {
     Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) return std::unexpected(errno_error(errno));
     if (auto w = write_all(fd.get(), bytes); !w) return w;
-    if (sync && ::fsync(fd.get()) != 0) return std::unexpected(errno_error(errno));
     if (::close(fd.release()) != 0) return std::unexpected(errno_error(errno));
     return {};
 }
@@ -73,23 +71,18 @@ Expected<std::string> read_file(const std::filesystem::path& path) {
 }
 
 Expected<void> write_file(const std::filesystem::path& path, std::string_view bytes) {
-    return write_to(path, bytes, false);
+    return write_to(path, bytes);
 }
 
 Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp = path;
-    temp += fmt::format(".{}.{}.tmp", ::getpid(), counter++);
-    if (auto w = write_to(temp, bytes, true); !w) {
-        ::unlink(temp.c_str());
-        return w;
-    }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return std::unexpected(errno_error(err));
-    }
-    return {};
+    auto temp = create_unique_beside(path, ".tmp");
+    if (!temp) return std::unexpected(temp.error());
+    auto done = temp->writer.write(bytes);
+    if (done) done = temp->writer.sync();
+    if (done) done = temp->writer.close();
+    if (done && ::rename(temp->path.c_str(), path.c_str()) != 0) done = std::unexpected(errno_error(errno));
+    if (!done) ::unlink(temp->path.c_str());
+    return done;
 }
 
 Expected<void> create_dirs(const std::filesystem::path& path) {

@@ -26,6 +26,12 @@ Expected<FileWriter> FileWriter::create(const std::filesystem::path& path, bool 
     return writer;
 }
 
+Expected<FileWriter> FileWriter::create_new(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0) return std::unexpected(errno_error(errno));
+    return FileWriter(fd);
+}
+
 FileWriter::FileWriter(FileWriter&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
 
 FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
@@ -46,6 +52,11 @@ Expected<void> FileWriter::write(std::string_view bytes) {
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));
     }
+    return {};
+}
+
+Expected<void> FileWriter::sync() {
+    if (::fsync(handle_) != 0) return std::unexpected(errno_error(errno));
     return {};
 }
 

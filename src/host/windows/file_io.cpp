@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
-#include <atomic>
 #include <string>
+
+#include "host/unique_file.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -27,7 +28,7 @@ private:
     HANDLE h_;
 };
 
-Expected<void> write_to(const std::filesystem::path& path, std::string_view bytes, bool flush) {
+Expected<void> write_to(const std::filesystem::path& path, std::string_view bytes) {
     Handle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file.valid()) return std::unexpected(last_error());
     while (!bytes.empty()) {
@@ -36,7 +37,6 @@ Expected<void> write_to(const std::filesystem::path& path, std::string_view byte
         if (!WriteFile(file.get(), bytes.data(), chunk, &written, nullptr)) return std::unexpected(last_error());
         bytes.remove_prefix(written);
     }
-    if (flush && !FlushFileBuffers(file.get())) return std::unexpected(last_error());
     return {};
 }
 
@@ -58,23 +58,19 @@ Expected<std::string> read_file(const std::filesystem::path& path) {
 }
 
 Expected<void> write_file(const std::filesystem::path& path, std::string_view bytes) {
-    return write_to(path, bytes, false);
+    return write_to(path, bytes);
 }
 
 Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temp = path;
-    temp += L"." + std::to_wstring(GetCurrentProcessId()) + L"." + std::to_wstring(counter++) + L".tmp";
-    if (auto w = write_to(temp, bytes, true); !w) {
-        DeleteFileW(temp.c_str());
-        return w;
-    }
-    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        auto e = last_error();
-        DeleteFileW(temp.c_str());
-        return std::unexpected(e);
-    }
-    return {};
+    auto temp = create_unique_beside(path, ".tmp");
+    if (!temp) return std::unexpected(temp.error());
+    auto done = temp->writer.write(bytes);
+    if (done) done = temp->writer.sync();
+    if (done) done = temp->writer.close();
+    if (done && !MoveFileExW(temp->path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        done = std::unexpected(last_error());
+    if (!done) DeleteFileW(temp->path.c_str());
+    return done;
 }
 
 Expected<void> create_dirs(const std::filesystem::path& path) {

@@ -21,6 +21,14 @@ Expected<FileWriter> FileWriter::create(const std::filesystem::path& path, bool)
     return FileWriter(h);
 }
 
+Expected<FileWriter> FileWriter::create_new(const std::filesystem::path& path) {
+    // CREATE_NEW fails when anything has the name, a link or junction included.
+    const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
+    return FileWriter(h);
+}
+
 FileWriter::FileWriter(FileWriter&& other) noexcept : handle_(std::exchange(other.handle_, kNoHandle)) {}
 
 FileWriter& FileWriter::operator=(FileWriter&& other) noexcept {
@@ -39,6 +47,11 @@ Expected<void> FileWriter::write(std::string_view bytes) {
         if (!::WriteFile(handle_, bytes.data(), want, &written, nullptr)) return std::unexpected(last_error());
         bytes.remove_prefix(written);
     }
+    return {};
+}
+
+Expected<void> FileWriter::sync() {
+    if (!::FlushFileBuffers(handle_)) return std::unexpected(last_error());
     return {};
 }
 

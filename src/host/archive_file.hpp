@@ -1,0 +1,16 @@
+#pragma once
+// An archive entry's content streamed into a file piece by piece, never held whole.
+
+#include <filesystem>
+
+#include "core/error.hpp"
+#include "host/archive.hpp"
+
+namespace hadrel::host {
+
+// Creates the file (or empties the one there) and copies the current entry's content into it.
+// A content the reader cannot deliver (a damaged entry) is "IO_ERROR" with the reader's text; an
+// archive that unpacks beyond its limit is "UNZIP_ERROR". What was written stays.
+Expected<void> copy_entry_to_file(ArchiveReader& reader, const std::filesystem::path& target, bool executable = false);
+
+}  // namespace hadrel::host

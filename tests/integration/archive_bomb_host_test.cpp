@@ -1,0 +1,84 @@
+// Small archives that unpack to gigabytes, through the real test host: each ends in "UNZIP_ERROR"
+// and the host's peak resident memory stays far below what the archives unpack to.
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/file_io.hpp"
+#include "integration/host_process.hpp"
+#include "json/json.hpp"
+#include "support/archive_maker.hpp"
+#include "support/launch_services.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+// The peak resident memory in KiB (VmHWM) of this process's child that runs the test host.
+long host_peak_kib() {
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path() / "exe", ec) != std::filesystem::path(HADREL_HOST_PATH)) continue;
+        const std::string status = host::read_file(entry.path() / "status").value_or("");
+        if (status.find("\nPPid:\t" + self + "\n") == std::string::npos) continue;
+        const auto at = status.find("VmHWM:");
+        if (at != std::string::npos) return std::stol(status.substr(at + 6));
+    }
+    return -1;
+}
+
+std::string reply_text(HostSession& host, int id) { return json::write_compact(host.reply(id).value_or(json::Value())); }
+
+TEST(ArchiveBombHost, BombsEndInUnzipErrorWithBoundedMemory) {
+    LaunchServices s;
+    const auto endpoints = s.folders.root() / "endpoints.json";
+    ASSERT_TRUE(host::write_file(endpoints, fmt::format(R"({{"gameMeta":"{}","gameAssets":"{}","forgeMaven":"{}"}})",
+                                                        s.server.base_url(), s.server.url("/assets"),
+                                                        s.server.url("/forge-repo"))));
+    HostSession host({"--endpoints", endpoints.string()});
+    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
+              R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"","accessToken":""}}})");
+    ASSERT_EQ(reply_text(host, 1), R"({"id":1,"ok":null})");
+
+    const std::string total_error =
+        R"({"code":"UNZIP_ERROR","message":"Архив распаковывается больше чем в 64 МБ: распаковка остановлена"})";
+    // A natives jar of one 512 MB entry, then one of many entries that only together unpack to
+    // more than the limit.
+    std::vector<ZeroEntry> many;
+    for (int i = 0; i < 16; ++i) many.push_back({fmt::format("n{}.dll", i), 32ull << 20});
+    int id = 2;
+    for (const std::string& natives : {make_zip_of_zeros({{"autostart.desktop", 512ull << 20}}), make_zip_of_zeros(many)}) {
+        ASSERT_LT(natives.size(), 640u << 10);
+        s.natives = natives;
+        s.server.on("/libs/natives.jar", {.body = s.natives});
+        s.server.on("/v1/1.21.1.json", {.body = s.version_record()});
+        host.send(fmt::format(R"({{"id":{},"cmd":"launch_game","args":{{"instanceId":"{}"}}}})", id, kInstanceId));
+        EXPECT_EQ(reply_text(host, id), fmt::format(R"({{"id":{},"error":{}}})", id, total_error));
+        ++id;
+    }
+    std::uintmax_t written = 0;
+    for (const auto& file : std::filesystem::directory_iterator(s.natives_dir())) written += file.file_size();
+    EXPECT_LE(written, 2 * (64ull << 20));
+
+    // A Forge installer whose "version.json" is 512 MB.
+    s.server.on("/forge-repo/net/minecraftforge/forge/maven-metadata.xml",
+                {.body = "<metadata><versioning><versions><version>1.21.1-52.0.16</version></versions></versioning></metadata>"});
+    s.server.on("/forge-repo/net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar",
+                {.body = make_zip_of_zeros({{"install_profile.json", 2}, {"version.json", 512ull << 20}})});
+    host.send(fmt::format(R"({{"id":{},"cmd":"install_modloader","args":{{"instanceId":"{}","loader":"forge"}}}})", id,
+                          kInstanceId));
+    EXPECT_EQ(reply_text(host, id),
+              fmt::format(R"({{"id":{},"error":{{"code":"UNZIP_ERROR","message":"Файл «version.json» в архиве больше 16 МБ"}}}})", id));
+
+    const long peak = host_peak_kib();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 256 * 1024) << "peak resident memory of the host in KiB";
+    EXPECT_EQ(host.finish(), 0);
+}
+
+}  // namespace
+}  // namespace hadrel::testing
