@@ -29,6 +29,8 @@ Answer install_modloader(CommandContext& ctx) {
     HADREL_ARG(loader, std::string, ctx, "loader");
     auto folder = load_instance(ctx.app, instance_id);
     if (!folder) return fail(std::move(folder).error());
+    // Held over the download too: the profile fetched belongs to the version read here.
+    const auto held = ctx.state.instance_folders.lock(*folder);
     auto instance = read_instance_record(*folder);
     if (!instance) return fail(std::move(instance).error());
     auto info = install_loader(ctx.app, ctx.state.endpoints, *folder, *instance, loader);
@@ -40,6 +42,7 @@ Answer uninstall_modloader(CommandContext& ctx) {
     HADREL_ARG(instance_id, std::string, ctx, "instanceId");
     auto folder = load_instance(ctx.app, instance_id);
     if (!folder) return fail(std::move(folder).error());
+    const auto held = ctx.state.instance_folders.lock(*folder);
     if (auto done = uninstall_loader(*folder); !done) return fail(std::move(done).error());
     return null_answer();
 }
