@@ -29,11 +29,9 @@ Answer install_modloader(CommandContext& ctx) {
     HADREL_ARG(loader, std::string, ctx, "loader");
     auto folder = load_instance(ctx.app, instance_id);
     if (!folder) return fail(std::move(folder).error());
-    // Held over the download too: the profile fetched belongs to the version read here.
-    const auto held = ctx.state.instance_folders.lock(*folder);
     auto instance = read_instance_record(*folder);
     if (!instance) return fail(std::move(instance).error());
-    auto info = install_loader(ctx.app, ctx.state.endpoints, *folder, *instance, loader);
+    auto info = install_loader(ctx.app, ctx.state.endpoints, ctx.state.instance_folders, *folder, *instance, loader);
     if (!info) return fail(std::move(info).error());
     return info_answer(*info);
 }

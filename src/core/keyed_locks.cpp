@@ -8,7 +8,9 @@ namespace {
 std::filesystem::path normal_key(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::path key = std::filesystem::weakly_canonical(path, ec);
-    return ec ? path.lexically_normal() : key;
+    if (ec) key = path.lexically_normal();
+    if (!key.has_filename() && key.has_relative_path()) key = key.parent_path();  // "dir/" is "dir"
+    return key;
 }
 
 }  // namespace

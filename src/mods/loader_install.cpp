@@ -24,8 +24,8 @@ Expected<FetchedLoaderProfile> fetch_profile(const net::HttpClient& client, cons
 }  // namespace
 
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           const std::filesystem::path& instance_folder, const Instance& instance,
-                                           std::string_view loader) {
+                                           KeyedLocks& folder_locks, const std::filesystem::path& instance_folder,
+                                           const Instance& instance, std::string_view loader) {
     const net::HttpClient client = net::HttpClient::with_connect_timeout(net::kConnectTimeout);
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установка {} для Minecraft {}…", loader, instance.version));
@@ -35,7 +35,9 @@ Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::Ser
     auto profile = read_loader_profile(fetched->text);
     if (!profile) return std::unexpected(launcher_error_from_json(profile.error()));
 
-    // Read again right before the write, so only `loader` changes whatever the record holds now.
+    // The lock is taken only now, never over the download, so a stalled service holds up no other
+    // command of this instance. The record is read again under it: only `loader` changes.
+    const auto held = folder_locks.lock(instance_folder);
     auto record = read_instance_record(instance_folder);
     if (!record) return std::unexpected(record.error());
     record->loader = std::string(loader);

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <set>
-#include <thread>
 
 #include <fmt/format.h>
 
@@ -107,15 +106,16 @@ TEST_F(ConcurrentHost, VersionChangeDuringALoaderInstallIsKept) {
     ASSERT_TRUE(host.reply(1));
     host.send(call(2, "install_modloader", R"({"instanceId":"hadrel-survival","loader":"fabric"})"));
     ASSERT_TRUE(server.wait_for_stalled(1, std::chrono::seconds(30)));
-    // The install has read the record and waits for its profile; the version changes meanwhile.
+    // The install has read the record and waits for its profile; the version changes meanwhile,
+    // without waiting for the download.
     host.send(call(3, "update_instance_version", R"({"instanceId":"hadrel-survival","version":"1.21.4"})"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto updated = host.reply(3);
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(*ok_of(*updated).find("version")->as_string(), "1.21.4");
     server.release();
     const auto installed = host.reply(2);
-    const auto updated = host.reply(3);
-    ASSERT_TRUE(installed && updated);
+    ASSERT_TRUE(installed);
     ok_of(*installed);
-    EXPECT_EQ(*ok_of(*updated).find("loader")->as_string(), "fabric");
     EXPECT_EQ(host.finish(), 0);
 
     const fs::path folder = instances() / "Hadrel Survival";
