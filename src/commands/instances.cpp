@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <mutex>
 
-
 #include "commands/command_table.hpp"
 #include "host/file_io.hpp"
 #include "instances/instance_dir_name.hpp"
@@ -20,7 +19,7 @@ Expected<Instance> create(const AppHandle& app, AppState& state, const std::stri
     if (wanted.empty()) return std::unexpected(new_launcher_error(ErrorCode::invalid_name, "Имя профиля пустое"));
     auto dir = instances_dir(app);
     if (!dir) return std::unexpected(dir.error());
-    // Held until the record is written: only then do other creations see the id as taken.
+    // Held until the record is written, so the ids the next creation reads include this one.
     const std::lock_guard creating(state.instance_creation);
     auto id = claim_instance_folder(*dir, wanted);
     if (!id) return std::unexpected(id.error());
