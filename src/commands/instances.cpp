@@ -1,54 +1,46 @@
 // list_instances, create_instance and update_instance_version.
 
 #include <filesystem>
-
-#include <fmt/format.h>
+#include <mutex>
 
 #include "commands/command_table.hpp"
 #include "host/file_io.hpp"
 #include "instances/instance_dir_name.hpp"
+#include "instances/instance_folder_claim.hpp"
 #include "instances/instance_list.hpp"
+#include "instances/instance_record.hpp"
 #include "instances/instance_store.hpp"
 #include "instances/version_name.hpp"
 
 namespace hadrel::commands {
 namespace {
 
-// The folder id for a new instance: the id itself, or the first of "{id}-2", "{id}-3", ... whose
-// folder holds no readable "instance.json". Reusing an occupied folder would replace another
-// instance's record (its name, version, loader, last play) while its files stayed behind.
-std::string free_instance_id(const std::filesystem::path& instances, const std::string& id) {
-    auto occupied = [&](const std::string& candidate) {
-        return host::read_file(instances / candidate / kInstanceFileName).has_value();
-    };
-    if (!occupied(id)) return id;
-    for (unsigned n = 2;; ++n)
-        if (std::string candidate = fmt::format("{}-{}", id, n); !occupied(candidate)) return candidate;
-}
-
-Expected<Instance> create(const AppHandle& app, const std::string& name, const std::string& version) {
+Expected<Instance> create(const AppHandle& app, AppState& state, const std::string& name, const std::string& version) {
     if (auto named = check_version_name(version); !named) return std::unexpected(named.error());
     const std::string wanted = instance_dir_name(name);
     if (wanted.empty()) return std::unexpected(new_launcher_error(ErrorCode::invalid_name, "Имя профиля пустое"));
     auto dir = instances_dir(app);
     if (!dir) return std::unexpected(dir.error());
-    const std::string id = free_instance_id(*dir, wanted);
-    const std::filesystem::path folder = *dir / id;
+    // Held until the record is written, so the ids the next creation reads include this one.
+    const std::lock_guard creating(state.instance_creation);
+    auto id = claim_instance_folder(*dir, wanted);
+    if (!id) return std::unexpected(id.error());
+    const std::filesystem::path folder = *dir / *id;
     for (const char* sub : {"mods", "saves", "config"})
         if (auto made = host::create_dirs(folder / sub); !made) return std::unexpected(made.error());
-    Instance instance{id, name, version, default_loader(), 0, std::nullopt, path_text(folder)};
+    Instance instance{*id, name, version, default_loader(), 0, std::nullopt, path_text(folder)};
     if (auto written = write_instance_file(folder, instance); !written) return std::unexpected(written.error());
     return instance;
 }
 
-Expected<Instance> update_version(const AppHandle& app, std::string_view id, const std::string& version) {
+Expected<Instance> update_version(const AppHandle& app, AppState& state, std::string_view id,
+                                  const std::string& version) {
     if (auto named = check_version_name(version); !named) return std::unexpected(named.error());
     auto folder = load_instance(app, id);
     if (!folder) return std::unexpected(folder.error());
-    auto bytes = host::read_file(*folder / kInstanceFileName);
-    if (!bytes) return std::unexpected(bytes.error());
-    auto instance = deserialize_instance(*bytes);
-    if (!instance) return std::unexpected(launcher_error_from_json(instance.error()));
+    const auto held = state.instance_folders.lock(*folder);
+    auto instance = read_instance_record(*folder);
+    if (!instance) return std::unexpected(instance.error());
     instance->version = version;
     if (auto written = write_instance_file(*folder, *instance); !written) return std::unexpected(written.error());
     return std::move(*instance);
@@ -65,13 +57,13 @@ Answer list_instances_command(CommandContext& ctx) { return answer(list_instance
 Answer create_instance_command(CommandContext& ctx) {
     HADREL_ARG(name, std::string, ctx, "name");
     HADREL_ARG(version, std::string, ctx, "version");
-    return answer(create(ctx.app, name, version));
+    return answer(create(ctx.app, ctx.state, name, version));
 }
 
 Answer update_instance_version_command(CommandContext& ctx) {
     HADREL_ARG(instance_id, std::string, ctx, "instanceId");
     HADREL_ARG(version, std::string, ctx, "version");
-    return answer(update_version(ctx.app, instance_id, version));
+    return answer(update_version(ctx.app, ctx.state, instance_id, version));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ Answer install_modloader(CommandContext& ctx) {
     if (!folder) return fail(std::move(folder).error());
     auto instance = read_instance_record(*folder);
     if (!instance) return fail(std::move(instance).error());
-    auto info = install_loader(ctx.app, ctx.state.endpoints, *folder, *instance, loader);
+    auto info = install_loader(ctx.app, ctx.state.endpoints, ctx.state.instance_folders, *folder, *instance, loader);
     if (!info) return fail(std::move(info).error());
     return info_answer(*info);
 }
@@ -40,6 +40,7 @@ Answer uninstall_modloader(CommandContext& ctx) {
     HADREL_ARG(instance_id, std::string, ctx, "instanceId");
     auto folder = load_instance(ctx.app, instance_id);
     if (!folder) return fail(std::move(folder).error());
+    const auto held = ctx.state.instance_folders.lock(*folder);
     if (auto done = uninstall_loader(*folder); !done) return fail(std::move(done).error());
     return null_answer();
 }

@@ -37,7 +37,8 @@ Answer modrinth_install(CommandContext& ctx) {
     const ModInstallRequest request{std::move(instance_id), std::move(project_id), std::move(game_version),
                                     std::move(loader)};
     const net::HttpClient client;
-    auto installed = install_modrinth_mod(ctx.app, client, modrinth_v2_base(ctx.state.endpoints.modrinth_api), request);
+    auto installed = install_modrinth_mod(ctx.app, ctx.state.mod_files, client,
+                                          modrinth_v2_base(ctx.state.endpoints.modrinth_api), request);
     if (!installed) return fail(std::move(installed).error());
     return serialize_installed_mod(*installed);
 }

@@ -34,6 +34,8 @@ std::string io_error_text(const std::error_code& ec) {
     return fmt::format("{} (os error {})", ec.message(), ec.value());
 }
 
+LauncherError not_regular_file_error() { return new_launcher_error(ErrorCode::io_error, "Not a regular file"); }
+
 LauncherError launcher_error_from_io(const std::error_code& ec) {
     return LauncherError{ErrorCode::io_error, io_error_text(ec)};
 }

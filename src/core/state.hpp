@@ -7,6 +7,7 @@
 
 #include "core/game_process.hpp"
 #include "core/game_watchers.hpp"
+#include "core/keyed_locks.hpp"
 #include "core/poisonable_mutex.hpp"
 #include "core/settings.hpp"
 #include "host/endpoints.hpp"
@@ -38,6 +39,14 @@ struct AppState {
     std::mutex java_install;
     // One Visual C++ runtime install at a time.
     std::mutex vcredist_install;
+    // Held by create_instance from its choice of a free id until the new record is written, so
+    // that two creations never take the same folder.
+    std::mutex instance_creation;
+    // One lock per instance folder, held by every command that rewrites its "instance.json" from
+    // its read of the record to its write (and by a loader install over its three files).
+    KeyedLocks instance_folders;
+    // One lock per mod file, held by a mod install from its check of the target to its move.
+    KeyedLocks mod_files;
     // Base addresses of the outside services; set once at start-up, read-only afterwards.
     host::ServiceEndpoints endpoints;
     // The watchers of the running game, which outlive the launch command. Declared last so that it

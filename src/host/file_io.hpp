@@ -10,6 +10,8 @@
 
 namespace hadrel::host {
 
+// Reads a regular file only, and never waits on the open: anything else under the name (a FIFO,
+// a device, a socket) is "IO_ERROR" with not_regular_file_error().
 Expected<std::string> read_file(const std::filesystem::path& path);
 
 // Creates or replaces the file's whole content in place.

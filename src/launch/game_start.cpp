@@ -74,7 +74,7 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
     if (!started) return std::unexpected(started.error());
 
     store_running_game(*state.running_game, started->process);
-    record_last_played(folders.instance, instance, local_date_time_now());
+    record_last_played(state, folders.instance, instance, local_date_time_now());
 
     state.game_watchers.spawn([app, pipe = std::make_shared<std::optional<host::PipeReader>>(
                                         std::move(started->stdout_pipe))]() mutable {

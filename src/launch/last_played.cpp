@@ -19,8 +19,9 @@ std::string local_date_time_now() {
     return std::string(text, n);
 }
 
-void record_last_played(const std::filesystem::path& instance_folder, const Instance& fallback,
+void record_last_played(AppState& state, const std::filesystem::path& instance_folder, const Instance& fallback,
                         const std::string& when) {
+    const auto held = state.instance_folders.lock(instance_folder);
     const auto file = instance_folder / kInstanceFileName;
     Instance record = fallback;
     if (auto bytes = host::read_file(file))

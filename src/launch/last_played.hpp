@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/state.hpp"
 #include "instances/instance_store.hpp"
 
 namespace hadrel {
@@ -14,8 +15,8 @@ std::string local_date_time_now();
 // Reads "instance.json" in the folder again and changes only its `lastPlayed`, so that changes
 // another command made while the game was prepared (a loader, a version) are kept; when it cannot
 // be read, `fallback` is written with the new time. The file is replaced through a temporary file.
-// Every failure is dropped: the game runs whatever happens here.
-void record_last_played(const std::filesystem::path& instance_folder, const Instance& fallback,
+// Every failure is dropped: the game runs whatever happens here. Holds the folder's lock.
+void record_last_played(AppState& state, const std::filesystem::path& instance_folder, const Instance& fallback,
                         const std::string& when);
 
 }  // namespace hadrel

@@ -3,8 +3,9 @@
 #include <fmt/format.h>
 
 #include "core/log.hpp"
-#include "host/file_io.hpp"
+#include "instances/instance_record.hpp"
 #include "mods/loader_profile_fetch.hpp"
+#include "mods/replace_together.hpp"
 #include "net/http_client.hpp"
 #include "versions/loader_profile.hpp"
 
@@ -23,8 +24,8 @@ Expected<FetchedLoaderProfile> fetch_profile(const net::HttpClient& client, cons
 }  // namespace
 
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           const std::filesystem::path& instance_folder, Instance& instance,
-                                           std::string_view loader) {
+                                           KeyedLocks& folder_locks, const std::filesystem::path& instance_folder,
+                                           const Instance& instance, std::string_view loader) {
     const net::HttpClient client = net::HttpClient::with_connect_timeout(net::kConnectTimeout);
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установка {} для Minecraft {}…", loader, instance.version));
@@ -34,13 +35,18 @@ Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::Ser
     auto profile = read_loader_profile(fetched->text);
     if (!profile) return std::unexpected(launcher_error_from_json(profile.error()));
 
-    if (auto written = host::write_file_atomic(instance_folder / kLoaderProfileFileName, fetched->text); !written)
-        return std::unexpected(written.error());
-    instance.loader = std::string(loader);
-    if (auto written = write_instance_file(instance_folder, instance); !written) return std::unexpected(written.error());
+    // The lock is taken only now, never over the download, so a stalled service holds up no other
+    // command of this instance. The record is read again under it: only `loader` changes.
+    const auto held = folder_locks.lock(instance_folder);
+    auto record = read_instance_record(instance_folder);
+    if (!record) return std::unexpected(record.error());
+    record->loader = std::string(loader);
     LoaderInstallInfo info{std::string(loader), std::move(fetched->version), profile->id};
-    if (auto written = host::write_file_atomic(instance_folder / kLoaderInfoFileName,
-                                               serialize_loader_install_info(info, json::Layout::pretty));
+    // "instance.json" last: until it names the loader, the instance is the old one throughout.
+    if (auto written = replace_together(
+            {{instance_folder / kLoaderInfoFileName, serialize_loader_install_info(info, json::Layout::pretty)},
+             {instance_folder / kLoaderProfileFileName, std::move(fetched->text)},
+             {instance_folder / kInstanceFileName, instance_to_pretty_json(*record)}});
         !written)
         return std::unexpected(written.error());
 

@@ -8,6 +8,7 @@
 
 #include "core/app_handle.hpp"
 #include "core/error.hpp"
+#include "core/keyed_locks.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
 #include "mods/loader_info.hpp"
@@ -15,11 +16,12 @@
 namespace hadrel {
 
 // `loader` is "fabric", "forge" or "neoforge", exactly; anything else is "UNKNOWN_LOADER". The
-// record's `loader` is set to it and the record written to the folder's "instance.json". Every
-// file is replaced through a temporary file; nothing is written before the profile has read as a
-// loader profile.
+// profile is fetched for `instance.version`; then, holding the folder's lock in `folder_locks`,
+// "modloader-info.json", "modloader.json" and, last, the folder's "instance.json" (read again, with
+// only its `loader` changed) are replaced together: a failure at any of them leaves all three as
+// they were. Nothing is written before the profile has read as a loader profile.
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           const std::filesystem::path& instance_folder, Instance& instance,
-                                           std::string_view loader);
+                                           KeyedLocks& folder_locks, const std::filesystem::path& instance_folder,
+                                           const Instance& instance, std::string_view loader);
 
 }  // namespace hadrel

@@ -8,7 +8,8 @@
 
 namespace hadrel {
 
-// Rewrites "instance.json" first; only then removes "modloader.json" and "modloader-info.json"
+// The caller holds the folder's lock. Rewrites "instance.json" first (read again, only `loader`
+// changed); only then removes "modloader.json" and "modloader-info.json"
 // (a missing one is fine). Both removals are tried; a loader file still there afterwards is
 // "IO_ERROR" with its removal's failure, since the launch would go on merging a profile left behind.
 Expected<void> uninstall_loader(const std::filesystem::path& instance_folder);

@@ -110,8 +110,14 @@ Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file
     if (auto made = host::create_dirs(target.parent_path()); !made) return std::unexpected(made.error());
     ModFileSink sink(target);
     const net::TransferEnd end = client.get_stream(file.url, sink);
-    auto actual = sink.finish(end);
-    if (!actual) return std::unexpected(std::move(actual).error());
+    auto received = sink.finish(end);
+    if (!received) return std::unexpected(std::move(received).error());
+    // The bytes received, then the bytes the file holds on disk: only these are moved into place.
+    auto actual = sha1_equal(*received, file.hashes.sha1) ? file_sha1_hex(sink.part().path()) : std::move(received);
+    if (!actual) {
+        sink.part().discard();
+        return std::unexpected(std::move(actual).error());
+    }
     if (!sha1_equal(*actual, file.hashes.sha1)) {
         sink.part().discard();
         return std::unexpected(
@@ -121,8 +127,9 @@ Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file
     return sink.part().move_to(target);
 }
 
-Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, const net::HttpClient& client,
-                                            std::string_view api_base, const ModInstallRequest& request) {
+Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, KeyedLocks& file_locks,
+                                            const net::HttpClient& client, std::string_view api_base,
+                                            const ModInstallRequest& request) {
     const std::string url = net::url_with_query(fmt::format("{}/project/{}/version", api_base, request.projectId),
                                                 version_query_pairs(request.gameVersion, request.loader));
     auto versions = client.get_json(url, &read_mod_versions);
@@ -144,8 +151,12 @@ Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, const net::Htt
 
     auto mods_dir = instance_mods_dir(app, request.instanceId);
     if (!mods_dir) return std::unexpected(mods_dir.error());
-    if (auto fetched = fetch_mod_file(client, *file, *mods_dir / name); !fetched)
-        return std::unexpected(fetched.error());
+    {
+        // Two installs of one file would share its temporary file and race on the target.
+        const auto held = file_locks.lock(*mods_dir / name);
+        if (auto fetched = fetch_mod_file(client, *file, *mods_dir / name); !fetched)
+            return std::unexpected(fetched.error());
+    }
 
     emit_game_log(app, LogLevel::info, "modrinth",
                   fmt::format("Установлен мод {} ({}) в профиль {}", name, version->versionNumber, request.instanceId));

@@ -10,6 +10,7 @@
 
 #include "core/app_handle.hpp"
 #include "core/error.hpp"
+#include "core/keyed_locks.hpp"
 #include "mods/modrinth_records.hpp"
 #include "mods/mods_folder.hpp"
 #include "net/http_client.hpp"
@@ -39,13 +40,16 @@ const ModFile* choose_mod_file(const ModVersion& version);
 std::string bytes_sha1_hex(std::string_view bytes);
 
 // Leaves a target whose bytes already have the file's SHA-1 as it is; otherwise downloads the
-// file into "<target>.part", hashing each piece as it is written, and moves it over the target
-// only when the digest matches ("SHA1_MISMATCH" removes the temporary file).
+// file into "<target>.part", hashing each piece as it is written, reads the closed file back and
+// moves it over the target only when both digests match ("SHA1_MISMATCH" removes the temporary
+// file). The caller holds the target's lock.
 Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file, const std::filesystem::path& target);
 
 // The whole install: version list from <api_base>/project/<id>/version, choice, download, one
-// "modrinth" log line. Answers the reduced file name and the size the service gave.
-Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, const net::HttpClient& client,
-                                            std::string_view api_base, const ModInstallRequest& request);
+// "modrinth" log line. Answers the reduced file name and the size the service gave. The download
+// holds the target's lock in `file_locks`.
+Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, KeyedLocks& file_locks,
+                                            const net::HttpClient& client, std::string_view api_base,
+                                            const ModInstallRequest& request);
 
 }  // namespace hadrel

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <openssl/evp.h>
@@ -54,12 +55,17 @@ Expected<std::string> file_sha1_hex(const std::filesystem::path& path) {
     const auto io_failure = [](int err) {
         return std::unexpected(launcher_error_from_io(std::error_code(err, std::generic_category())));
     };
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Like every read of ours: never waits on the open, and hashes a regular file only.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return io_failure(errno);
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
+    struct stat metadata {};
+    if (::fstat(fd, &metadata) != 0) return io_failure(errno);
+    if (S_ISDIR(metadata.st_mode)) return io_failure(EISDIR);
+    if (!S_ISREG(metadata.st_mode)) return std::unexpected(not_regular_file_error());
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     Sha1 sha1;
     std::vector<char> buffer(256 * 1024);

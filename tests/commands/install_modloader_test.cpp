@@ -14,6 +14,7 @@
 #include "support/archive_maker.hpp"
 #include "support/command_call.hpp"
 #include "support/fake_server.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
@@ -253,25 +254,36 @@ TEST_F(InstallModloaderTest, UnknownInstanceIsRefusedBeforeAnything) {
     EXPECT_TRUE(sink.events().empty());
 }
 
-TEST_F(InstallModloaderTest, FailedWritesLeaveWhatWasWrittenBefore) {
+TEST_F(InstallModloaderTest, AFailedWriteLeavesTheInstanceAsItWas) {
+    // A fabric install is in place; a forge install whose files cannot all be written must keep it.
     serve_fabric();
-    const std::string record = file("instance.json");
+    ASSERT_EQ(install("fabric").kind, commands::Reply::Kind::ok);
+    const auto before = folder_snapshot(folder());
+    const auto names = [&] {
+        std::set<std::string> out;
+        for (const auto& [name, content] : folder_snapshot(folder())) out.insert(name);
+        return out;
+    };
+    const std::set<std::string> fabric_names = names();
 
-    ASSERT_TRUE(host::create_dirs(folder() / "modloader.json"));
-    EXPECT_EQ(failure_of(install("fabric")), "IO_ERROR: Is a directory (os error 21)");
-    EXPECT_EQ(file("instance.json"), record);
-    EXPECT_FALSE(fs::exists(folder() / "modloader-info.json"));
-    fs::remove(folder() / "modloader.json");
+    // A profile larger than the file size cap fails after "modloader-info.json" was replaced.
+    std::string big_profile(kForgeProfile);
+    big_profile.insert(big_profile.find("\"libraries\""), fmt::format(R"("padding":"{}",)", std::string(8000, 'p')));
+    serve_forge(installer(big_profile));
+    {
+        const FileSizeLimit cap(4000);
+        EXPECT_EQ(failure_of(install("forge")), "IO_ERROR: File too large (os error 27)");
+    }
+    EXPECT_EQ(folder_snapshot(folder()), before);
+    EXPECT_EQ(names(), fabric_names);  // no temporary file left beside the targets
 
+    // A folder where a loader file goes fails before anything is written.
+    ASSERT_TRUE(host::remove_file(folder() / "modloader-info.json"));
     ASSERT_TRUE(host::create_dirs(folder() / "modloader-info.json"));
-    EXPECT_EQ(failure_of(install("fabric")), "IO_ERROR: Is a directory (os error 21)");
-    EXPECT_EQ(file("modloader.json"), kFabricProfile);
+    const auto with_folder = folder_snapshot(folder());
+    EXPECT_EQ(failure_of(install("forge")), "IO_ERROR: Is a directory (os error 21)");
+    EXPECT_EQ(folder_snapshot(folder()), with_folder);
     EXPECT_EQ(stored().loader, "fabric");
-    EXPECT_TRUE(fs::is_directory(folder() / "modloader-info.json"));
-    // No temporary file is left beside the targets.
-    std::set<std::string> names;
-    for (const auto& [name, content] : folder_snapshot(folder())) names.insert(name);
-    EXPECT_EQ(names, (std::set<std::string>{"instance.json", "modloader-info.json", "modloader.json", "mods"}));
 }
 
 }  // namespace

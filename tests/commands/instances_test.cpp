@@ -82,15 +82,48 @@ TEST_F(InstanceCommandsTest, NameWhoseFolderHoldsAnInstanceGetsTheNextFreeId) {
     EXPECT_EQ(stored("My_World"), first);
     EXPECT_EQ(stored("My_World-2").name, "My_World");
     EXPECT_EQ(stored("My_World-2").path, (instances() / "My_World-2").string());
-    // A folder without a readable record is free to use.
-    ASSERT_TRUE(host::create_dirs(instances() / "Empty" / "saves"));
-    EXPECT_EQ(create("Empty").id, "Empty");
 }
 
-TEST_F(InstanceCommandsTest, FolderThatCannotBeMadeIsIoError) {
-    ASSERT_TRUE(host::create_dirs(instances()));
+TEST_F(InstanceCommandsTest, IdIsFreeOnlyWithoutAnEntryOfThatNameAndWithoutAnInstanceCarryingIt) {
+    list();  // makes the default instance, id "hadrel-survival" in the folder "Hadrel Survival"
     ASSERT_TRUE(host::write_file(instances() / "Blocked", "a file"));
-    const Reply reply = call("create_instance", R"({"name":"Blocked","version":"1.21"})");
+    ASSERT_TRUE(host::create_dirs(instances() / "Empty" / "saves"));
+    std::filesystem::create_directory_symlink(instances() / "nowhere", instances() / "Dangling");
+    const std::pair<std::string, std::string> cases[] = {
+        {"hadrel-survival", "hadrel-survival-2"},
+        {"Blocked", "Blocked-2"},
+        {"Empty", "Empty-2"},  // a folder without a record is someone's, too
+        {"Dangling", "Dangling-2"},
+    };
+    for (const auto& [name, id] : cases) {
+        const Instance made = create(name);
+        EXPECT_EQ(made.id, id) << name;
+        EXPECT_EQ(stored(id), made) << name;
+    }
+    EXPECT_EQ(host::read_file(instances() / "Blocked").value_or(""), "a file");
+    EXPECT_FALSE(std::filesystem::exists(instances() / "Empty" / "instance.json"));
+    // Play on the default still finds the default.
+    EXPECT_EQ(stored("Hadrel Survival").name, "Hadrel Survival");
+}
+
+TEST_F(InstanceCommandsTest, NameTooLongForTheFileSystemIsInvalidName) {
+    const Reply reply = call("create_instance", string_args({{"name", std::string(300, 'x')}, {"version", "1"}}));
+    EXPECT_EQ(reply.body, error("INVALID_NAME", "Слишком длинное имя профиля"));
+    // 128 Cyrillic letters are 256 bytes, one more than a name may have here.
+    std::string cyrillic;
+    for (int i = 0; i < 128; ++i) cyrillic += "ж";
+    EXPECT_EQ(call("create_instance", string_args({{"name", cyrillic}, {"version", "1"}})).body,
+              error("INVALID_NAME", "Слишком длинное имя профиля"));
+    EXPECT_EQ(create(std::string(255, 'y')).id, std::string(255, 'y'));
+    // The same name again would need the id "{255 bytes}-2".
+    EXPECT_EQ(call("create_instance", string_args({{"name", std::string(255, 'y')}, {"version", "1"}})).body,
+              error("INVALID_NAME", "Слишком длинное имя профиля"));
+}
+
+TEST_F(InstanceCommandsTest, InstancesFolderThatIsAFileIsIoError) {
+    ASSERT_TRUE(host::create_dirs(folders.app_data()));
+    ASSERT_TRUE(host::write_file(instances(), "a file"));
+    const Reply reply = call("create_instance", R"({"name":"Any","version":"1.21"})");
     EXPECT_EQ(failure_of(reply), "IO_ERROR: Not a directory (os error 20)");
 }
 

@@ -24,6 +24,16 @@ TEST(InstanceDirName, KeepsLettersNumbersAndHyphensOnly) {
     for (const auto& [name, id] : cases) EXPECT_EQ(instance_dir_name(name), id) << name;
 }
 
+TEST(InstanceDirName, WindowsDeviceNamesGetAnUnderscore) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"CON", "CON_"},       {"nul", "nul_"},   {"Aux", "Aux_"},   {"PRN", "PRN_"},
+        {"COM1", "COM1_"},     {"lpt9", "lpt9_"}, {"COM¹", "COM¹_"}, {"LPT³", "LPT³_"},
+        {"CON.txt", "CON_txt"},  // not a device name once the "." is gone
+        {"CONSOLE", "CONSOLE"},  {"COM10", "COM10"}, {"COM", "COM"},  {"NUL 2", "NUL_2"},
+    };
+    for (const auto& [name, id] : cases) EXPECT_EQ(instance_dir_name(name), id) << name;
+}
+
 TEST(InstanceDirName, DefaultLoaderIsVanilla) { EXPECT_EQ(default_loader(), "vanilla"); }
 
 }  // namespace

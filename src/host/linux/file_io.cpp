@@ -54,8 +54,14 @@ Expected<void> write_to(const std::filesystem::path& path, std::string_view byte
 }  // namespace
 
 Expected<std::string> read_file(const std::filesystem::path& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that a FIFO or a device under the name cannot stall the open; only a
+    // regular file is read (a folder keeps its "Is a directory" failure).
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) return std::unexpected(errno_error(errno));
+    struct stat metadata {};
+    if (::fstat(fd.get(), &metadata) != 0) return std::unexpected(errno_error(errno));
+    if (S_ISDIR(metadata.st_mode)) return std::unexpected(errno_error(EISDIR));
+    if (!S_ISREG(metadata.st_mode)) return std::unexpected(not_regular_file_error());
     std::string out;
     char buf[65536];
     for (;;) {

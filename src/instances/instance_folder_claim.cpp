@@ -1,0 +1,61 @@
+#include "instances/instance_folder_claim.hpp"
+
+#include <set>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "host/file_io.hpp"
+#include "instances/folder_listing.hpp"
+#include "instances/instance_store.hpp"
+
+namespace hadrel {
+namespace {
+
+// The ids of every readable instance, whatever its folder is called (the default instance lives
+// in "Hadrel Survival" with the id "hadrel-survival").
+Expected<std::set<std::string>> listed_ids(const std::filesystem::path& instances) {
+    auto listing = list_folder(instances);
+    if (!listing) return std::unexpected(listing.error());
+    if (listing->error) return std::unexpected(launcher_error_from_io(*listing->error));
+    std::set<std::string> ids;
+    for (const auto& entry : listing->entries) {
+        auto bytes = host::read_file(entry.path() / kInstanceFileName);
+        if (!bytes) continue;
+        if (auto instance = deserialize_instance(*bytes)) ids.insert(std::move(instance->id));
+    }
+    return ids;
+}
+
+bool is_name_too_long(const std::error_code& ec) {
+    if (ec == std::errc::filename_too_long) return true;
+#ifdef _WIN32
+    if (ec == std::error_code(206, std::system_category())) return true;  // ERROR_FILENAME_EXCED_RANGE
+#endif
+    return false;
+}
+
+// An entry of that name is there already: a folder (no error, nothing made) or anything else.
+bool is_taken(const std::error_code& ec) {
+    return ec == std::errc::file_exists || ec == std::errc::not_a_directory;
+}
+
+}  // namespace
+
+Expected<std::string> claim_instance_folder(const std::filesystem::path& instances, const std::string& wanted) {
+    auto ids = listed_ids(instances);
+    if (!ids) return std::unexpected(ids.error());
+    for (unsigned n = 1;; ++n) {
+        std::string candidate = n == 1 ? wanted : fmt::format("{}-{}", wanted, n);
+        if (ids->contains(candidate)) continue;
+        std::error_code ec;
+        const bool made = std::filesystem::create_directory(instances / candidate, ec);
+        if (made) return candidate;
+        if (!ec || is_taken(ec)) continue;
+        if (is_name_too_long(ec))
+            return std::unexpected(new_launcher_error(ErrorCode::invalid_name, "Слишком длинное имя профиля"));
+        return std::unexpected(launcher_error_from_io(ec));
+    }
+}
+
+}  // namespace hadrel
