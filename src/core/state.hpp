@@ -2,14 +2,17 @@
 // The one piece of process-wide shared state, handed to every command that asks for it.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
+#include "core/cancel_flags.hpp"
 #include "core/game_process.hpp"
 #include "core/game_watchers.hpp"
 #include "core/poisonable_mutex.hpp"
 #include "core/settings.hpp"
 #include "host/endpoints.hpp"
+#include "net/http_client.hpp"
 
 namespace hadrel {
 
@@ -38,8 +41,13 @@ struct AppState {
     std::mutex java_install;
     // One Visual C++ runtime install at a time.
     std::mutex vcredist_install;
+    // The flags of JDK downloads started by download_java; cancel_launch raises them with its own.
+    CancelFlags java_download_cancels;
     // Base addresses of the outside services; set once at start-up, read-only afterwards.
     host::ServiceEndpoints endpoints;
+    // How long a request may receive nothing before it fails; set once at start-up (tests shorten
+    // it), read-only afterwards.
+    std::chrono::milliseconds request_stall_limit = net::kStallLimit;
     // The watchers of the running game, which outlive the launch command. Declared last so that it
     // is destroyed first: it stops the game and waits for its watchers while all they use is there.
     GameWatchers game_watchers{running_game};

@@ -49,7 +49,7 @@ public:
         const std::optional<DownloadArtifact> from_maven = listed ? std::nullopt : library_from_maven(library);
         const DownloadArtifact* artifact = listed ? listed : (from_maven ? &*from_maven : nullptr);
         if (artifact) {
-            if (const auto target = add_library_file(*artifact)) {
+            if (const auto target = add_library_file(library, *artifact)) {
                 if (natives_only)
                     plan_.natives.push_back(*target);
                 else
@@ -69,11 +69,11 @@ public:
 
 private:
     // The target of a library file, listed once; none when its path would leave the folder.
-    std::optional<std::filesystem::path> add_library_file(const DownloadArtifact& artifact) {
+    std::optional<std::filesystem::path> add_library_file(const Library& library, const DownloadArtifact& artifact) {
         auto target = join_safe_relative(libraries_dir_, artifact.path);
         if (!target) return std::nullopt;
         if (add_download_item(plan_.downloads, targets_, artifact, *target) && artifact.sha1.empty())
-            plan_.unverified.push_back(plan_.downloads.size() - 1);
+            plan_.unverified.push_back(UnverifiedLibrary{plan_.downloads.size() - 1, library.name});
         return target;
     }
 
@@ -84,7 +84,7 @@ private:
         const auto& classifiers = *library.downloads->classifiers;
         const auto found = classifiers.find(*key);
         if (found == classifiers.end()) return;
-        if (const auto target = add_library_file(found->second)) plan_.natives.push_back(*target);
+        if (const auto target = add_library_file(library, found->second)) plan_.natives.push_back(*target);
     }
 
     const std::filesystem::path& libraries_dir_;
