@@ -86,28 +86,23 @@ void Transfer::reset_response() {
 
 // Both callbacks run inside libcurl, which an exception must never cross: one thrown by a sink
 // ends the transfer as a body error.
-std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+std::size_t Transfer::guarded(void* self, char* data, std::size_t n, bool (Transfer::*step)(std::string_view)) {
     auto* t = static_cast<Transfer*>(self);
-    const std::size_t n = size * count;
     t->last_activity_ = std::chrono::steady_clock::now();
     try {
-        return t->header_line(std::string_view(data, n)) ? n : 0;
+        return (t->*step)(std::string_view(data, n)) ? n : 0;
     } catch (...) {
         t->failure_ = body_error();
         return 0;
     }
 }
 
+std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
+    return guarded(self, data, size * count, &Transfer::header_line);
+}
+
 std::size_t Transfer::on_write(char* data, std::size_t size, std::size_t count, void* self) {
-    auto* t = static_cast<Transfer*>(self);
-    const std::size_t n = size * count;
-    t->last_activity_ = std::chrono::steady_clock::now();
-    try {
-        return t->body_chunk(std::string_view(data, n)) ? n : 0;
-    } catch (...) {
-        t->failure_ = body_error();
-        return 0;
-    }
+    return guarded(self, data, size * count, &Transfer::body_chunk);
 }
 
 bool Transfer::body_chunk(std::string_view bytes) {

@@ -45,6 +45,7 @@ public:
 private:
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t on_write(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t guarded(void* self, char* data, std::size_t n, bool (Transfer::*step)(std::string_view));
     bool header_line(std::string_view line);
     bool body_chunk(std::string_view bytes);
     void reset_response();
