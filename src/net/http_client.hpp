@@ -45,7 +45,7 @@ struct ClientSettings {
 
 class HttpClient {
 public:
-    // Proxies as the environment gives them now; no time limit.
+    // Proxies as the environment gives them now; no connect time-out, the default stall limit.
     HttpClient();
     explicit HttpClient(ClientSettings settings) : settings_(std::move(settings)) {}
     // Proxies from the environment and the given connect time-out.
