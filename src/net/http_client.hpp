@@ -57,7 +57,6 @@ public:
     HttpClient with_stall_limit(std::chrono::milliseconds limit) const;
 
     const ClientSettings& settings() const { return settings_; }
-    bool cancel_raised() const { return settings_.cancel && settings_.cancel->load(); }
 
     // GET with the body delivered to the sink. Blocks until the transfer ends.
     TransferEnd get_stream(std::string_view url, BodySink& sink) const;
