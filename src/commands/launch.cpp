@@ -92,6 +92,7 @@ Answer launch_game(CommandContext& ctx) {
 
 Answer cancel_launch(CommandContext& ctx) {
     ctx.state.cancel_requested->store(true);
+    ctx.state.java_download_cancels.raise_all();
     {
         RunningGameSlot& slot = *ctx.state.running_game;
         std::lock_guard lock(slot.mutex);

@@ -31,7 +31,8 @@ Answer install_modloader(CommandContext& ctx) {
     if (!folder) return fail(std::move(folder).error());
     auto instance = read_instance_record(*folder);
     if (!instance) return fail(std::move(instance).error());
-    auto info = install_loader(ctx.app, ctx.state.endpoints, ctx.state.instance_folders, *folder, *instance, loader);
+    auto info = install_loader(ctx.app, ctx.state.endpoints, ctx.state.request_stall_limit, ctx.state.instance_folders,
+                               *folder, *instance, loader);
     if (!info) return fail(std::move(info).error());
     return info_answer(*info);
 }

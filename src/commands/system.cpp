@@ -1,8 +1,5 @@
 // detect_java and download_java.
 
-#include <atomic>
-#include <memory>
-
 #include "commands/command_table.hpp"
 #include "download/progress.hpp"
 #include "java/java.hpp"
@@ -29,9 +26,10 @@ Answer download_java(CommandContext& ctx) {
         if (!guard) return fail(new_launcher_error(ErrorCode::lock_error, "Не удалось прочитать настройки"));
         settings = **guard;
     }
-    // A flag of its own: one left set by an earlier cancel_launch must not stop this download, and
-    // nothing on the page cancels it.
-    const ProgressTracker tracker = progress_new(std::make_shared<std::atomic<bool>>(false));
+    // A fresh flag of its own, registered while the download runs: a cancel_launch sent before it
+    // started cannot stop it, one sent while it runs does.
+    const CancelFlags::Registration cancel = ctx.state.java_download_cancels.add();
+    const ProgressTracker tracker = progress_new(cancel.flag());
     auto installed = ensure_java(ctx.app, ctx.state, settings, tracker, 21, true);
     if (!installed) return fail(std::move(installed).error());
     return json_answer(to_java_info(std::move(*installed)));

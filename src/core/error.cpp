@@ -40,6 +40,7 @@ LauncherError launcher_error_from_io(const std::error_code& ec) {
     return LauncherError{ErrorCode::io_error, io_error_text(ec)};
 }
 LauncherError launcher_error_from_http(const net::HttpError& e) {
+    if (e.cancelled) return launch_cancelled_error();
     return LauncherError{ErrorCode::network_error, e.text};
 }
 LauncherError launcher_error_from_json(const json::JsonError& e) {

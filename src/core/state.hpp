@@ -2,15 +2,18 @@
 // The one piece of process-wide shared state, handed to every command that asks for it.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
+#include "core/cancel_flags.hpp"
 #include "core/game_process.hpp"
 #include "core/game_watchers.hpp"
 #include "core/keyed_locks.hpp"
 #include "core/poisonable_mutex.hpp"
 #include "core/settings.hpp"
 #include "host/endpoints.hpp"
+#include "net/http_client.hpp"
 
 namespace hadrel {
 
@@ -47,8 +50,13 @@ struct AppState {
     KeyedLocks instance_folders;
     // One lock per mod file, held by a mod install from its check of the target to its move.
     KeyedLocks mod_files;
+    // The flags of JDK downloads started by download_java; cancel_launch raises them with its own.
+    CancelFlags java_download_cancels;
     // Base addresses of the outside services; set once at start-up, read-only afterwards.
     host::ServiceEndpoints endpoints;
+    // How long a request may receive nothing before it fails; set once at start-up (tests shorten
+    // it), read-only afterwards.
+    std::chrono::milliseconds request_stall_limit = net::kStallLimit;
     // The watchers of the running game, which outlive the launch command. Declared last so that it
     // is destroyed first: it stops the game and waits for its watchers while all they use is there.
     GameWatchers game_watchers{running_game};

@@ -1,26 +1,49 @@
 #pragma once
 // A library whose record carries no SHA-1 would be fetched unchecked and then run by the JVM. Its
 // Maven repository publishes the digest beside the file as "{url}.sha1"; that digest is used
-// instead, and without it the library is not downloaded at all.
+// instead, and without it the library is not downloaded at all. Once a file has been verified
+// against a fetched digest, the digest is kept beside it as "{file}.sha1", so that a later launch
+// that finds the file in place needs no request for it.
 
+#include <cstddef>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error.hpp"
 #include "download/downloader.hpp"
+#include "download/progress.hpp"
 #include "net/http_client.hpp"
 
 namespace hadrel {
+
+// An item of a download list whose digest is to come from its repository.
+struct UnverifiedLibrary {
+    std::size_t item;     // index into the download list
+    std::string library;  // the library's name, for error texts
+};
 
 // The digest of a ".sha1" file: its first 40 characters after leading blanks, when all are
 // hexadecimal digits ("<digest>" or "<digest>  <file name>").
 std::optional<std::string> parse_companion_sha1(std::string_view body);
 
-// Fills the `sha1` of each listed item from "{url}.sha1". A request that fails, or a body that
-// holds no digest, is "NETWORK_ERROR" with the client's text, as the download itself would be.
-Expected<void> fetch_companion_sha1(std::span<DownloadItem> items, std::span<const std::size_t> unverified,
-                                    const net::HttpClient& client);
+// Where the digest of a verified file is kept: "{file}.sha1" beside it.
+std::filesystem::path kept_sha1_path(const std::filesystem::path& file);
+
+// Fills the `sha1` of each listed item: from the digest kept beside its file when the file is
+// there, else from "{url}.sha1", up to 8 requests at a time, counted by the tracker in the phase
+// "download". Returns the items whose digest was fetched. A request that fails, or a body that
+// holds no digest, is "NETWORK_ERROR" "{library}: {client's text}" and stops the other requests;
+// the cancel flag ends them all with "CANCELLED".
+Expected<std::vector<std::size_t>> fetch_companion_sha1(std::span<DownloadItem> items,
+                                                        std::span<const UnverifiedLibrary> unverified,
+                                                        const net::HttpClient& client, const ProgressTracker& tracker);
+
+// Keeps the digest of each listed (verified) item beside its file. A digest that cannot be written
+// is left out: the next launch fetches it again.
+void keep_companion_sha1(std::span<const DownloadItem> items, std::span<const std::size_t> fetched);
 
 }  // namespace hadrel

@@ -45,7 +45,8 @@ bool ItemDownload::on_chunk(std::string_view bytes) {
 }
 
 Expected<void> ItemDownload::finish(const net::TransferEnd& end) {
-    if (cancelled_ || (end.kind == net::TransferEnd::Kind::stopped && !failure_)) {
+    if (cancelled_ || end.kind == net::TransferEnd::Kind::cancelled ||
+        (end.kind == net::TransferEnd::Kind::stopped && !failure_)) {
         if (part_.is_open()) part_.discard();
         return std::unexpected(launch_cancelled_error());
     }

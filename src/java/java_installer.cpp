@@ -40,20 +40,24 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
     const fs::path java_dir = *dir / "java";
     if (auto made = host::create_dirs(java_dir); !made) return std::unexpected(made.error());
 
-    const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout);
+    // The release's metadata first: it names the package and its checksum, and a failure here
+    // costs no download. The tracker's cancel flag ends every request of the install.
+    const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout)
+                            .with_stall_limit(state.request_stall_limit)
+                            .cancelled_by(progress.cancel_requested);
+    auto package = fetch_jdk_package(client, state.endpoints.jdk, platform);
+    if (!package) return std::unexpected(package.error());
+
     const fs::path archive_path = java_dir / fmt::format("jdk-21{}", platform.jdk_archive_suffix);
     progress.start_phase(kJdkSizeEstimate, "java");
-    std::vector<DownloadItem> items{DownloadItem{jdk_download_url(state.endpoints.jdk, platform), archive_path, "",
-                                                 "Temurin JDK 21", kJdkSizeEstimate}};
+    std::vector<DownloadItem> items{DownloadItem{package->url, archive_path, "", "Temurin JDK 21", kJdkSizeEstimate}};
     if (auto downloaded = download_files(std::move(items), app, client, progress, "java"); !downloaded)
         return std::unexpected(downloaded.error());
 
     auto archive = host::read_file(archive_path);
     if (!archive) return std::unexpected(archive.error());
     // Nothing of an archive that fails its check is unpacked or kept.
-    auto published = fetch_jdk_checksum(client, state.endpoints.jdk, platform);
-    auto verified = published ? verify_jdk_archive(*archive, *published) : std::unexpected(published.error());
-    if (!verified) {
+    if (auto verified = verify_jdk_archive(*archive, package->sha256); !verified) {
         (void)host::remove_file(archive_path);
         return std::unexpected(verified.error());
     }

@@ -1,6 +1,7 @@
 #include "java/jdk_service.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -12,14 +13,18 @@
 namespace hadrel {
 namespace {
 
-// The parts of the service's release metadata that the check reads.
-struct JdkPackage {
+// The parts of the service's release metadata that the install reads.
+struct JdkPackageRecord {
     std::string checksum;
+    std::optional<std::string> link;
     static constexpr std::string_view json_name = "JdkPackage";
-    static constexpr auto json_fields() { return std::tuple{json::field("checksum", &JdkPackage::checksum)}; }
+    static constexpr auto json_fields() {
+        return std::tuple{json::field("checksum", &JdkPackageRecord::checksum),
+                          json::field("link", &JdkPackageRecord::link)};
+    }
 };
 struct JdkBinary {
-    JdkPackage package;
+    JdkPackageRecord package;
     static constexpr std::string_view json_name = "JdkBinary";
     static constexpr auto json_fields() { return std::tuple{json::field("package", &JdkBinary::package)}; }
 };
@@ -51,26 +56,27 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-std::string jdk_download_url(std::string_view service, const host::TargetPlatform& platform) {
-    return fmt::format("{}/v3/binary/latest/21/ga/{}/{}/jdk/hotspot/normal/eclipse", service, platform.jdk_os, kArch);
-}
-
 std::string jdk_metadata_url(std::string_view service, const host::TargetPlatform& platform) {
     return fmt::format("{}/v3/assets/latest/21/hotspot?architecture={}&image_type=jdk&os={}&vendor=eclipse", service,
                        kArch, platform.jdk_os);
 }
 
-Expected<std::string> fetch_jdk_checksum(const net::HttpClient& client, std::string_view service,
-                                         const host::TargetPlatform& platform) {
+Expected<JdkPackage> fetch_jdk_package(const net::HttpClient& client, std::string_view service,
+                                       const host::TargetPlatform& platform) {
     auto releases = client.get_json(jdk_metadata_url(service, platform), [](std::string_view body) {
         return json::read_document<std::vector<JdkRelease>>(body);
     });
-    if (!releases)
+    if (!releases) {
+        if (releases.error().cancelled) return std::unexpected(launch_cancelled_error());
         return std::unexpected(
-            install_failed(fmt::format("Не удалось получить контрольную сумму JDK: {}", releases.error().text)));
+            install_failed(fmt::format("Не удалось получить сведения о выпуске JDK: {}", releases.error().text)));
+    }
     if (releases->empty() || !is_sha256_text(releases->front().binary.package.checksum))
         return std::unexpected(install_failed("Служба JDK не сообщила контрольную сумму архива"));
-    return lower(releases->front().binary.package.checksum);
+    const JdkPackageRecord& package = releases->front().binary.package;
+    if (!package.link || package.link->empty())
+        return std::unexpected(install_failed("Служба JDK не сообщила адрес архива"));
+    return JdkPackage{*package.link, lower(package.checksum)};
 }
 
 Expected<void> verify_jdk_archive(std::string_view archive, std::string_view published_sha256) {

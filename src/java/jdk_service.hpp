@@ -1,7 +1,8 @@
 #pragma once
-// The JDK download service: where the JDK 21 package of a platform is, and the SHA-256 that the
-// service publishes for it, against which the downloaded archive is checked before any of it is
-// unpacked.
+// The JDK download service: its metadata of the latest JDK 21 release names the package of a
+// platform and the SHA-256 the service publishes for it, against which the downloaded archive is
+// checked before any of it is unpacked. The metadata is read first, so the package and its
+// checksum belong to one release and a metadata failure costs no download.
 
 #include <string>
 #include <string_view>
@@ -12,15 +13,19 @@
 
 namespace hadrel {
 
-// The latest JDK 21 package for the platform (the service answers with a redirect to the file).
-std::string jdk_download_url(std::string_view service, const host::TargetPlatform& platform);
-// The same release's metadata, which carries the package's checksum.
+// The latest JDK 21 release's metadata for the platform.
 std::string jdk_metadata_url(std::string_view service, const host::TargetPlatform& platform);
 
-// The published SHA-256 in lower case. "JAVA_INSTALL_FAILED" when it cannot be fetched or the
-// answer holds none.
-Expected<std::string> fetch_jdk_checksum(const net::HttpClient& client, std::string_view service,
-                                         const host::TargetPlatform& platform);
+// The package one release's metadata names.
+struct JdkPackage {
+    std::string url;     // where the archive is
+    std::string sha256;  // its published checksum, lower case
+};
+
+// "JAVA_INSTALL_FAILED" when the metadata cannot be fetched or names no package URL or no SHA-256;
+// "CANCELLED" when the client's cancel flag ended the request.
+Expected<JdkPackage> fetch_jdk_package(const net::HttpClient& client, std::string_view service,
+                                       const host::TargetPlatform& platform);
 
 // "JAVA_INSTALL_FAILED" unless the archive's SHA-256 is the published one.
 Expected<void> verify_jdk_archive(std::string_view archive, std::string_view published_sha256);

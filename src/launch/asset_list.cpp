@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
 #include <unordered_set>
 
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
 #include "json/utf8.hpp"
+#include "net/error_text.hpp"
+#include "net/http_client.hpp"
 
 namespace hadrel {
 namespace {
@@ -43,6 +46,10 @@ std::vector<DownloadItem> build_asset_list(const AssetIndex& index, const std::f
 Expected<std::vector<DownloadItem>> read_asset_list(const std::filesystem::path& index_file,
                                                     const std::filesystem::path& objects_dir,
                                                     std::string_view asset_store, std::vector<std::string>* skipped) {
+    // The index comes from the service like any other JSON document, and is held to the same limit.
+    std::error_code ec;
+    if (const auto size = std::filesystem::file_size(index_file, ec); !ec && size > net::kDocumentLimit)
+        return std::unexpected(launcher_error_from_http(net::decode_error()));
     auto text = host::read_file(index_file);
     if (!text) return std::unexpected(text.error());
     if (!json::is_valid_utf8(*text))

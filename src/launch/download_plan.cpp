@@ -81,7 +81,7 @@ private:
             return std::nullopt;
         }
         if (add_download_item(plan_.downloads, targets_, artifact, *target) && artifact.sha1.empty())
-            plan_.unverified.push_back(plan_.downloads.size() - 1);
+            plan_.unverified.push_back(UnverifiedLibrary{plan_.downloads.size() - 1, library.name});
         return target;
     }
 

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/platform.hpp"
 #include "versions/manifest.hpp"
@@ -23,7 +24,7 @@ struct DownloadPlan {
     std::vector<std::filesystem::path> natives;  // natives archives to unpack, in order
     // Items of `downloads` (by index) for library files whose record gives no SHA-1: their digest
     // must be fetched from the repository before they are downloaded.
-    std::vector<std::size_t> unverified;
+    std::vector<UnverifiedLibrary> unverified;
     // One log text per library file whose path was refused, naming the library and the path.
     std::vector<std::string> skipped;
 };

@@ -111,7 +111,10 @@ Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
 Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
                                   const Instance& instance, const ProgressTracker& tracker) {
     emit_game_log(app, LogLevel::system, "launcher", fmt::format("Подготовка профиля «{}»", instance.name));
-    const net::HttpClient client = net::HttpClient::with_connect_timeout(net::kConnectTimeout);
+    // The launch's cancel flag ends every request of the preparation, not only the downloads.
+    const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout)
+                            .with_stall_limit(state.request_stall_limit)
+                            .cancelled_by(tracker.cancel_requested);
 
     auto app_data = app.app_data_dir();
     if (!app_data) return std::unexpected(app_data.error());
@@ -141,10 +144,11 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
     for (const std::string& text : plan.skipped) emit_game_log(app, LogLevel::warn, "downloader", text);
     emit_game_log(app, LogLevel::info, "downloader",
                   fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", plan.downloads.size()));
-    if (!plan.unverified.empty())
-        if (auto digests = fetch_companion_sha1(plan.downloads, plan.unverified, client); !digests) return digests;
+    auto fetched_digests = fetch_companion_sha1(plan.downloads, plan.unverified, client, tracker);
+    if (!fetched_digests) return std::unexpected(fetched_digests.error());
     if (auto downloaded = download_files(plan.downloads, app, client, tracker, "download"); !downloaded)
         return downloaded;
+    keep_companion_sha1(plan.downloads, *fetched_digests);
 
     if (auto extracted = extract_natives(plan.natives, folders.natives); !extracted) return extracted;
     emit_game_log(app, LogLevel::info, "natives",

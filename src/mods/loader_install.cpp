@@ -24,9 +24,10 @@ Expected<FetchedLoaderProfile> fetch_profile(const net::HttpClient& client, cons
 }  // namespace
 
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           KeyedLocks& folder_locks, const std::filesystem::path& instance_folder,
-                                           const Instance& instance, std::string_view loader) {
-    const net::HttpClient client = net::HttpClient::with_connect_timeout(net::kConnectTimeout);
+                                           std::chrono::milliseconds stall_limit, KeyedLocks& folder_locks,
+                                           const std::filesystem::path& instance_folder, const Instance& instance,
+                                           std::string_view loader) {
+    const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout).with_stall_limit(stall_limit);
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установка {} для Minecraft {}…", loader, instance.version));
 

@@ -3,6 +3,7 @@
 // "modloader.json", its "instance.json" names the loader, and "modloader-info.json" records the
 // install. The loader's libraries are left to the next launch.
 
+#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -20,8 +21,10 @@ namespace hadrel {
 // "modloader-info.json", "modloader.json" and, last, the folder's "instance.json" (read again, with
 // only its `loader` changed) are replaced together: a failure at any of them leaves all three as
 // they were. Nothing is written before the profile has read as a loader profile.
+// A request that receives nothing for `stall_limit` fails.
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           KeyedLocks& folder_locks, const std::filesystem::path& instance_folder,
-                                           const Instance& instance, std::string_view loader);
+                                           std::chrono::milliseconds stall_limit, KeyedLocks& folder_locks,
+                                           const std::filesystem::path& instance_folder, const Instance& instance,
+                                           std::string_view loader);
 
 }  // namespace hadrel

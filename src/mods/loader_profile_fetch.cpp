@@ -1,5 +1,6 @@
 #include "mods/loader_profile_fetch.hpp"
 
+#include <optional>
 #include <vector>
 
 #include <fmt/format.h>
@@ -23,14 +24,16 @@ struct MavenLoader {
 constexpr MavenLoader kForge{kForgeMavenPath, "forge", "Forge", true};
 constexpr MavenLoader kNeoForge{kNeoForgeMavenPath, "neoforge", "NeoForge", false};
 
-Expected<std::string> get_bytes(const net::HttpClient& client, const std::string& url) {
-    auto body = client.get_bytes(url);
+Expected<std::string> get_bytes(const net::HttpClient& client, const std::string& url,
+                                std::optional<std::size_t> limit = std::nullopt) {
+    auto body = client.get_bytes(url, limit);
     if (!body) return std::unexpected(launcher_error_from_http(body.error()));
     return std::move(*body);
 }
 
+// A text document (the Maven version list, a loader profile), of at most the document limit.
 Expected<std::string> get_text(const net::HttpClient& client, const std::string& url) {
-    auto body = get_bytes(client, url);
+    auto body = get_bytes(client, url, net::kDocumentLimit);
     if (!body) return body;
     return json::lossy_utf8(*body);
 }

@@ -29,6 +29,10 @@ HttpError body_error() { return HttpError{"request or response body error"}; }
 
 HttpError decode_error() { return HttpError{"error decoding response body"}; }
 
+HttpError timed_out_error() { return HttpError{"operation timed out"}; }
+
+HttpError cancelled_error() { return HttpError{"operation cancelled", true}; }
+
 bool is_error_status(int status) { return status >= 400 && status <= 599; }
 
 std::string_view reason_phrase(int status) {

@@ -19,8 +19,12 @@ HttpError redirect_error(std::string_view url);
 HttpError status_error(int status, std::string_view url);
 // Reading the body failed after the head was complete.
 HttpError body_error();
-// A JSON body that does not read as the expected record.
+// A JSON body that does not read as the expected record, or a document larger than its limit.
 HttpError decode_error();
+// No byte arrived for the client's stall limit.
+HttpError timed_out_error();
+// The client's cancel flag was raised.
+HttpError cancelled_error();
 
 // Statuses from 400 to 599 are failures.
 bool is_error_status(int status);

@@ -1,54 +1,47 @@
 #include "net/http_client.hpp"
 
+#include "net/body_collector.hpp"
 #include "net/curl_handles.hpp"
 #include "net/transfer_group.hpp"
 
 namespace hadrel::net {
-namespace {
 
-// Collects a whole body; an error status stops the transfer before its body is read.
-class BodyCollector final : public BodySink {
-public:
-    bool on_head(const ResponseHead& head) override {
-        if (is_error_status(head.status)) {
-            status_failure = status_error(head.status, head.url);
-            return false;
-        }
-        return true;
-    }
-    bool on_chunk(std::string_view bytes) override {
-        body.append(bytes);
-        return true;
-    }
-
-    std::string body;
-    std::optional<HttpError> status_failure;
-};
-
-}  // namespace
-
-HttpClient::HttpClient() : settings_{std::nullopt, proxy_config_from_environment()} {}
+HttpClient::HttpClient() { settings_.proxies = proxy_config_from_environment(); }
 
 HttpClient HttpClient::with_connect_timeout(std::chrono::milliseconds timeout) {
-    return HttpClient(ClientSettings{timeout, proxy_config_from_environment()});
+    HttpClient client;
+    client.settings_.connect_timeout = timeout;
+    return client;
+}
+
+HttpClient HttpClient::cancelled_by(CancelFlag flag) const {
+    HttpClient client(*this);
+    client.settings_.cancel = std::move(flag);
+    return client;
+}
+
+HttpClient HttpClient::with_stall_limit(std::chrono::milliseconds limit) const {
+    HttpClient client(*this);
+    client.settings_.stall_limit = limit;
+    return client;
 }
 
 TransferEnd HttpClient::get_stream(std::string_view url, BodySink& sink) const {
     TransferGroup group(*this);
-    if (auto started = group.start(url, sink); !started)
-        return TransferEnd{TransferEnd::Kind::failed, std::move(started).error()};
+    if (auto started = group.start(url, sink); !started) {
+        const auto kind = started.error().cancelled ? TransferEnd::Kind::cancelled : TransferEnd::Kind::failed;
+        return TransferEnd{kind, std::move(started).error()};
+    }
     for (;;) {
-        auto ended = group.run(std::chrono::milliseconds(1000));
+        auto ended = group.run(kCancelPoll);
         if (!ended.empty()) return std::move(ended.front().end);
     }
 }
 
-std::expected<std::string, HttpError> HttpClient::get_bytes(std::string_view url) const {
-    BodyCollector collector;
-    TransferEnd end = get_stream(url, collector);
-    if (collector.status_failure) return std::unexpected(std::move(*collector.status_failure));
-    if (end.kind == TransferEnd::Kind::failed) return std::unexpected(std::move(end.error));
-    return std::move(collector.body);
+std::expected<std::string, HttpError> HttpClient::get_bytes(std::string_view url,
+                                                            std::optional<std::size_t> limit) const {
+    BodyCollector collector(limit);
+    return collector.take(get_stream(url, collector));
 }
 
 }  // namespace hadrel::net

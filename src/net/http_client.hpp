@@ -4,8 +4,11 @@
 // command call (and each launch) makes its own client; a client is a small value, and copies
 // share nothing but their settings.
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,35 +23,56 @@ namespace hadrel::net {
 
 // The connect time-out of the launch, the JDK and Visual C++ downloads and the loader install.
 inline constexpr std::chrono::milliseconds kConnectTimeout{30'000};
+// A request during which no byte arrives for this long fails with "operation timed out".
+inline constexpr std::chrono::milliseconds kStallLimit{60'000};
+// How often a waiting request looks at its client's cancel flag and stall limit.
+inline constexpr std::chrono::milliseconds kCancelPoll{100};
+// The most a JSON document (or another small text) from a service may hold: the largest real
+// one is a few MiB, and an endless body must not take the memory with it.
+inline constexpr std::size_t kDocumentLimit = 64u * 1024 * 1024;
+
+using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
 
 struct ClientSettings {
     // None: no limit of the client's own.
     std::optional<std::chrono::milliseconds> connect_timeout;
     ProxyConfig proxies;
+    std::chrono::milliseconds stall_limit = kStallLimit;
+    // When set, raising it ends every request of the client within kCancelPoll as cancelled, and
+    // no new one starts.
+    CancelFlag cancel = nullptr;
 };
 
 class HttpClient {
 public:
-    // Proxies as the environment gives them now; no time limit.
+    // Proxies as the environment gives them now; no connect time-out, the default stall limit.
     HttpClient();
     explicit HttpClient(ClientSettings settings) : settings_(std::move(settings)) {}
     // Proxies from the environment and the given connect time-out.
     static HttpClient with_connect_timeout(std::chrono::milliseconds timeout);
+
+    // The same client, its requests ended by `flag` (none: by nothing).
+    HttpClient cancelled_by(CancelFlag flag) const;
+    // The same client with another stall limit.
+    HttpClient with_stall_limit(std::chrono::milliseconds limit) const;
 
     const ClientSettings& settings() const { return settings_; }
 
     // GET with the body delivered to the sink. Blocks until the transfer ends.
     TransferEnd get_stream(std::string_view url, BodySink& sink) const;
 
-    // GET of the whole body into memory; a status from 400 to 599 is an error.
-    std::expected<std::string, HttpError> get_bytes(std::string_view url) const;
+    // GET of the whole body into memory; a status from 400 to 599 is an error. A body longer than
+    // `limit` (none: no limit) is "error decoding response body".
+    std::expected<std::string, HttpError> get_bytes(std::string_view url,
+                                                    std::optional<std::size_t> limit = std::nullopt) const;
 
-    // GET of a JSON body read by `read` (bytes -> std::expected<T, E>). A body that does not read
-    // is "error decoding response body"; the reader's own account of the fault is not passed on.
+    // GET of a JSON body of at most kDocumentLimit bytes, read by `read` (bytes ->
+    // std::expected<T, E>). A body that does not read is "error decoding response body"; the
+    // reader's own account of the fault is not passed on.
     template <class Read>
     auto get_json(std::string_view url, Read read) const
         -> std::expected<typename decltype(read(std::string_view{}))::value_type, HttpError> {
-        auto body = get_bytes(url);
+        auto body = get_bytes(url, kDocumentLimit);
         if (!body) return std::unexpected(std::move(body).error());
         auto value = read(std::string_view(*body));
         if (!value) return std::unexpected(decode_error());

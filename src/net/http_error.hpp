@@ -7,6 +7,9 @@ namespace hadrel::net {
 // A failed HTTP request: the client's own text ("error sending request for url (...)", ...).
 struct HttpError {
     std::string text;
+    // The request was ended by its client's cancel flag, not by the network: callers report the
+    // cancel, not this text.
+    bool cancelled = false;
 };
 
 }  // namespace hadrel::net

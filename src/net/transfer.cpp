@@ -50,6 +50,7 @@ std::expected<void, HttpError> Transfer::configure() {
     if (!h) return std::unexpected(send_error(url_.text));
     curl_easy_reset(h);
     reset_response();
+    last_activity_ = std::chrono::steady_clock::now();
     head_delivered_ = false;
     const std::string& proxy = settings_.proxies.for_scheme(url_.scheme);
     bool ok = curl_easy_setopt(h, CURLOPT_URL, url_.text.c_str()) == CURLE_OK &&
@@ -83,21 +84,35 @@ void Transfer::reset_response() {
     redirect_pending_ = false;
 }
 
+// Both callbacks run inside libcurl, which an exception must never cross: one thrown by a sink
+// ends the transfer as a body error.
+std::size_t Transfer::guarded(void* self, char* data, std::size_t n, bool (Transfer::*step)(std::string_view)) {
+    auto* t = static_cast<Transfer*>(self);
+    t->last_activity_ = std::chrono::steady_clock::now();
+    try {
+        return (t->*step)(std::string_view(data, n)) ? n : 0;
+    } catch (...) {
+        t->failure_ = body_error();
+        return 0;
+    }
+}
+
 std::size_t Transfer::on_header(char* data, std::size_t size, std::size_t count, void* self) {
-    const std::size_t n = size * count;
-    return static_cast<Transfer*>(self)->header_line(std::string_view(data, n)) ? n : 0;
+    return guarded(self, data, size * count, &Transfer::header_line);
 }
 
 std::size_t Transfer::on_write(char* data, std::size_t size, std::size_t count, void* self) {
-    auto* t = static_cast<Transfer*>(self);
-    const std::size_t n = size * count;
-    if (t->redirect_pending_) return n;
-    if (!t->head_delivered_) return 0;  // a body without a head: a broken reply
-    if (!t->sink_.on_chunk(std::string_view(data, n))) {
-        t->stopped_ = true;
-        return 0;
+    return guarded(self, data, size * count, &Transfer::body_chunk);
+}
+
+bool Transfer::body_chunk(std::string_view bytes) {
+    if (redirect_pending_) return true;
+    if (!head_delivered_) return false;  // a body without a head: a broken reply
+    if (!sink_.on_chunk(bytes)) {
+        stopped_ = true;
+        return false;
     }
-    return n;
+    return true;
 }
 
 bool Transfer::header_line(std::string_view line) {
@@ -135,6 +150,7 @@ bool Transfer::header_line(std::string_view line) {
 }
 
 std::optional<TransferEnd> Transfer::finish(CURLcode code) {
+    if (failure_) return TransferEnd{TransferEnd::Kind::failed, *failure_};
     if (stopped_) return TransferEnd{TransferEnd::Kind::stopped, {}};
     if (redirect_pending_) {
         // Whatever became of the redirect's own body, the redirect stands.

@@ -5,6 +5,7 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
 #include <expected>
 #include <optional>
 #include <string>
@@ -38,10 +39,15 @@ public:
     // The caller ends the transfer; it then ends as stopped.
     void stop() { stopped_ = true; }
 
+    // When a byte of the response (head or body) last arrived, or the request started.
+    std::chrono::steady_clock::time_point last_activity() const { return last_activity_; }
+
 private:
     static std::size_t on_header(char* data, std::size_t size, std::size_t count, void* self);
     static std::size_t on_write(char* data, std::size_t size, std::size_t count, void* self);
+    static std::size_t guarded(void* self, char* data, std::size_t n, bool (Transfer::*step)(std::string_view));
     bool header_line(std::string_view line);
+    bool body_chunk(std::string_view bytes);
     void reset_response();
 
     const ClientSettings& settings_;
@@ -57,6 +63,9 @@ private:
     bool redirect_pending_ = false;  // a redirect head is complete; its body is dropped
     bool head_delivered_ = false;    // the sink has the final head
     bool stopped_ = false;           // the sink said stop
+    // A callback failed in a way libcurl cannot be told about (an exception of the sink's).
+    std::optional<HttpError> failure_;
+    std::chrono::steady_clock::time_point last_activity_ = std::chrono::steady_clock::now();
 };
 
 }  // namespace hadrel::net

@@ -16,6 +16,7 @@ TransferGroup::~TransferGroup() {
 }
 
 std::expected<void, HttpError> TransferGroup::start(std::string_view url, BodySink& sink) {
+    if (cancel_raised()) return std::unexpected(cancelled_error());
     auto parsed = parse_request_url(url);
     if (!parsed) return std::unexpected(std::move(parsed).error());
     auto transfer = std::make_unique<Transfer>(settings_, std::move(*parsed), sink);
@@ -49,12 +50,34 @@ void TransferGroup::collect(std::vector<Ended>& ended) {
     }
 }
 
+template <class Pick>
+void TransferGroup::end_where(std::vector<Ended>& ended, TransferEnd::Kind kind, const HttpError& error, Pick pick) {
+    for (auto it = transfers_.begin(); it != transfers_.end();) {
+        if (!pick(*it->second)) {
+            ++it;
+            continue;
+        }
+        curl_multi_remove_handle(multi_.get(), it->first);
+        ended.push_back(Ended{&it->second->sink(), TransferEnd{kind, error}});
+        it = transfers_.erase(it);
+    }
+}
+
 std::vector<TransferGroup::Ended> TransferGroup::run(std::chrono::milliseconds max_wait) {
     std::vector<Ended> ended;
     collect(ended);
-    if (!ended.empty()) return ended;
-    curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(max_wait.count()), nullptr);
-    collect(ended);
+    if (ended.empty() && !cancel_raised()) {
+        curl_multi_poll(multi_.get(), nullptr, 0, static_cast<int>(max_wait.count()), nullptr);
+        collect(ended);
+    }
+    if (cancel_raised()) {
+        end_where(ended, TransferEnd::Kind::cancelled, cancelled_error(), [](const Transfer&) { return true; });
+        return ended;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    end_where(ended, TransferEnd::Kind::failed, timed_out_error(), [&](const Transfer& t) {
+        return now - t.last_activity() >= settings_.stall_limit;
+    });
     return ended;
 }
 

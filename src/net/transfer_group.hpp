@@ -1,6 +1,9 @@
 #pragma once
 // Several transfers run together on the calling thread over one libcurl multi handle. The caller
-// starts transfers, then calls run() until they have ended; nothing runs between calls.
+// starts transfers, then calls run() until they have ended; nothing runs between calls. Each
+// run() also applies the client's cancel flag (every transfer ends as cancelled) and its stall
+// limit (a transfer that received nothing for that long fails with "operation timed out"), so a
+// caller that runs at least every kCancelPoll sees both in time.
 
 #include <chrono>
 #include <expected>
@@ -23,7 +26,8 @@ public:
     TransferGroup& operator=(const TransferGroup&) = delete;
 
     // Starts a GET whose head and body go to the sink, which must live until the transfer has
-    // ended. A URL that cannot be requested fails here, before anything is sent.
+    // ended. A URL that cannot be requested fails here, before anything is sent; so does any
+    // request once the client's cancel flag is raised (with the cancel as its error).
     std::expected<void, HttpError> start(std::string_view url, BodySink& sink);
 
     std::size_t active() const { return transfers_.size(); }
@@ -45,6 +49,10 @@ public:
 
 private:
     void collect(std::vector<Ended>& ended);
+    bool cancel_raised() const { return settings_.cancel && settings_.cancel->load(); }
+    // Ends, as failed with `error` or as `kind`, the transfers that `pick` chooses.
+    template <class Pick>
+    void end_where(std::vector<Ended>& ended, TransferEnd::Kind kind, const HttpError& error, Pick pick);
 
     ClientSettings settings_;
     MultiHandle multi_;

@@ -21,6 +21,7 @@ void run_launcher(Shell& shell, const ProgramOptions& options) {
     AppHandle app(shell.events());
     AppState state;
     state.endpoints = options.endpoints;
+    if (options.stall_limit) state.request_stall_limit = *options.stall_limit;
     TaskRunner runner;
     commands::Dispatcher dispatcher(app, state, runner);
 

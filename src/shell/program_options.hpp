@@ -1,6 +1,7 @@
 #pragma once
 // Command-line options shared by the launcher and the test host.
 
+#include <chrono>
 #include <optional>
 #include <string>
 
@@ -12,9 +13,12 @@ namespace hadrel::shell {
 struct ProgramOptions {
     host::ServiceEndpoints endpoints;
     bool automation = false;  // the window accepts a WebDriver session (tests only)
+    // How long a request may receive nothing before it fails (tests shorten it); none: the default.
+    std::optional<std::chrono::milliseconds> stall_limit;
 };
 
-// Reads `--endpoints FILE` and `--automation`; anything else is an error naming the option.
+// Reads `--endpoints FILE`, `--automation` and `--stall-limit-ms N` (a whole number above 0);
+// anything else is an error naming the option.
 Expected<ProgramOptions> parse_program_options(int argc, char** argv);
 
 }  // namespace hadrel::shell

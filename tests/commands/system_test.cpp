@@ -48,7 +48,8 @@ TEST_F(SystemCommandsTest, DownloadJavaIgnoresAStaleCancelAndAnswersTheInstalled
 }
 
 TEST_F(SystemCommandsTest, DownloadJavaFailuresAreItsReply) {
-    server.on(testing::binary_path(), testing::Reply{503, {}, "busy"});
+    testing::serve_jdk(server, testing::stand_in_jdk_archive());
+    server.on(std::string(testing::kArchivePath), testing::Reply{503, {}, "busy"});
     const auto failed = testing::call_command(app, state, "download_java");
     EXPECT_EQ(failed.kind, commands::Reply::Kind::error);
     EXPECT_NE(failed.body.find(R"("code":"NETWORK_ERROR")"), std::string::npos) << failed.body;

@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <memory>
 #include <vector>
 
 #include "download/companion_sha1.hpp"
+#include "host/file_io.hpp"
 #include "support/fake_server.hpp"
+#include "support/temp_dir.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -34,36 +39,106 @@ class FetchCompanionSha1 : public ::testing::Test {
 protected:
     void SetUp() override { clear_proxy_environment(); }
 
-    DownloadItem item(const std::string& path) { return DownloadItem{server.url(path), "/x", "", path, 0}; }
+    DownloadItem item(const std::string& path) {
+        return DownloadItem{server.url(path), dir.path() / path.substr(1), "", path.substr(1), 0};
+    }
+    Expected<std::vector<std::size_t>> fetch(std::vector<DownloadItem>& items,
+                                             const std::vector<UnverifiedLibrary>& unverified) {
+        return fetch_companion_sha1(items, unverified, client, tracker);
+    }
 
+    TempDir dir;
     FakeServer server;
+    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+    ProgressTracker tracker = progress_new(cancel);
     net::HttpClient client;
 };
 
-TEST_F(FetchCompanionSha1, FillsTheMarkedItems) {
+TEST_F(FetchCompanionSha1, FillsTheMarkedItemsAndCountsThem) {
     server.on("/a.jar.sha1", Reply{.body = kDigest + "  a.jar\n"});
     std::vector<DownloadItem> items = {item("/a.jar"), item("/b.jar")};
-    const std::vector<std::size_t> unverified = {0};
-    ASSERT_TRUE(fetch_companion_sha1(items, unverified, client));
+    const auto fetched = fetch(items, {{0, "g:a:1"}});
+    ASSERT_TRUE(fetched) << fetched.error().message;
+    EXPECT_EQ(*fetched, std::vector<std::size_t>{0});
     EXPECT_EQ(items[0].sha1, kDigest);
     EXPECT_EQ(items[1].sha1, "");
     EXPECT_EQ(server.requests("/b.jar.sha1"), 0u);
+    const ProgressPayload progress = tracker.payload(0);
+    EXPECT_EQ(progress.phase, "download");
+    EXPECT_EQ(progress.loaded, 1u);
+    EXPECT_EQ(progress.total, 1u);
 }
 
-TEST_F(FetchCompanionSha1, NoDigestNoDownload) {
+TEST_F(FetchCompanionSha1, AFailureNamesTheLibrary) {
     server.on("/garbage.jar.sha1", Reply{.body = "not a digest"});
-    std::vector<DownloadItem> items = {item("/missing.jar"), item("/garbage.jar")};
+    server.on("/endless.jar.sha1", Reply{.body = std::string(4096, ' '), .endless = true});
+    struct Case {
+        std::string path;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/missing.jar", "g:missing:1: HTTP status client error (404 Not Found) for url (" +
+                             server.url("/missing.jar.sha1") + ")"},
+        {"/garbage.jar", "g:garbage:1: error decoding response body"},
+        {"/endless.jar", "g:endless:1: error decoding response body"},
+    };
+    for (const Case& c : cases) {
+        std::vector<DownloadItem> items = {item(c.path)};
+        const std::string name = c.path.substr(1, c.path.find('.') - 1);
+        const auto got = fetch(items, {{0, "g:" + name + ":1"}});
+        ASSERT_FALSE(got) << c.path;
+        EXPECT_EQ(got.error(), new_launcher_error(ErrorCode::network_error, c.message));
+        EXPECT_EQ(items[0].sha1, "");
+    }
+}
 
-    const auto missing = fetch_companion_sha1(items, std::vector<std::size_t>{0}, client);
-    ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(),
-              new_launcher_error(ErrorCode::network_error, "HTTP status client error (404 Not Found) for url (" +
-                                                               server.url("/missing.jar.sha1") + ")"));
+TEST_F(FetchCompanionSha1, AtMostEightAtOnce) {
+    std::vector<DownloadItem> items;
+    std::vector<UnverifiedLibrary> unverified;
+    for (int i = 0; i < 12; ++i) {
+        const std::string path = "/lib" + std::to_string(i) + ".jar";
+        server.on(path + ".sha1", Reply{.body = kDigest});
+        items.push_back(item(path));
+        unverified.push_back({items.size() - 1, "g:lib:" + std::to_string(i)});
+    }
+    server.hold_until_in_flight(8, std::chrono::seconds(5));
+    const auto fetched = fetch(items, unverified);
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(fetched->size(), 12u);
+    EXPECT_EQ(server.max_in_flight(), 8u);
+}
 
-    const auto garbage = fetch_companion_sha1(items, std::vector<std::size_t>{1}, client);
-    ASSERT_FALSE(garbage);
-    EXPECT_EQ(garbage.error(), new_launcher_error(ErrorCode::network_error, "error decoding response body"));
-    EXPECT_EQ(items[1].sha1, "");
+// A digest kept beside a file that is there replaces the request; a missing file's is fetched.
+TEST_F(FetchCompanionSha1, KeptDigestsOfPresentFiles) {
+    server.on("/gone.jar.sha1", Reply{.body = kDigest});
+    std::vector<DownloadItem> items = {item("/here.jar"), item("/gone.jar")};
+    const std::string other(40, 'b');
+    ASSERT_TRUE(host::write_file(items[0].path, "bytes"));
+    ASSERT_TRUE(host::write_file(kept_sha1_path(items[0].path), other + "\n"));
+    ASSERT_TRUE(host::write_file(kept_sha1_path(items[1].path), other + "\n"));
+
+    const auto fetched = fetch(items, {{0, "g:here:1"}, {1, "g:gone:1"}});
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(*fetched, std::vector<std::size_t>{1});
+    EXPECT_EQ(items[0].sha1, other);
+    EXPECT_EQ(items[1].sha1, kDigest);
+    EXPECT_EQ(server.total_requests(), 1u);
+
+    keep_companion_sha1(items, *fetched);
+    EXPECT_EQ(host::read_file(kept_sha1_path(items[1].path)).value_or(""), kDigest + "\n");
+}
+
+TEST_F(FetchCompanionSha1, CancelEndsAStalledRequest) {
+    server.on("/slow.jar.sha1", Reply{.body = kDigest, .stall_head = true});
+    std::vector<DownloadItem> items = {item("/slow.jar")};
+    auto running = std::async(std::launch::async, [&] { return fetch(items, {{0, "g:slow:1"}}); });
+    ASSERT_TRUE(server.wait_for_stalled(1, std::chrono::seconds(30)));
+    cancel->store(true);
+    ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    const auto got = running.get();
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), launch_cancelled_error());
+    server.release();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -53,6 +55,36 @@ TEST(JavaHost, DetectAndDownloadJava) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines.front(), "Java 21+ не найдена — скачиваем Temurin 21…");
     EXPECT_EQ(lines.back(), "Java установлена: openjdk version \"21.0.5\" 2024-10-15 LTS → " + java);
+}
+
+// download_java keeps a flag of its own: a cancel_launch sent before it cannot stop it, one sent
+// while its transfer stalls does.
+TEST(JavaHost, CancelLaunchStopsARunningDownloadJavaOnly) {
+    clear_proxy_environment();
+    UserFolders folders;
+    FakeServer server;
+    const std::string archive = stand_in_jdk_archive();
+    serve_jdk(server, archive);
+    const auto endpoints = folders.root() / "endpoints.json";
+    ASSERT_TRUE(host::write_file(endpoints, R"({"jdk":")" + server.base_url() + R"("})"));
+    HostSession host({"--endpoints", endpoints.string()});
+    const auto reply = [&](int id) { return json::write_compact(host.reply(id).value_or(json::Value())); };
+
+    host.send(R"({"id":1,"cmd":"cancel_launch","args":{}})");
+    ASSERT_EQ(reply(1), R"({"id":1,"ok":null})");
+    host.send(R"({"id":2,"cmd":"download_java","args":{}})");
+    EXPECT_NE(reply(2).find(R"("ok":{"path":)"), std::string::npos) << reply(2);
+
+    server.on(std::string(kArchivePath), Reply{.body = archive, .stall_after = archive.size() / 2});
+    host.send(R"({"id":3,"cmd":"download_java","args":{}})");
+    ASSERT_TRUE(server.wait_for_stalled(1, std::chrono::seconds(60)));
+    const auto cancelled_at = std::chrono::steady_clock::now();
+    host.send(R"({"id":4,"cmd":"cancel_launch","args":{}})");
+    EXPECT_EQ(reply(3), R"({"id":3,"error":{"code":"CANCELLED","message":"Запуск отменён"}})");
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(1));
+    EXPECT_FALSE(std::filesystem::exists(folders.app_data() / "java" / "jdk-21.tar.gz.part"));
+    server.release();
+    EXPECT_EQ(host.finish(), 0);
 }
 
 }  // namespace

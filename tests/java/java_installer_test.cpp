@@ -172,24 +172,36 @@ TEST_F(JavaInstallTest, AForcedInstallDownloadsEvenWithAJdkInPlace) {
 }
 
 TEST_F(JavaInstallTest, AnArchiveThatFailsItsCheckIsDeletedUnopened) {
+    const std::string other = std::string(64, 'a');
+    testing::serve_jdk(server_, jdk_, testing::metadata_with_checksum(other, server_.url(testing::kArchivePath)));
+    const auto got = install();
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), new_launcher_error(ErrorCode::java_install_failed,
+                                              "Контрольная сумма JDK не совпадает: ожидалось " + other +
+                                                  ", получено " + sha256_hex(jdk_)));
+    expect_no_leftovers();
+    EXPECT_TRUE(payloads("java-installed").empty());
+}
+
+// The metadata comes first: when it fails, nothing is downloaded.
+TEST_F(JavaInstallTest, MetadataFailuresDownloadNothing) {
     struct Case {
         const char* what;
         testing::Reply metadata;
         std::string message_start;
     };
-    const std::string other = std::string(64, 'a');
     const Case cases[] = {
-        {"a checksum of other bytes",
-         {200, {}, testing::metadata_with_checksum(other)},
-         "Контрольная сумма JDK не совпадает: ожидалось " + other + ", получено " + sha256_hex(jdk_)},
-        {"no metadata", {404, {}, "gone"}, "Не удалось получить контрольную сумму JDK: "},
+        {"no metadata", {404, {}, "gone"}, "Не удалось получить сведения о выпуске JDK: HTTP status client error (404"},
         {"metadata that is not the record",
          {200, {}, R"({"binary":1})"},
-         "Не удалось получить контрольную сумму JDK: error decoding response body"},
+         "Не удалось получить сведения о выпуске JDK: error decoding response body"},
         {"no release", {200, {}, "[]"}, "Служба JDK не сообщила контрольную сумму архива"},
         {"a checksum that is no SHA-256",
-         {200, {}, testing::metadata_with_checksum("abc")},
+         {200, {}, testing::metadata_with_checksum("abc", server_.url(testing::kArchivePath))},
          "Служба JDK не сообщила контрольную сумму архива"},
+        {"no package link",
+         {200, {}, testing::metadata_with_checksum(sha256_hex(jdk_), "")},
+         "Служба JDK не сообщила адрес архива"},
     };
     for (const auto& c : cases) {
         testing::serve_jdk(server_, jdk_, "");
@@ -200,6 +212,7 @@ TEST_F(JavaInstallTest, AnArchiveThatFailsItsCheckIsDeletedUnopened) {
         EXPECT_TRUE(got.error().message.starts_with(c.message_start)) << c.what << ": " << got.error().message;
         expect_no_leftovers();
     }
+    EXPECT_EQ(server_.requests(std::string(testing::kArchivePath)), 0u);
     EXPECT_TRUE(payloads("java-installed").empty());
 }
 

@@ -7,6 +7,7 @@
 
 #include "host/file_io.hpp"
 #include "launch/asset_list.hpp"
+#include "net/http_client.hpp"
 #include "support/temp_dir.hpp"
 #include "support/version_fixtures.hpp"
 
@@ -71,6 +72,16 @@ TEST(ReadAssetList, Failures) {
     const auto latin1 = read_asset_list(dir / "latin1.json", dir / "objects", kStore);
     ASSERT_FALSE(latin1);
     EXPECT_EQ(latin1.error().code, ErrorCode::io_error);
+
+    // An index past the document limit is refused before it is read (a sparse file: no disk used).
+    {
+        const auto huge = dir / "huge.json";
+        ASSERT_TRUE(host::write_file(huge, "{}"));
+        std::filesystem::resize_file(huge, net::kDocumentLimit + 1);
+    }
+    const auto huge = read_asset_list(dir / "huge.json", dir / "objects", kStore);
+    ASSERT_FALSE(huge);
+    EXPECT_EQ(huge.error(), new_launcher_error(ErrorCode::network_error, "error decoding response body"));
 }
 
 }  // namespace

@@ -158,8 +158,11 @@ TEST(DownloadPlan, RepositoryLibrariesAreMarkedForTheirDigest) {
                      "g/e/1/e-1.jar <- https://l/g/e/1/e-1.jar [] 1"}));
     EXPECT_EQ(natives(plan),
               Texts{"/mc/libraries/net/fabricmc/fabric-loader/0.16.0/fabric-loader-0.16.0-natives-windows.jar"});
-    // Positions in the download list: the client is 0.
-    EXPECT_EQ(plan.unverified, (std::vector<std::size_t>{1, 3, 4}));
+    // Positions in the download list (the client is 0), with the library that names them.
+    std::vector<std::string> unverified;
+    for (const auto& u : plan.unverified) unverified.push_back(std::to_string(u.item) + " " + u.library);
+    EXPECT_EQ(unverified, (Texts{"1 net.fabricmc:fabric-loader:0.16.0", "3 net.fabricmc:fabric-loader:0.16.0:natives-windows",
+                                 "4 g:empty-sha1:1"}));
 }
 
 TEST(DownloadPlan, OldStyleNativesMaps) {

@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+#include <memory>
+#include <new>
+
+#include "core/error.hpp"
+
 #include "net/http_client.hpp"
 #include "net/url.hpp"
 #include "support/fake_server.hpp"
@@ -231,6 +238,76 @@ TEST(HttpClient, SinkCanStopTheTransfer) {
     TransferEnd end = direct_client().get_stream(server.url("/x"), sink);
     EXPECT_EQ(end.kind, TransferEnd::Kind::stopped);
     EXPECT_TRUE(sink.body.empty());
+}
+
+// A stalled reply fails once nothing arrived for the stall limit: before the head and in the body.
+TEST(HttpClient, AStallEndsWithOperationTimedOut) {
+    FakeServer server;
+    server.on("/head", Reply{.body = "x", .stall_head = true});
+    server.on("/body", Reply{.body = std::string(1000, 'x'), .stall_after = 10});
+    // A slow reply whose bytes keep coming is no stall, however long it takes in all.
+    std::string slow_body(30, 'x');
+    server.on("/slow", Reply{.body = slow_body, .chunked = true, .chunk_size = 1,
+                             .chunk_delay = std::chrono::milliseconds(50)});
+    const HttpClient client = direct_client().with_stall_limit(std::chrono::milliseconds(1000));
+    for (const char* path : {"/head", "/body"}) {
+        auto body = client.get_bytes(server.url(path));
+        ASSERT_FALSE(body) << path;
+        EXPECT_EQ(body.error().text, "operation timed out") << path;
+        EXPECT_FALSE(body.error().cancelled);
+    }
+    const HttpClient short_limit = direct_client().with_stall_limit(std::chrono::milliseconds(500));
+    EXPECT_EQ(short_limit.get_bytes(server.url("/slow")).value_or(""), slow_body);
+    server.release();
+}
+
+// The cancel flag ends a request that waits for its head or its body, and stops new ones.
+TEST(HttpClient, TheCancelFlagEndsEveryRequest) {
+    FakeServer server;
+    server.on("/head", Reply{.body = "x", .stall_head = true});
+    server.on("/body", Reply{.body = std::string(1000, 'x'), .stall_after = 10});
+    for (const char* path : {"/head", "/body"}) {
+        auto flag = std::make_shared<std::atomic<bool>>(false);
+        const HttpClient client = direct_client().cancelled_by(flag);
+        auto running = std::async(std::launch::async, [&] { return client.get_bytes(server.url(path)); });
+        ASSERT_TRUE(server.wait_for_stalled(path == std::string("/head") ? 1 : 2, std::chrono::seconds(30)));
+        flag->store(true);
+        ASSERT_EQ(running.wait_for(std::chrono::seconds(2)), std::future_status::ready) << path;
+        const auto got = running.get();
+        ASSERT_FALSE(got);
+        EXPECT_TRUE(got.error().cancelled) << path;
+        EXPECT_EQ(launcher_error_from_http(got.error()), launch_cancelled_error());
+    }
+    const std::size_t before = server.total_requests();
+    auto raised = std::make_shared<std::atomic<bool>>(true);
+    RecordingSink sink;
+    EXPECT_EQ(direct_client().cancelled_by(raised).get_stream(server.url("/x"), sink).kind,
+              TransferEnd::Kind::cancelled);
+    EXPECT_EQ(server.total_requests(), before) << "nothing is sent once the flag is up";
+    server.release();
+}
+
+// A body over its limit stops the transfer, whether its length is declared or it never ends; a
+// sink that throws ends the transfer instead of unwinding through libcurl.
+TEST(HttpClient, BodiesStopAtTheirLimit) {
+    FakeServer server;
+    server.on("/declared", Reply{.body = std::string(2000, 'x')});
+    server.on("/endless", Reply{.body = std::string(16 * 1024, 'x'), .endless = true});
+    server.on("/fits", Reply{.body = std::string(1000, 'x')});
+    for (const char* path : {"/declared", "/endless"}) {
+        auto body = direct_client().get_bytes(server.url(path), 1000);
+        ASSERT_FALSE(body) << path;
+        EXPECT_EQ(body.error().text, "error decoding response body") << path;
+    }
+    EXPECT_EQ(direct_client().get_bytes(server.url("/fits"), 1000).value_or("").size(), 1000u);
+
+    struct ThrowingSink final : net::BodySink {
+        bool on_head(const net::ResponseHead&) override { return true; }
+        bool on_chunk(std::string_view) override { throw std::bad_alloc(); }
+    } throwing;
+    const TransferEnd end = direct_client().get_stream(server.url("/endless"), throwing);
+    EXPECT_EQ(end.kind, TransferEnd::Kind::failed);
+    EXPECT_EQ(end.error.text, "request or response body error");
 }
 
 TEST(ProxyConfig, ReadsTheVariablesUpperCaseFirst) {

@@ -1,8 +1,8 @@
 #pragma once
 // A scripted HTTP server on 127.0.0.1 (a free port) inside the test process, for every test that
 // talks to a network service. Each path answers its scripted reply; other paths answer 404. It
-// counts requests, measures how many are in flight at once, and can hold, slow down, stall or
-// drop a reply.
+// counts requests, measures how many are in flight at once, and can hold, slow down, stall, drop
+// or never end a reply.
 
 #include <httplib.h>
 #include <sys/socket.h>
@@ -40,6 +40,8 @@ struct Reply {
     std::optional<std::size_t> stall_after{};
     // Sends nothing at all (not even the head) until release() or the end of the server.
     bool stall_head = false;
+    // Chunked, the body over and over without end, until the client goes away.
+    bool endless = false;
 };
 
 // Unsets every proxy variable the client reads, so a test never goes through a proxy.
@@ -187,6 +189,19 @@ private:
                 res.set_header(name, value);
         }
         const auto done = [this](bool) { leave(); };
+        if (reply->endless) {
+            res.set_chunked_content_provider(
+                content_type,
+                [this, reply](std::size_t, httplib::DataSink& sink) {
+                    {
+                        std::lock_guard lock(mutex_);
+                        if (stopping_) return false;
+                    }
+                    return sink.write(reply->body.data(), reply->body.size());
+                },
+                done);
+            return;
+        }
         if (reply->chunked) {
             res.set_chunked_content_provider(
                 content_type,

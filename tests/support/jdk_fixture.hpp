@@ -1,7 +1,6 @@
 #pragma once
-// A loopback JDK service and a stand-in JDK for the install tests: the service redirects the
-// binary path to the archive file and publishes a checksum for it in its release metadata, as the
-// real one does; the stand-in's bin/java answers "-version" with a version 21 line and runs the
+// A loopback JDK service and a stand-in JDK for the install tests: the service's release metadata
+// names the archive file and its checksum, as the real one does; the stand-in's bin/java answers "-version" with a version 21 line and runs the
 // machine's own JVM for anything else.
 
 #include <filesystem>
@@ -33,32 +32,29 @@ inline std::string stand_in_jdk_archive(ArchiveFormat format = ArchiveFormat::ta
                  file_entry(top + "/release", "JAVA_VERSION=\"21.0.5\"\n")});
 }
 
-inline std::string metadata_with_checksum(std::string_view checksum) {
+// Release metadata naming the package at `link` with `checksum`.
+inline std::string metadata_with_checksum(std::string_view checksum, std::string_view link) {
     return R"([{"binary":{"architecture":"x64","image_type":"jdk","os":"linux","package":{"checksum":")" +
-           std::string(checksum) +
-           R"(","link":"https://example.invalid/OpenJDK21U-jdk.tar.gz","size":1}},"release_name":"jdk-21.0.5+11"}])";
+           std::string(checksum) + R"(","link":")" + std::string(link) +
+           R"(","size":1}},"release_name":"jdk-21.0.5+11"}])";
 }
 
 inline constexpr std::string_view kArchivePath = "/files/OpenJDK21U-jdk_x64_linux_hotspot_21.0.5_11.tar.gz";
 
-inline std::string binary_path() {
-    return jdk_download_url("", host::kLinux);
-}
 inline std::string metadata_path() {
     const std::string url = jdk_metadata_url("", host::kLinux);
     return url.substr(0, url.find('?'));
 }
 
-// Serves `archive` through the redirect, with `metadata` as the release metadata.
+// Serves `archive` at kArchivePath, with `metadata` as the release metadata.
 inline void serve_jdk(FakeServer& server, std::string archive, std::string metadata) {
-    server.on(binary_path(), Reply{307, {{"Location", server.url(kArchivePath)}}, ""});
     server.on(std::string(kArchivePath), Reply{200, {}, std::move(archive)});
     server.on(metadata_path(), Reply{200, {{"Content-Type", "application/json"}}, std::move(metadata)});
 }
 
 // The archive with its own right checksum.
 inline void serve_jdk(FakeServer& server, const std::string& archive) {
-    serve_jdk(server, archive, metadata_with_checksum(sha256_hex(archive)));
+    serve_jdk(server, archive, metadata_with_checksum(sha256_hex(archive), server.url(kArchivePath)));
 }
 
 }  // namespace hadrel::testing

@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
     AppHandle app(events);
     AppState state;
     state.endpoints = options->endpoints;
+    if (options->stall_limit) state.request_stall_limit = *options->stall_limit;
     load_settings_on_setup(app, state);
 
     TaskRunner runner;
