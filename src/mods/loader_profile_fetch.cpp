@@ -25,7 +25,7 @@ constexpr MavenLoader kForge{kForgeMavenPath, "forge", "Forge", true};
 constexpr MavenLoader kNeoForge{kNeoForgeMavenPath, "neoforge", "NeoForge", false};
 
 Expected<std::string> get_bytes(const net::HttpClient& client, const std::string& url,
-                                std::optional<std::size_t> limit = std::nullopt) {
+                                std::size_t limit) {
     auto body = client.get_bytes(url, limit);
     if (!body) return std::unexpected(launcher_error_from_http(body.error()));
     return std::move(*body);
@@ -49,7 +49,8 @@ Expected<FetchedLoaderProfile> fetch_maven_profile(const net::HttpClient& client
         return std::unexpected(new_launcher_error(
             ErrorCode::no_loader, fmt::format("{} не найден для Minecraft {}", loader.display_name, game_version)));
 
-    auto installer = get_bytes(client, fmt::format("{0}/{1}/{2}-{1}-installer.jar", base, *chosen, loader.artifact));
+    auto installer = get_bytes(client, fmt::format("{0}/{1}/{2}-{1}-installer.jar", base, *chosen, loader.artifact),
+                               net::kInstallerLimit);
     if (!installer) return std::unexpected(installer.error());
     auto text = installer_profile_text(*installer);
     if (!text) return std::unexpected(text.error());

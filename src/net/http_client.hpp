@@ -30,6 +30,9 @@ inline constexpr std::chrono::milliseconds kCancelPoll{100};
 // The most a JSON document (or another small text) from a service may hold: the largest real
 // one is a few MiB, and an endless body must not take the memory with it.
 inline constexpr std::size_t kDocumentLimit = 64u * 1024 * 1024;
+// The most an installer fetched whole into memory (a loader installer jar, the Visual C++
+// installer) may hold: real ones are a few tens of MiB.
+inline constexpr std::size_t kInstallerLimit = 256u * 1024 * 1024;
 
 using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
 

@@ -222,6 +222,13 @@ TEST_F(InstallModloaderTest, FailuresBeforeTheFirstWriteLeaveTheFolderAlone) {
          "UNZIP_ERROR: Unrecognized archive format"},
         {"version.json not UTF-8", "forge", [&] { serve_forge(installer("{\"id\":\"\xc3\"}")); },
          "IO_ERROR: stream did not contain valid UTF-8"},
+        {"installer that never ends", "forge",
+         [&] {
+             serve_forge();
+             server.on("/forge-repo/net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar",
+                       Reply{.body = std::string(256 * 1024, 'x'), .endless = true});
+         },
+         "NETWORK_ERROR: error decoding response body"},
     };
     const auto before = folder_snapshot(folders.app_data());
     for (const Case& c : cases) {
