@@ -90,6 +90,34 @@ TEST_F(DownloaderTest, DownloadsVerifiesAndMovesIntoPlace) {
     EXPECT_EQ(number(last, "total"), 20 * 1000u + 190u);
 }
 
+// Bodies larger than what one item may hold unwritten reach the disk whole and in order, also
+// when several are written at once.
+TEST_F(DownloaderTest, LargeBodiesAreWrittenWholeAndInOrder) {
+    std::vector<DownloadItem> items;
+    for (int i = 0; i < 3; ++i) {
+        std::string body(3 * kMaxUnwrittenBytes + 12345, '\0');
+        for (std::size_t j = 0; j < body.size(); ++j) body[j] = static_cast<char>((j * 7919 + i) >> 5);
+        items.push_back(serve("big" + std::to_string(i), body, Reply{.chunked = true, .chunk_size = 100'000}));
+    }
+    auto r = run(items);
+    ASSERT_TRUE(r) << r.error().message;
+    for (const auto& item : items) EXPECT_EQ(sha1_of(content(item.path)), item.sha1) << item.name;
+    EXPECT_TRUE(parts().empty());
+}
+
+// A ".part" that cannot be made fails its item alone: the target stays, the others arrive.
+TEST_F(DownloaderTest, PartThatCannotBeMadeIsAnIoErrorOfItsItem) {
+    auto blocked = serve("blocked.jar", std::string(300'000, 'b'), Reply{.chunked = true, .chunk_size = 10'000});
+    auto fine = serve("fine.jar", "fine");
+    put(blocked.path, "previous");
+    std::filesystem::create_directories(part_path_for(blocked.path) / "inside");
+    auto r = run({blocked, fine});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, ErrorCode::io_error);
+    EXPECT_EQ(content(blocked.path), "previous");
+    EXPECT_EQ(content(fine.path), "fine");
+}
+
 TEST_F(DownloaderTest, EmptyListStartsThePhaseAndSendsTheFinalEvent) {
     ASSERT_TRUE(run({}, "assets"));
     // Normally the one final event; a thread delayed past a tick may add an identical one.
