@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stop_token>
 #include <string>
 
 #include "host/process.hpp"
@@ -42,7 +43,8 @@ std::optional<std::string> read_first_line(host::PipeReader& stream, Clock::time
 
 }  // namespace
 
-std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable, std::chrono::milliseconds limit) {
+std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable, std::chrono::milliseconds limit,
+                                        std::stop_token stop) {
     const auto deadline = Clock::now() + limit;
     host::ProcessSpec spec;
     spec.program = executable;
@@ -52,6 +54,8 @@ std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable,
     spec.kill_on_drop = true;
     auto child = host::Child::start(spec);
     if (!child) return std::nullopt;
+    // A stop kills the program, which ends the read and the wait below.
+    const std::stop_callback kill_on_stop(stop, [handle = child->handle()] { (void)handle.kill(); });
 
     std::optional<std::string> head;
     {
@@ -63,7 +67,7 @@ std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable,
         const auto status = child->wait_for(left_until(deadline));
         ended = status && status->has_value();
     }
-    if (!ended) {
+    if (!ended || stop.stop_requested()) {
         // Out of time (or the wait failed): the probe is given up, and the process reaped.
         if (child->kill()) (void)child->wait();
         return std::nullopt;
