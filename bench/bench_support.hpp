@@ -151,6 +151,14 @@ inline double best(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
+// CPU seconds (user and system) used so far by this process, or by its children that have ended.
+inline double cpu_seconds(int who) {
+    rusage u{};
+    ::getrusage(who, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 inline long peak_rss_kib() {
     rusage u{};
     ::getrusage(RUSAGE_SELF, &u);

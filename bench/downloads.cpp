@@ -6,8 +6,8 @@
 // about 300 MB with an 18 MB largest file); --files and --scale shape a fixture of one's own.
 // Prints for each: the cold download time against `curl --parallel --parallel-max 8` fetching the
 // same URLs, median of the rounds, the two taking turns; the warm time (every file present and
-// checked) against sha1sum of the same files with one process per core, likewise; and this
-// process's peak resident memory.
+// checked) against sha1sum of the same files with one process per core, likewise; the CPU time
+// each side used cold; and this process's peak resident memory.
 
 
 #include <algorithm>
@@ -156,13 +156,17 @@ void run_fixture(std::string_view label, std::size_t count, double scale, int ro
     fmt::print("{} fixture: {} files, {:.1f} MB, largest {:.1f} MB\n", label, f.names.size(), f.total / 1e6,
                f.largest / 1e6);
 
-    std::vector<double> ours_cold, curl_cold, cold_ratio;
+    std::vector<double> ours_cold, curl_cold, cold_ratio, ours_cpu_cold, curl_cpu_cold;
     const fs::path tree = work / "ours";
     for (int round = 0; round < rounds; ++round) {
         const fs::path c = work / "curl";
         fs::remove_all(tree);
+        const double curl_cpu = cpu_seconds(RUSAGE_CHILDREN);
         curl_cold.push_back(time_curl(f, base, c, work / "curl.cfg"));
+        curl_cpu_cold.push_back(cpu_seconds(RUSAGE_CHILDREN) - curl_cpu);
+        const double ours_cpu = cpu_seconds(RUSAGE_SELF);
         ours_cold.push_back(time_ours(items_into(tree), "assets"));
+        ours_cpu_cold.push_back(cpu_seconds(RUSAGE_SELF) - ours_cpu);
         cold_ratio.push_back(ours_cold.back() / curl_cold.back());
         fs::remove_all(c);
     }
@@ -177,6 +181,9 @@ void run_fixture(std::string_view label, std::size_t count, double scale, int ro
     fmt::print("  cold: download_files median {:.3f} s, curl --parallel-max 8 median {:.3f} s, ratio of medians "
                "{:.2f} (per round: {:.2f})\n",
                median(ours_cold), median(curl_cold), median(ours_cold) / median(curl_cold), fmt::join(cold_ratio, ", "));
+    fmt::print("  cold, CPU time used (less sensitive to the machine's load): download_files median {:.3f} s, curl "
+               "median {:.3f} s\n",
+               median(ours_cpu_cold), median(curl_cpu_cold));
     fmt::print("  warm: download_files median {:.3f} s, sha1sum x{} median {:.3f} s, ratio of medians {:.2f} (per "
                "round: {:.2f})\n",
                median(ours_warm), std::max(1u, std::thread::hardware_concurrency()), median(sha_warm),

@@ -36,13 +36,22 @@ private:
     std::optional<LauncherError> error_;
 };
 
+// How many items whose transfer has ended may wait for their writer besides the transfers: a
+// transfer slot frees as soon as the body is in, while the items' unwritten bytes stay bounded.
+constexpr std::size_t kMaxItemsFinishing = kMaxDownloadsInFlight;
+
 // The items in flight: transfers running, and items whose transfer has ended while their writer
-// finishes the file. Each item keeps its slot until its outcome is known.
+// finishes the file.
 class InFlight {
 public:
     InFlight(const net::HttpClient& client, std::size_t writers) : group_(client), writers_(writers) {}
 
+    // Items not settled yet.
     std::size_t size() const { return downloads_.size(); }
+    // Whether another transfer may start.
+    bool has_room() const {
+        return group_.active() < kMaxDownloadsInFlight && downloads_.size() < kMaxDownloadsInFlight + kMaxItemsFinishing;
+    }
     void wakeup() { group_.wakeup(); }
 
     // Prepares and starts the item's transfer; an outcome when it ends before it starts.
@@ -114,7 +123,7 @@ Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& 
         std::size_t next = 0;
         while (next < items.size() || in_flight.size() > 0) {
             // Items start in list order, each as soon as its check is done and a slot is free.
-            while (next < items.size() && in_flight.size() < kMaxDownloadsInFlight) {
+            while (next < items.size() && in_flight.has_room()) {
                 const auto verdict = checks.verdict(next);
                 if (!verdict) break;
                 const DownloadItem& item = items[next++];

@@ -10,7 +10,7 @@
 namespace hadrel {
 
 ItemDownload::ItemDownload(const DownloadItem& item, ProgressTracker tracker, WritePool& writers)
-    : item_(item), tracker_(std::move(tracker)), part_(item.path), queue_(writers, kMaxUnwrittenBytes) {}
+    : item_(item), tracker_(std::move(tracker)), writers_(writers), part_(item.path), queue_(writers, kMaxUnwrittenBytes) {}
 
 Expected<void> ItemDownload::prepare() {
     tracker_.set_file(item_.name);
@@ -25,8 +25,10 @@ bool ItemDownload::on_head(const net::ResponseHead& head) {
                                       fmt::format("{} → {}", item_.name, net::status_error(head.status, head.url).text));
         return false;
     }
-    // The file is made by the first job: with the first bytes, or at the end of an empty body.
-    return true;
+    inline_ = head.content_length && *head.content_length <= kMaxBodyWrittenInline;
+    // Otherwise the file is made by the first job: with the first bytes, or at the end of an
+    // empty body.
+    return !inline_ || ensure_open();
 }
 
 bool ItemDownload::ensure_open() {
@@ -40,27 +42,50 @@ bool ItemDownload::ensure_open() {
     return !failure_;
 }
 
+void ItemDownload::write(std::string_view bytes) {
+    if (!ensure_open()) return;
+    if (auto written = part_.write(bytes); !written) {
+        failure_ = std::move(written).error();
+        disk_failed_.store(true);
+    }
+}
+
 bool ItemDownload::on_chunk(std::string_view bytes) {
     if (tracker_.cancelled()) {
         cancelled_ = true;
         return false;
     }
     if (disk_failed_.load()) return false;
-    queue_.post(
-        [this, copy = std::string(bytes)] {
-            if (!ensure_open()) return;
-            if (auto written = part_.write(copy); !written) {
-                failure_ = std::move(written).error();
-                disk_failed_.store(true);
-            }
-        },
-        bytes.size());
+    if (inline_) {
+        write(bytes);
+        if (failure_) return false;
+    } else {
+        if (gathered_.capacity() == 0) gathered_ = writers_.take_buffer();
+        gathered_.append(bytes);
+        if (gathered_.size() >= kGatherBytes) post_gathered();
+    }
     tracker_.loaded->fetch_add(bytes.size());
     return true;
 }
 
+void ItemDownload::post_gathered() {
+    const std::size_t size = gathered_.size();
+    queue_.post(
+        [this, bytes = std::exchange(gathered_, {})]() mutable {
+            write(bytes);
+            bytes.clear();
+            writers_.give_back(std::move(bytes));
+        },
+        size);
+}
+
 void ItemDownload::finish(const net::TransferEnd& end, Done done) {
     ended_ = true;
+    if (inline_) {
+        done(settle(end));
+        return;
+    }
+    if (!gathered_.empty()) post_gathered();
     queue_.post([this, end, done = std::move(done)]() mutable { done(settle(end)); });
 }
 

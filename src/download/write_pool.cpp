@@ -23,6 +23,24 @@ void WritePool::schedule(WriteQueue* queue) {
     wake_.notify_one();
 }
 
+namespace {
+// Enough for every item in flight to hold its bound in chunks of a common size.
+constexpr std::size_t kMaxSpareBuffers = 64;
+}  // namespace
+
+std::string WritePool::take_buffer() {
+    std::lock_guard lock(spare_mutex_);
+    if (spare_.empty()) return {};
+    std::string buffer = std::move(spare_.back());
+    spare_.pop_back();
+    return buffer;
+}
+
+void WritePool::give_back(std::string buffer) {
+    std::lock_guard lock(spare_mutex_);
+    if (spare_.size() < kMaxSpareBuffers) spare_.push_back(std::move(buffer));
+}
+
 void WritePool::work() {
     for (;;) {
         WriteQueue* queue = nullptr;

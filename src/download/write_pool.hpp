@@ -3,12 +3,14 @@
 // copies each received chunk. Every item has its own WriteQueue: its jobs run in the order given,
 // one at a time, on whichever worker is free. A queue holds a bounded number of bytes not yet
 // written; past that bound the poster waits, so memory does not grow with the size of a file.
+// The pool keeps a few buffers for received bytes, so that chunks are not allocated afresh.
 
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +27,10 @@ public:
     WritePool(const WritePool&) = delete;
     WritePool& operator=(const WritePool&) = delete;
 
+    // A buffer for received bytes: one given back earlier (its capacity kept), else a new one.
+    std::string take_buffer();
+    void give_back(std::string buffer);
+
 private:
     friend class WriteQueue;
     // The queue has jobs and no worker is on it: hand it to one.
@@ -37,6 +43,8 @@ private:
     std::deque<WriteQueue*> ready_;
     bool stopping_ = false;
     std::vector<std::thread> workers_;
+    std::mutex spare_mutex_;
+    std::vector<std::string> spare_;
 };
 
 class WriteQueue {

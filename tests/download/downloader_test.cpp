@@ -107,15 +107,20 @@ TEST_F(DownloaderTest, LargeBodiesAreWrittenWholeAndInOrder) {
 
 // A ".part" that cannot be made fails its item alone: the target stays, the others arrive.
 TEST_F(DownloaderTest, PartThatCannotBeMadeIsAnIoErrorOfItsItem) {
-    auto blocked = serve("blocked.jar", std::string(300'000, 'b'), Reply{.chunked = true, .chunk_size = 10'000});
-    auto fine = serve("fine.jar", "fine");
-    put(blocked.path, "previous");
-    std::filesystem::create_directories(part_path_for(blocked.path) / "inside");
-    auto r = run({blocked, fine});
-    ASSERT_FALSE(r);
-    EXPECT_EQ(r.error().code, ErrorCode::io_error);
-    EXPECT_EQ(content(blocked.path), "previous");
-    EXPECT_EQ(content(fine.path), "fine");
+    // Written on the transfer thread (small, declared length) and by a writer (chunked).
+    for (const bool chunked : {false, true}) {
+        auto blocked = serve("blocked.jar", std::string(chunked ? 300'000 : 3'000, 'b'),
+                             Reply{.chunked = chunked, .chunk_size = 10'000});
+        auto fine = serve("fine.jar", "fine");
+        put(blocked.path, "previous");
+        std::filesystem::create_directories(part_path_for(blocked.path) / "inside");
+        auto r = run({blocked, fine});
+        ASSERT_FALSE(r) << chunked;
+        EXPECT_EQ(r.error().code, ErrorCode::io_error) << chunked;
+        EXPECT_EQ(content(blocked.path), "previous") << chunked;
+        EXPECT_EQ(content(fine.path), "fine") << chunked;
+        std::filesystem::remove(fine.path);
+    }
 }
 
 TEST_F(DownloaderTest, EmptyListStartsThePhaseAndSendsTheFinalEvent) {
@@ -328,13 +333,15 @@ TEST_F(DownloaderTest, CancelWhileStalledEndsTheItemPromptly) {
         {"after the head", Reply{.stall_after = 0}},
         {"in the body", Reply{.stall_after = 3000}},
     };
+    // A small body is written on the transfer thread, a larger one by a writer.
+    for (const std::size_t size : {std::size_t{10000}, std::size_t{kMaxBodyWrittenInline + 10000}})
     for (const auto& c : cases) {
         FakeServer stalling;
         cancel->store(false);
         Reply reply = c.reply;
-        reply.body = std::string(10000, 's');
+        reply.body = std::string(size, 's');
         stalling.on("/stuck.jar", reply);
-        DownloadItem item{stalling.url("/stuck.jar"), dir / "stuck.jar", sha1_of(reply.body), "stuck.jar", 10000};
+        DownloadItem item{stalling.url("/stuck.jar"), dir / "stuck.jar", sha1_of(reply.body), "stuck.jar", size};
         put(item.path, "old");
         auto result = std::async(std::launch::async, [&] { return run({item}); });
         ASSERT_TRUE(stalling.wait_for_stalled(1, std::chrono::seconds(20))) << c.what;
