@@ -60,7 +60,11 @@ bool ItemDownload::on_chunk(std::string_view bytes) {
         write(bytes);
         if (failure_) return false;
     } else {
-        if (gathered_.capacity() == 0) gathered_ = writers_.take_buffer();
+        if (gathered_.capacity() == 0) {
+            gathered_ = writers_.take_buffer();
+            // Room for a piece and the read that completes it, so the buffer never grows again.
+            gathered_.reserve(2 * kGatherBytes);
+        }
         gathered_.append(bytes);
         if (gathered_.size() >= kGatherBytes) post_gathered();
     }

@@ -24,8 +24,8 @@ void WritePool::schedule(WriteQueue* queue) {
 }
 
 namespace {
-// Enough for every item in flight to hold its bound in chunks of a common size.
-constexpr std::size_t kMaxSpareBuffers = 64;
+// Enough for the pieces in flight most of the time; more are made and dropped when needed.
+constexpr std::size_t kMaxSpareBuffers = 16;
 }  // namespace
 
 std::string WritePool::take_buffer() {
