@@ -50,7 +50,8 @@ public:
     std::size_t size() const { return downloads_.size(); }
     // Whether another transfer may start.
     bool has_room() const {
-        return group_.active() < kMaxDownloadsInFlight && downloads_.size() < kMaxDownloadsInFlight + kMaxItemsFinishing;
+        return group_.active() < kMaxDownloadsInFlight &&
+               downloads_.size() < kMaxDownloadsInFlight + kMaxItemsFinishing;
     }
     void wakeup() { group_.wakeup(); }
 

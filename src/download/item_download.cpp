@@ -10,7 +10,11 @@
 namespace hadrel {
 
 ItemDownload::ItemDownload(const DownloadItem& item, ProgressTracker tracker, WritePool& writers)
-    : item_(item), tracker_(std::move(tracker)), writers_(writers), part_(item.path), queue_(writers, kMaxUnwrittenBytes) {}
+    : item_(item),
+      tracker_(std::move(tracker)),
+      writers_(writers),
+      part_(item.path),
+      queue_(writers, kMaxUnwrittenBytes) {}
 
 Expected<void> ItemDownload::prepare() {
     tracker_.set_file(item_.name);

@@ -150,8 +150,7 @@ Expected<JavaCandidate> search_java(const Settings& settings, const RequiredMajo
 
 Expected<JavaCandidate> search_java(const Settings& settings, std::uint32_t required_major,
                                     const JavaSearchInputs& inputs) {
-    return search_java(
-        settings, [required_major] { return std::optional(required_major); }, inputs, {});
+    return search_java(settings, [required_major] { return std::optional(required_major); }, inputs, {});
 }
 
 Expected<JavaCandidate> search_java(const Settings& settings, std::uint32_t required_major) {

@@ -95,9 +95,9 @@ Expected<JavaCandidate> install_when_free(const AppHandle& app, AppState& state,
 
 }  // namespace
 
-Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, AppState& state,
-                                                 const ProgressTracker& progress, std::uint32_t required_major,
-                                                 Expected<JavaCandidate> searched, const JavaProbing& probing) {
+Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, AppState& state, const ProgressTracker& progress,
+                                                 std::uint32_t required_major, Expected<JavaCandidate> searched,
+                                                 const JavaProbing& probing) {
     if (searched) return searched;
     auto installed = installed_jdk(app, probing, required_major);
     if (!installed) return std::unexpected(installed.error());
@@ -110,8 +110,8 @@ Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const
                                     const JavaSearchInputs& search) {
     const JavaProbing probing{search.platform, search.probe_limit};
     if (force_download) return install_when_free(app, state, progress, required_major, probing);
-    return ensure_java_after_search(app, state, progress, required_major,
-                                    search_java(settings, required_major, search), probing);
+    return ensure_java_after_search(app, state, progress, required_major, search_java(settings, required_major, search),
+                                    probing);
 }
 
 Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,

@@ -41,9 +41,9 @@ struct JavaProbing {
 // The rest of ensure_java without a forced download, for a search that has already run (a
 // launch runs it beside its other steps): the search's candidate when it found one, else the java
 // folder's JDK, else a fresh install.
-Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, AppState& state,
-                                                 const ProgressTracker& progress, std::uint32_t required_major,
-                                                 Expected<JavaCandidate> searched, const JavaProbing& probing = {});
+Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, AppState& state, const ProgressTracker& progress,
+                                                 std::uint32_t required_major, Expected<JavaCandidate> searched,
+                                                 const JavaProbing& probing = {});
 
 // The first entry of "java" under the app data directory, in listing order, whose bin/java
 // answers with at least the required major. Every problem counts as none.

@@ -334,23 +334,24 @@ TEST_F(DownloaderTest, CancelWhileStalledEndsTheItemPromptly) {
         {"in the body", Reply{.stall_after = 3000}},
     };
     // A small body is written on the transfer thread, a larger one by a writer.
-    for (const std::size_t size : {std::size_t{10000}, std::size_t{kMaxBodyWrittenInline + 10000}})
-    for (const auto& c : cases) {
-        FakeServer stalling;
-        cancel->store(false);
-        Reply reply = c.reply;
-        reply.body = std::string(size, 's');
-        stalling.on("/stuck.jar", reply);
-        DownloadItem item{stalling.url("/stuck.jar"), dir / "stuck.jar", sha1_of(reply.body), "stuck.jar", size};
-        put(item.path, "old");
-        auto result = std::async(std::launch::async, [&] { return run({item}); });
-        ASSERT_TRUE(stalling.wait_for_stalled(1, std::chrono::seconds(20))) << c.what;
-        cancel->store(true);
-        auto r = result.get();
-        ASSERT_FALSE(r) << c.what;
-        EXPECT_EQ(r.error(), launch_cancelled_error()) << c.what;
-        EXPECT_EQ(content(item.path), "old") << c.what;
-        EXPECT_TRUE(parts().empty()) << c.what;
+    for (const std::size_t size : {std::size_t{10000}, std::size_t{kMaxBodyWrittenInline + 10000}}) {
+        for (const auto& c : cases) {
+            FakeServer stalling;
+            cancel->store(false);
+            Reply reply = c.reply;
+            reply.body = std::string(size, 's');
+            stalling.on("/stuck.jar", reply);
+            DownloadItem item{stalling.url("/stuck.jar"), dir / "stuck.jar", sha1_of(reply.body), "stuck.jar", size};
+            put(item.path, "old");
+            auto result = std::async(std::launch::async, [&] { return run({item}); });
+            ASSERT_TRUE(stalling.wait_for_stalled(1, std::chrono::seconds(20))) << c.what << ", " << size;
+            cancel->store(true);
+            auto r = result.get();
+            ASSERT_FALSE(r) << c.what << ", " << size;
+            EXPECT_EQ(r.error(), launch_cancelled_error()) << c.what << ", " << size;
+            EXPECT_EQ(content(item.path), "old") << c.what << ", " << size;
+            EXPECT_TRUE(parts().empty()) << c.what << ", " << size;
+        }
     }
 }
 

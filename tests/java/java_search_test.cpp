@@ -167,7 +167,8 @@ TEST_F(JavaSearchTest, ASearchTaskToldTheMajorLateAnswersAsTheSearch) {
 // once: a probe still running is killed, a search waiting for the required major stops waiting.
 TEST_F(JavaSearchTest, ADroppedSearchTaskStopsItsProbe) {
     const fs::path pid_file = dir_ / "stuck.pid";
-    testing::write_script(dir_ / "stuck" / "bin" / "java", "echo $$ > '" + pid_file.string() + "'\nexec /bin/sleep 1000");
+    testing::write_script(dir_ / "stuck" / "bin" / "java",
+                          "echo $$ > '" + pid_file.string() + "'\nexec /bin/sleep 1000");
     stand_in("answers", R"(openjdk version "21")");
     for (const std::string home_name : {"stuck", "answers"}) {
         auto in = inputs();
