@@ -1,6 +1,6 @@
 #pragma once
 // What the benchmarks share: a deterministic generator, the loopback file server in a child
-// process, running a tool, sha1sum across the cores, timing and peak memory.
+// process, running a tool, sha1sum across the cores, timing, medians and peak memory.
 
 #include <fcntl.h>
 #include <httplib.h>
@@ -141,6 +141,23 @@ public:
 private:
     fs::path path_;
 };
+
+inline double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+inline double best(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
+// CPU seconds (user and system) used so far by this process, or by its children that have ended.
+inline double cpu_seconds(int who) {
+    rusage u{};
+    ::getrusage(who, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
 
 inline long peak_rss_kib() {
     rusage u{};

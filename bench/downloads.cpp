@@ -1,10 +1,13 @@
 // Downloads of an asset-shaped tree from a loopback server, against curl and sha1sum.
 //
-//   downloads [--files N] [--scale F]
+//   downloads [--fixture standard|large|both] [--files N] [--scale F] [--rounds N]
 //
-// Prints, from one run: the cold download time against `curl --parallel --parallel-max 8`
-// fetching the same URLs; the warm time (every file present and checked) against sha1sum of the
-// same files with one process per core; and this process's peak resident memory.
+// Two fixtures: "standard" (4000 asset-sized files) and "large" (1000 files four times larger,
+// about 300 MB with an 18 MB largest file); --files and --scale shape a fixture of one's own.
+// Prints for each: the cold download time against `curl --parallel --parallel-max 8` fetching the
+// same URLs, median of the rounds, the two taking turns; the warm time (every file present and
+// checked) against sha1sum of the same files with one process per core, likewise; the CPU time
+// each side used cold; and this process's peak resident memory.
 
 
 #include <algorithm>
@@ -15,11 +18,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "bench_support.hpp"
 #include "core/app_handle.hpp"
@@ -125,17 +130,9 @@ double time_sha1sum(const Fixture& f, const fs::path& tree) {
     return hadrel::bench::time_sha1sum(files);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    std::size_t count = 4000;
-    double scale = 1.0;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::string_view(argv[i]) == "--files") count = std::stoul(argv[i + 1]);
-        if (std::string_view(argv[i]) == "--scale") scale = std::stod(argv[i + 1]);
-    }
-    clear_proxy_variables();
-
+// Both sides of each comparison run in the same round, one after the other, so both see the same
+// load of the machine.
+void run_fixture(std::string_view label, std::size_t count, double scale, int rounds) {
     const WorkFolder folder;
     const fs::path& work = folder.path();
 
@@ -156,29 +153,66 @@ int main(int argc, char** argv) {
         return items;
     };
 
-    fmt::print("fixture: {} files, {:.1f} MB, largest {:.1f} MB\n", f.names.size(), f.total / 1e6, f.largest / 1e6);
+    fmt::print("{} fixture: {} files, {:.1f} MB, largest {:.1f} MB\n", label, f.names.size(), f.total / 1e6,
+               f.largest / 1e6);
 
-    // Cold, twice each, alternating; the best of each counts.
-    double ours_cold = 1e9, curl_cold = 1e9;
-    for (int round = 0; round < 2; ++round) {
-        const fs::path c = work / fmt::format("curl{}", round), o = work / fmt::format("ours{}", round);
-        curl_cold = std::min(curl_cold, time_curl(f, base, c, work / "curl.cfg"));
-        ours_cold = std::min(ours_cold, time_ours(items_into(o), "assets"));
-        if (round == 0) fs::remove_all(c);
+    std::vector<double> ours_cold, curl_cold, cold_ratio, ours_cpu_cold, curl_cpu_cold;
+    const fs::path tree = work / "ours";
+    for (int round = 0; round < rounds; ++round) {
+        const fs::path c = work / "curl";
+        fs::remove_all(tree);
+        const double curl_cpu = cpu_seconds(RUSAGE_CHILDREN);
+        curl_cold.push_back(time_curl(f, base, c, work / "curl.cfg"));
+        curl_cpu_cold.push_back(cpu_seconds(RUSAGE_CHILDREN) - curl_cpu);
+        const double ours_cpu = cpu_seconds(RUSAGE_SELF);
+        ours_cold.push_back(time_ours(items_into(tree), "assets"));
+        ours_cpu_cold.push_back(cpu_seconds(RUSAGE_SELF) - ours_cpu);
+        cold_ratio.push_back(ours_cold.back() / curl_cold.back());
+        fs::remove_all(c);
     }
     // Warm: the tree just downloaded, all present.
-    const fs::path tree = work / "ours1";
-    double ours_warm = 1e9, sha_warm = 1e9;
-    for (int round = 0; round < 3; ++round) {
-        sha_warm = std::min(sha_warm, time_sha1sum(f, tree));
-        ours_warm = std::min(ours_warm, time_ours(items_into(tree), "assets"));
+    std::vector<double> ours_warm, sha_warm, warm_ratio;
+    for (int round = 0; round < rounds; ++round) {
+        sha_warm.push_back(time_sha1sum(f, tree));
+        ours_warm.push_back(time_ours(items_into(tree), "assets"));
+        warm_ratio.push_back(ours_warm.back() / sha_warm.back());
     }
 
-    fmt::print("cold: download_files {:.3f} s, curl --parallel-max 8 {:.3f} s, ratio {:.2f}\n", ours_cold, curl_cold,
-               ours_cold / curl_cold);
-    fmt::print("warm: download_files {:.3f} s, sha1sum x{} {:.3f} s, ratio {:.2f}\n", ours_warm,
-               std::max(1u, std::thread::hardware_concurrency()), sha_warm, ours_warm / sha_warm);
-    fmt::print("peak resident memory: {:.1f} MB (after generating the fixture: {:.1f} MB)\n", peak_rss_kib() / 1024.0,
-               rss_before / 1024.0);
+    fmt::print("  cold: download_files median {:.3f} s, curl --parallel-max 8 median {:.3f} s, ratio of medians "
+               "{:.2f} (per round: {:.2f})\n",
+               median(ours_cold), median(curl_cold), median(ours_cold) / median(curl_cold), fmt::join(cold_ratio, ", "));
+    fmt::print("  cold, CPU time used (less sensitive to the machine's load): download_files median {:.3f} s, curl "
+               "median {:.3f} s\n",
+               median(ours_cpu_cold), median(curl_cpu_cold));
+    fmt::print("  warm: download_files median {:.3f} s, sha1sum x{} median {:.3f} s, ratio of medians {:.2f} (per "
+               "round: {:.2f})\n",
+               median(ours_warm), std::max(1u, std::thread::hardware_concurrency()), median(sha_warm),
+               median(ours_warm) / median(sha_warm), fmt::join(warm_ratio, ", "));
+    fmt::print("  peak resident memory so far: {:.1f} MB (after generating the fixture: {:.1f} MB)\n",
+               peak_rss_kib() / 1024.0, rss_before / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string fixture = "both";
+    std::optional<std::size_t> count;
+    std::optional<double> scale;
+    int rounds = 3;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string_view flag = argv[i];
+        if (flag == "--fixture") fixture = argv[i + 1];
+        if (flag == "--files") count = std::stoul(argv[i + 1]);
+        if (flag == "--scale") scale = std::stod(argv[i + 1]);
+        if (flag == "--rounds") rounds = std::max(1, std::stoi(argv[i + 1]));
+    }
+    clear_proxy_variables();
+
+    if (count || scale) {
+        run_fixture("custom", count.value_or(4000), scale.value_or(1.0), rounds);
+        return 0;
+    }
+    if (fixture == "standard" || fixture == "both") run_fixture("standard", 4000, 1.0, rounds);
+    if (fixture == "large" || fixture == "both") run_fixture("large", 1000, 4.0, rounds);
     return 0;
 }

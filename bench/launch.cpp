@@ -7,7 +7,8 @@
 // fill the cache (untimed), then prints, best and median of N rounds: the time from calling
 // launch_game to the stand-in game's first line arriving as an event; the time sha1sum takes over
 // the same files (client jar, libraries, asset index and objects) with one process per core; the
-// time the launch's own java command line takes alone to print that line; the launch's pieces
+// time the launch's own java command line takes alone to print that line; the ratio of the median
+// launch to the sum of the two yardsticks' medians; the launch's pieces
 // timed alone (the two checks of present files, the java probe); the steps of the best launch as
 // its log lines arrived; and this process's peak resident memory (the server and the game are
 // other processes).
@@ -487,15 +488,6 @@ double time_java_probe() {
     return seconds_since(start);
 }
 
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-double best(const std::vector<double>& v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
 std::vector<fs::path> checked_files(const Fixture& f, const fs::path& game) {
     std::vector<fs::path> files = {game / f.client.cached, game / f.index.cached};
     for (const Library& lib : f.libraries) files.push_back(game / lib.file.cached);
@@ -565,6 +557,8 @@ void print_report(const Fixture& f, const Launches& l, const Pieces& p) {
                median(l.ours) / median(l.sha1sum));
     fmt::print("the launch's java command alone to its first line: best {:.3f} s, median {:.3f} s\n", best(l.java),
                median(l.java));
+    fmt::print("ratio (median launch / (median sha1sum + median java command alone)): {:.2f}\n",
+               median(l.ours) / (median(l.sha1sum) + median(l.java)));
     fmt::print(
         "pieces of the launch alone, best: check of the record's {} files {:.3f} s, check of {} assets {:.3f} s, "
         "java -version probe {:.3f} s\n",

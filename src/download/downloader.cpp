@@ -2,14 +2,18 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "download/item_download.hpp"
 #include "download/present_files.hpp"
+#include "download/write_pool.hpp"
 #include "net/transfer_group.hpp"
 
 namespace hadrel {
@@ -34,18 +38,29 @@ private:
     std::optional<LauncherError> error_;
 };
 
-// The transfers in flight, each with its item's sink.
+// How many items whose transfer has ended may wait for their writer besides the transfers: a
+// transfer slot frees as soon as the body is in, while the items' unwritten bytes stay bounded.
+constexpr std::size_t kMaxItemsFinishing = kMaxDownloadsInFlight;
+
+// The items in flight: transfers running, and items whose transfer has ended while their writer
+// finishes the file.
 class InFlight {
 public:
-    explicit InFlight(const net::HttpClient& client) : group_(client) {}
+    InFlight(const net::HttpClient& client, std::size_t writers) : group_(client), writers_(writers) {}
 
-    std::size_t size() const { return group_.active(); }
+    // Items not settled yet.
+    std::size_t size() const { return downloads_.size(); }
+    // Whether another transfer may start.
+    bool has_room() const {
+        return group_.active() < kMaxDownloadsInFlight &&
+               downloads_.size() < kMaxDownloadsInFlight + kMaxItemsFinishing;
+    }
     void wakeup() { group_.wakeup(); }
 
     // Prepares and starts the item's transfer; an outcome when it ends before it starts.
     std::optional<Expected<void>> start(const DownloadItem& item, const ProgressTracker& tracker) {
         if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
-        auto download = std::make_unique<ItemDownload>(item, tracker);
+        auto download = std::make_unique<ItemDownload>(item, tracker, writers_);
         if (auto prepared = download->prepare(); !prepared) return prepared;
         // An address that cannot be requested (a library listed without one, say) names the item:
         // the address alone may be empty.
@@ -56,27 +71,45 @@ public:
         return std::nullopt;
     }
 
-    // Moves the transfers on; gives the outcome of each item that ended. A set cancel flag stops
-    // every transfer still waiting for data.
+    // Moves the transfers on; gives the outcome of each item whose file is settled. A set cancel
+    // flag stops every transfer still waiting for data.
     template <class Outcome>
     void run(const ProgressTracker& tracker, Outcome&& outcome) {
-        for (auto& ended : group_.run(kCancelPoll)) settle(ended, outcome);
+        for (auto& ended : group_.run(kCancelPoll)) settle(ended);
         if (tracker.cancelled() && group_.active() > 0) {
             for (auto& [sink, download] : downloads_) download->cancel();
-            for (auto& ended : group_.stop_all()) settle(ended, outcome);
+            for (auto& ended : group_.stop_all()) settle(ended);
+        }
+        std::vector<std::pair<net::BodySink*, Expected<void>>> settled;
+        {
+            std::lock_guard lock(settled_mutex_);
+            settled.swap(settled_);
+        }
+        for (auto& [sink, result] : settled) {
+            outcome(result);
+            downloads_.erase(sink);
         }
     }
 
 private:
-    template <class Outcome>
-    void settle(const net::TransferGroup::Ended& ended, Outcome& outcome) {
+    // The writer reports the item's outcome and wakes the transfer loop to pass it on.
+    void settle(const net::TransferGroup::Ended& ended) {
         auto it = downloads_.find(ended.sink);
         if (it == downloads_.end()) return;
-        outcome(it->second->finish(ended.end));
-        downloads_.erase(it);
+        it->second->finish(ended.end, [this, sink = ended.sink](Expected<void> result) {
+            {
+                std::lock_guard lock(settled_mutex_);
+                settled_.emplace_back(sink, std::move(result));
+            }
+            group_.wakeup();
+        });
     }
 
     net::TransferGroup group_;
+    WritePool writers_;
+    std::mutex settled_mutex_;
+    std::vector<std::pair<net::BodySink*, Expected<void>>> settled_;
+    // Last, so that each item's jobs are done before the pool and the list above go.
     std::unordered_map<net::BodySink*, std::unique_ptr<ItemDownload>> downloads_;
 };
 
@@ -90,13 +123,13 @@ Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& 
     SpeedTicker ticker(app, tracker);
     FirstError first;
     {
-        InFlight in_flight(client);
+        InFlight in_flight(client, kMaxDownloadsInFlight);
         PresentChecks checks(items, tracker, [&in_flight] { in_flight.wakeup(); });
         const auto outcome = [&first](const Expected<void>& o) { first.record(o); };
         std::size_t next = 0;
         while (next < items.size() || in_flight.size() > 0) {
             // Items start in list order, each as soon as its check is done and a slot is free.
-            while (next < items.size() && in_flight.size() < kMaxDownloadsInFlight) {
+            while (next < items.size() && in_flight.has_room()) {
                 const auto verdict = checks.verdict(next);
                 if (!verdict) break;
                 const DownloadItem& item = items[next++];
@@ -122,7 +155,7 @@ Expected<void> download_one(const DownloadItem& item, const net::HttpClient& cli
         case PresentVerdict::kept: return {};
         case PresentVerdict::fetch: break;
     }
-    InFlight in_flight(client);
+    InFlight in_flight(client, 1);
     if (auto ended = in_flight.start(item, tracker)) return *ended;
     std::optional<Expected<void>> result;
     while (!result) in_flight.run(tracker, [&result](const Expected<void>& o) { result = o; });

@@ -1,6 +1,7 @@
 #include "download/item_download.hpp"
 
 #include <fmt/format.h>
+#include <string>
 #include <utility>
 
 #include "host/file_io.hpp"
@@ -8,8 +9,12 @@
 
 namespace hadrel {
 
-ItemDownload::ItemDownload(const DownloadItem& item, ProgressTracker tracker)
-    : item_(item), tracker_(std::move(tracker)), part_(item.path) {}
+ItemDownload::ItemDownload(const DownloadItem& item, ProgressTracker tracker, WritePool& writers)
+    : item_(item),
+      tracker_(std::move(tracker)),
+      writers_(writers),
+      part_(item.path),
+      queue_(writers, kMaxUnwrittenBytes) {}
 
 Expected<void> ItemDownload::prepare() {
     tracker_.set_file(item_.name);
@@ -24,11 +29,29 @@ bool ItemDownload::on_head(const net::ResponseHead& head) {
                                       fmt::format("{} → {}", item_.name, net::status_error(head.status, head.url).text));
         return false;
     }
-    if (auto opened = part_.open(); !opened) {
-        failure_ = std::move(opened).error();
-        return false;
+    inline_ = head.content_length && *head.content_length <= kMaxBodyWrittenInline;
+    // Otherwise the file is made by the first job: with the first bytes, or at the end of an
+    // empty body.
+    return !inline_ || ensure_open();
+}
+
+bool ItemDownload::ensure_open() {
+    if (!open_tried_) {
+        open_tried_ = true;
+        if (auto opened = part_.open(); !opened) {
+            failure_ = std::move(opened).error();
+            disk_failed_.store(true);
+        }
     }
-    return true;
+    return !failure_;
+}
+
+void ItemDownload::write(std::string_view bytes) {
+    if (!ensure_open()) return;
+    if (auto written = part_.write(bytes); !written) {
+        failure_ = std::move(written).error();
+        disk_failed_.store(true);
+    }
 }
 
 bool ItemDownload::on_chunk(std::string_view bytes) {
@@ -36,15 +59,45 @@ bool ItemDownload::on_chunk(std::string_view bytes) {
         cancelled_ = true;
         return false;
     }
-    if (auto written = part_.write(bytes); !written) {
-        failure_ = std::move(written).error();
-        return false;
+    if (disk_failed_.load()) return false;
+    if (inline_) {
+        write(bytes);
+        if (failure_) return false;
+    } else {
+        if (gathered_.capacity() == 0) {
+            gathered_ = writers_.take_buffer();
+            // Room for a piece and the read that completes it, so the buffer never grows again.
+            gathered_.reserve(2 * kGatherBytes);
+        }
+        gathered_.append(bytes);
+        if (gathered_.size() >= kGatherBytes) post_gathered();
     }
     tracker_.loaded->fetch_add(bytes.size());
     return true;
 }
 
-Expected<void> ItemDownload::finish(const net::TransferEnd& end) {
+void ItemDownload::post_gathered() {
+    const std::size_t size = gathered_.size();
+    queue_.post(
+        [this, bytes = std::exchange(gathered_, {})]() mutable {
+            write(bytes);
+            bytes.clear();
+            writers_.give_back(std::move(bytes));
+        },
+        size);
+}
+
+void ItemDownload::finish(const net::TransferEnd& end, Done done) {
+    ended_ = true;
+    if (inline_) {
+        done(settle(end));
+        return;
+    }
+    if (!gathered_.empty()) post_gathered();
+    queue_.post([this, end, done = std::move(done)]() mutable { done(settle(end)); });
+}
+
+Expected<void> ItemDownload::settle(const net::TransferEnd& end) {
     if (cancelled_ || end.kind == net::TransferEnd::Kind::cancelled ||
         (end.kind == net::TransferEnd::Kind::stopped && !failure_)) {
         if (part_.is_open()) part_.discard();
@@ -58,6 +111,8 @@ Expected<void> ItemDownload::finish(const net::TransferEnd& end) {
         part_.abandon();
         return std::unexpected(launcher_error_from_http(end.error));
     }
+    // A whole body was delivered: an empty one still gives a file.
+    if (!ensure_open()) return std::unexpected(*failure_);
     auto actual = part_.finish();
     if (!actual) return std::unexpected(std::move(actual).error());
     if (!item_.sha1.empty() && !sha1_equal(item_.sha1, *actual)) {

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -59,9 +61,10 @@ inline constexpr std::chrono::milliseconds kProbeTimeLimit{15'000};
 host::ProcessSpec java_probe_spec(const std::filesystem::path& executable);
 
 // Runs java_probe_spec and reads the first line of its error stream that is not a JVM notice
-// ("Picked up ..."). Every failure, and a program that outlives the limit, yields nothing.
+// ("Picked up ..."). Every failure, a program that outlives the limit, and a stop request (which
+// kills the program at once) yield nothing.
 std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable,
-                                        std::chrono::milliseconds limit = kProbeTimeLimit);
+                                        std::chrono::milliseconds limit = kProbeTimeLimit, std::stop_token stop = {});
 
 // The environment the candidate list is built from, read once.
 struct JavaEnvironment {
@@ -104,5 +107,12 @@ bool same_java_path(const host::TargetPlatform& platform, const std::filesystem:
 Expected<JavaCandidate> search_java(const Settings& settings, std::uint32_t required_major,
                                     const JavaSearchInputs& inputs);
 Expected<JavaCandidate> search_java(const Settings& settings, std::uint32_t required_major);
+
+// The same search, begun before the required major is known: `required` is asked (and may wait)
+// only once a candidate has answered its probe; none from it, or a stop request, ends the search
+// with "CANCELLED" (a probe running is killed).
+using RequiredMajor = std::function<std::optional<std::uint32_t>()>;
+Expected<JavaCandidate> search_java(const Settings& settings, const RequiredMajor& required,
+                                    const JavaSearchInputs& inputs, std::stop_token stop);
 
 }  // namespace hadrel

@@ -128,17 +128,29 @@ bool same_java_path(const host::TargetPlatform& platform, const fs::path& a, con
     return components(platform, a.native()) == components(platform, b.native());
 }
 
-Expected<JavaCandidate> search_java(const Settings& settings, std::uint32_t required_major,
-                                    const JavaSearchInputs& inputs) {
+Expected<JavaCandidate> search_java(const Settings& settings, const RequiredMajor& required,
+                                    const JavaSearchInputs& inputs, std::stop_token stop) {
+    std::optional<std::uint32_t> required_major;
     std::set<std::vector<Native>> tried;
     for (const auto& candidate : java_candidates(settings, inputs)) {
         if (!tried.insert(components(*inputs.platform, candidate.native())).second) continue;
-        auto found = probe_java(candidate, inputs.probe_limit);
-        if (found && found->major >= required_major) return *found;
+        auto found = probe_java(candidate, inputs.probe_limit, stop);
+        if (stop.stop_requested()) return std::unexpected(launch_cancelled_error());
+        if (!found) continue;
+        if (!required_major) required_major = required();
+        if (!required_major) return std::unexpected(launch_cancelled_error());
+        if (found->major >= *required_major) return *found;
     }
+    if (!required_major) required_major = required();
+    if (!required_major) return std::unexpected(launch_cancelled_error());
     return std::unexpected(new_launcher_error(
-        ErrorCode::java_not_found, fmt::format("Не найдена Java {}+. Укажите путь к {} в настройках.", required_major,
+        ErrorCode::java_not_found, fmt::format("Не найдена Java {}+. Укажите путь к {} в настройках.", *required_major,
                                                inputs.platform->java_executable)));
+}
+
+Expected<JavaCandidate> search_java(const Settings& settings, std::uint32_t required_major,
+                                    const JavaSearchInputs& inputs) {
+    return search_java(settings, [required_major] { return std::optional(required_major); }, inputs, {});
 }
 
 Expected<JavaCandidate> search_java(const Settings& settings, std::uint32_t required_major) {

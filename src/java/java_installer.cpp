@@ -19,11 +19,11 @@ namespace fs = std::filesystem;
 constexpr std::string_view kSource = "java";
 
 // The java folder's JDK, announced when there is one.
-Expected<std::optional<JavaCandidate>> installed_jdk(const AppHandle& app, const JavaSearchInputs& search,
+Expected<std::optional<JavaCandidate>> installed_jdk(const AppHandle& app, const JavaProbing& probing,
                                                      std::uint32_t required_major) {
     auto dir = app.app_data_dir();
     if (!dir) return std::unexpected(dir.error());
-    auto installed = find_installed_java(*dir, required_major, *search.platform, search.probe_limit);
+    auto installed = find_installed_java(*dir, required_major, *probing.platform, probing.probe_limit);
     if (installed)
         emit_game_log(app, LogLevel::info, kSource, fmt::format("Используем встроенную Java: {}", installed->version));
     return installed;
@@ -31,8 +31,8 @@ Expected<std::optional<JavaCandidate>> installed_jdk(const AppHandle& app, const
 
 // Download, check, unpack, find: the install itself, under the install lock.
 Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state, const ProgressTracker& progress,
-                                    std::uint32_t required_major, const JavaSearchInputs& search) {
-    const host::TargetPlatform& platform = *search.platform;
+                                    std::uint32_t required_major, const JavaProbing& probing) {
+    const host::TargetPlatform& platform = *probing.platform;
     emit_game_log(app, LogLevel::warn, kSource,
                   fmt::format("Java {}+ не найдена — скачиваем Temurin 21…", required_major));
     auto dir = app.app_data_dir();
@@ -68,7 +68,7 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
     (void)host::remove_file(archive_path);
 
     // The JDK just unpacked, never an older folder that happens to come first in the listing.
-    auto installed = find_unpacked_java(*unpacked, required_major, platform, search.probe_limit);
+    auto installed = find_unpacked_java(*unpacked, required_major, platform, probing.probe_limit);
     if (!installed)
         return std::unexpected(
             new_launcher_error(ErrorCode::java_install_failed,
@@ -82,26 +82,42 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
 
 }  // namespace
 
-Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
-                                    const ProgressTracker& progress, std::uint32_t required_major, bool force_download,
-                                    const JavaSearchInputs& search) {
-    if (!force_download) {
-        if (auto found = search_java(settings, required_major, search)) return found;
-        auto installed = installed_jdk(app, search, required_major);
-        if (!installed) return std::unexpected(installed.error());
-        if (*installed) return **installed;
-    }
+namespace {
 
+// The install, or the JDK that another install we had to wait for left.
+Expected<JavaCandidate> install_when_free(const AppHandle& app, AppState& state, const ProgressTracker& progress,
+                                          std::uint32_t required_major, const JavaProbing& probing) {
     std::unique_lock install(state.java_install, std::try_to_lock);
     if (!install.owns_lock()) {
         emit_game_log(app, LogLevel::info, kSource, "Java уже устанавливается — ждём окончания установки…");
         install.lock();
         // The install we waited for may have left what we need.
-        auto installed = installed_jdk(app, search, required_major);
+        auto installed = installed_jdk(app, probing, required_major);
         if (!installed) return std::unexpected(installed.error());
         if (*installed) return **installed;
     }
-    return install_jdk(app, state, progress, required_major, search);
+    return install_jdk(app, state, progress, required_major, probing);
+}
+
+}  // namespace
+
+Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, AppState& state, const ProgressTracker& progress,
+                                                 std::uint32_t required_major, Expected<JavaCandidate> searched,
+                                                 const JavaProbing& probing) {
+    if (searched) return searched;
+    auto installed = installed_jdk(app, probing, required_major);
+    if (!installed) return std::unexpected(installed.error());
+    if (*installed) return **installed;
+    return install_when_free(app, state, progress, required_major, probing);
+}
+
+Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
+                                    const ProgressTracker& progress, std::uint32_t required_major, bool force_download,
+                                    const JavaSearchInputs& search) {
+    const JavaProbing probing{search.platform, search.probe_limit};
+    if (force_download) return install_when_free(app, state, progress, required_major, probing);
+    return ensure_java_after_search(app, state, progress, required_major, search_java(settings, required_major, search),
+                                    probing);
 }
 
 Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,

@@ -32,6 +32,19 @@ Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const
                                     const ProgressTracker& progress, std::uint32_t required_major, bool force_download,
                                     const JavaSearchInputs& search);
 
+// What finding a JDK in the java folder needs of the search's inputs.
+struct JavaProbing {
+    const host::TargetPlatform* platform = &host::current_platform();
+    std::chrono::milliseconds probe_limit = kProbeTimeLimit;
+};
+
+// The rest of ensure_java without a forced download, for a search that has already run (a
+// launch runs it beside its other steps): the search's candidate when it found one, else the java
+// folder's JDK, else a fresh install.
+Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, AppState& state, const ProgressTracker& progress,
+                                                 std::uint32_t required_major, Expected<JavaCandidate> searched,
+                                                 const JavaProbing& probing = {});
+
 // The first entry of "java" under the app data directory, in listing order, whose bin/java
 // answers with at least the required major. Every problem counts as none.
 std::optional<JavaCandidate> find_installed_java(const std::filesystem::path& app_data_dir,

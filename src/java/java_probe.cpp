@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <stop_token>
 #include <string>
 
 #include "host/process.hpp"
@@ -86,10 +87,13 @@ host::ProcessSpec java_probe_spec(const std::filesystem::path& executable) {
     return spec;
 }
 
-std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable, std::chrono::milliseconds limit) {
+std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable, std::chrono::milliseconds limit,
+                                        std::stop_token stop) {
     const auto deadline = Clock::now() + limit;
     auto child = host::Child::start(java_probe_spec(executable));
     if (!child) return std::nullopt;
+    // A stop kills the program, which ends the read and the wait below.
+    const std::stop_callback kill_on_stop(stop, [handle = child->handle()] { (void)handle.kill(); });
 
     std::optional<std::string> head;
     {
@@ -101,7 +105,7 @@ std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable,
         const auto status = child->wait_for(left_until(deadline));
         ended = status && status->has_value();
     }
-    if (!ended) {
+    if (!ended || stop.stop_requested()) {
         // Out of time (or the wait failed): the probe is given up, and the process reaped.
         if (child->kill()) (void)child->wait();
         return std::nullopt;

@@ -38,12 +38,13 @@ void store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game
 
 Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
                           const ProgressTracker& tracker, const VersionDetails& details,
-                          std::span<const std::string> classpath, const LaunchFolders& folders) {
+                          std::span<const std::string> classpath, const LaunchFolders& folders,
+                          JavaSearchTask& java_search) {
     progress_start_phase(tracker, 100, "start");
     progress_set_file(tracker, "java");
     tracker.loaded->fetch_add(92);
 
-    auto java = ensure_java(app, state, settings, tracker, required_java_major(details), false);
+    auto java = ensure_java_after_search(app, state, tracker, required_java_major(details), java_search.result());
     if (!java) return std::unexpected(java.error());
 
     progress_start_phase(tracker, 100, "start");

@@ -11,6 +11,7 @@
 #include "core/state.hpp"
 #include "download/progress.hpp"
 #include "instances/instance_store.hpp"
+#include "java/java_search_task.hpp"
 #include "launch/launch_folders.hpp"
 #include "versions/manifest.hpp"
 
@@ -19,9 +20,11 @@ namespace hadrel {
 // The Java major version a record asks for: its `javaVersion`, else 17.
 std::uint32_t required_java_major(const VersionDetails& details);
 
-// Starts the prepared version. Once the game has started nothing fails any more.
+// Starts the prepared version with the Java the search found (it was told the required major),
+// else the java folder's or a fresh one. Once the game has started nothing fails any more.
 Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
                           const ProgressTracker& tracker, const VersionDetails& details,
-                          std::span<const std::string> classpath, const LaunchFolders& folders);
+                          std::span<const std::string> classpath, const LaunchFolders& folders,
+                          JavaSearchTask& java_search);
 
 }  // namespace hadrel

@@ -12,6 +12,7 @@
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
 #include "instances/version_name.hpp"
+#include "java/java_search_task.hpp"
 #include "json/utf8.hpp"
 #include "launch/asset_list.hpp"
 #include "launch/download_plan.hpp"
@@ -111,6 +112,9 @@ Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
 Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
                                   const Instance& instance, const ProgressTracker& tracker) {
     emit_game_log(app, LogLevel::system, "launcher", fmt::format("Подготовка профиля «{}»", instance.name));
+    // The Java search probes beside the fetches and the file checks; its answer is taken where the
+    // game is started. Leaving early stops it.
+    JavaSearchTask java_search(settings);
     // The launch's cancel flag ends every request of the preparation, not only the downloads.
     const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout)
                             .with_stall_limit(state.request_stall_limit)
@@ -136,6 +140,8 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
         apply_loader_overlay(details, *profile);
         emit_game_log(app, LogLevel::info, "modloader", fmt::format("Оверлей загрузчика: {}", profile->id));
     }
+
+    java_search.require(required_java_major(details));
 
     if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
 
@@ -166,7 +172,7 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
 
     if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
 
-    return start_game(app, state, settings, instance, tracker, details, plan.classpath, folders);
+    return start_game(app, state, settings, instance, tracker, details, plan.classpath, folders, java_search);
 }
 
 }  // namespace hadrel

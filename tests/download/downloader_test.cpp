@@ -106,6 +106,39 @@ TEST_F(DownloaderTest, PartFileNeverGoesThroughALinkAtItsName) {
     EXPECT_EQ(parts(), std::vector<std::filesystem::path>{part_path_for(linked.path)});
 }
 
+// Bodies larger than what one item may hold unwritten reach the disk whole and in order, also
+// when several are written at once.
+TEST_F(DownloaderTest, LargeBodiesAreWrittenWholeAndInOrder) {
+    std::vector<DownloadItem> items;
+    for (int i = 0; i < 3; ++i) {
+        std::string body(3 * kMaxUnwrittenBytes + 12345, '\0');
+        for (std::size_t j = 0; j < body.size(); ++j) body[j] = static_cast<char>((j * 7919 + i) >> 5);
+        items.push_back(serve("big" + std::to_string(i), body, Reply{.chunked = true, .chunk_size = 100'000}));
+    }
+    auto r = run(items);
+    ASSERT_TRUE(r) << r.error().message;
+    for (const auto& item : items) EXPECT_EQ(sha1_of(content(item.path)), item.sha1) << item.name;
+    EXPECT_TRUE(parts().empty());
+}
+
+// A ".part" that cannot be made fails its item alone: the target stays, the others arrive.
+TEST_F(DownloaderTest, PartThatCannotBeMadeIsAnIoErrorOfItsItem) {
+    // Written on the transfer thread (small, declared length) and by a writer (chunked).
+    for (const bool chunked : {false, true}) {
+        // A name that fits, whose ".part" name is too long for the file system.
+        auto blocked = serve(std::string(247, 'b') + ".jar", std::string(chunked ? 300'000 : 3'000, 'b'),
+                             Reply{.chunked = chunked, .chunk_size = 10'000});
+        auto fine = serve("fine.jar", "fine");
+        put(blocked.path, "previous");
+        auto r = run({blocked, fine});
+        ASSERT_FALSE(r) << chunked;
+        EXPECT_EQ(r.error().code, ErrorCode::io_error) << chunked;
+        EXPECT_EQ(content(blocked.path), "previous") << chunked;
+        EXPECT_EQ(content(fine.path), "fine") << chunked;
+        std::filesystem::remove(fine.path);
+    }
+}
+
 TEST_F(DownloaderTest, EmptyListStartsThePhaseAndSendsTheFinalEvent) {
     ASSERT_TRUE(run({}, "assets"));
     // Normally the one final event; a thread delayed past a tick may add an identical one.
@@ -318,22 +351,25 @@ TEST_F(DownloaderTest, CancelWhileStalledEndsTheItemPromptly) {
         {"after the head", Reply{.stall_after = 0}},
         {"in the body", Reply{.stall_after = 3000}},
     };
-    for (const auto& c : cases) {
-        FakeServer stalling;
-        cancel->store(false);
-        Reply reply = c.reply;
-        reply.body = std::string(10000, 's');
-        stalling.on("/stuck.jar", reply);
-        DownloadItem item{stalling.url("/stuck.jar"), dir / "stuck.jar", sha1_of(reply.body), "stuck.jar", 10000};
-        put(item.path, "old");
-        auto result = std::async(std::launch::async, [&] { return run({item}); });
-        ASSERT_TRUE(stalling.wait_for_stalled(1, std::chrono::seconds(20))) << c.what;
-        cancel->store(true);
-        auto r = result.get();
-        ASSERT_FALSE(r) << c.what;
-        EXPECT_EQ(r.error(), launch_cancelled_error()) << c.what;
-        EXPECT_EQ(content(item.path), "old") << c.what;
-        EXPECT_TRUE(parts().empty()) << c.what;
+    // A small body is written on the transfer thread, a larger one by a writer.
+    for (const std::size_t size : {std::size_t{10000}, std::size_t{kMaxBodyWrittenInline + 10000}}) {
+        for (const auto& c : cases) {
+            FakeServer stalling;
+            cancel->store(false);
+            Reply reply = c.reply;
+            reply.body = std::string(size, 's');
+            stalling.on("/stuck.jar", reply);
+            DownloadItem item{stalling.url("/stuck.jar"), dir / "stuck.jar", sha1_of(reply.body), "stuck.jar", size};
+            put(item.path, "old");
+            auto result = std::async(std::launch::async, [&] { return run({item}); });
+            ASSERT_TRUE(stalling.wait_for_stalled(1, std::chrono::seconds(20))) << c.what << ", " << size;
+            cancel->store(true);
+            auto r = result.get();
+            ASSERT_FALSE(r) << c.what << ", " << size;
+            EXPECT_EQ(r.error(), launch_cancelled_error()) << c.what << ", " << size;
+            EXPECT_EQ(content(item.path), "old") << c.what << ", " << size;
+            EXPECT_TRUE(parts().empty()) << c.what << ", " << size;
+        }
     }
 }
 

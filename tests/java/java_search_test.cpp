@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "host/file_io.hpp"
 #include "java/java.hpp"
+#include "java/java_search_task.hpp"
 #include "support/java_stand_in.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -125,6 +130,63 @@ TEST_F(JavaSearchTest, AProbeThatHangsDoesNotHangTheSearch) {
     const auto found = search_java(Settings{}, 21, in);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->executable, good);
+}
+
+// A search begun before the required major is known probes what search_java would probe and
+// gives its answer.
+TEST_F(JavaSearchTest, ASearchTaskToldTheMajorLateAnswersAsTheSearch) {
+    const auto old = stand_in("old", R"(java version "1.8.0_392")");
+    const auto mid = stand_in("mid", R"(openjdk version "17.0.9")");
+    const auto neu = stand_in("new", R"(openjdk version "21.0.2")");
+    auto in = inputs();
+    in.env.java_home = home("old");
+    in.env.path = home("mid") + "/bin:" + home("new") + "/bin";
+    struct Case {
+        std::uint32_t required;
+        std::optional<fs::path> found;
+        std::vector<std::string> probed;
+    };
+    for (const Case& c : {Case{17, mid, {old.string(), mid.string()}},
+                          Case{21, neu, {old.string(), mid.string(), neu.string()}},
+                          Case{25, std::nullopt, {old.string(), mid.string(), neu.string()}}}) {
+        fs::remove(log_path());
+        JavaSearchTask task(Settings{}, in);
+        task.require(c.required);
+        const auto got = task.result();
+        EXPECT_EQ(probed(), c.probed) << "required " << c.required;
+        if (c.found) {
+            ASSERT_TRUE(got) << got.error().message;
+            EXPECT_EQ(got->executable, *c.found);
+        } else {
+            EXPECT_EQ(got, search_java(Settings{}, c.required, in));
+        }
+    }
+}
+
+// A task dropped unfinished (the launch failed or was cancelled before Java was needed) ends at
+// once: a probe still running is killed, a search waiting for the required major stops waiting.
+TEST_F(JavaSearchTest, ADroppedSearchTaskStopsItsProbe) {
+    const fs::path pid_file = dir_ / "stuck.pid";
+    testing::write_script(dir_ / "stuck" / "bin" / "java",
+                          "echo $$ > '" + pid_file.string() + "'\nexec /bin/sleep 1000");
+    stand_in("answers", R"(openjdk version "21")");
+    for (const std::string home_name : {"stuck", "answers"}) {
+        auto in = inputs();
+        in.env.java_home = home(home_name);
+        in.probe_limit = std::chrono::minutes(30);  // only the stop can end the stuck probe
+        {
+            JavaSearchTask task(Settings{}, in);
+            if (home_name == "stuck")
+                while (host::read_file(pid_file).value_or("").find('\n') == std::string::npos)
+                    std::this_thread::sleep_for(5ms);
+            else
+                while (probed().empty()) std::this_thread::sleep_for(5ms);
+        }
+        if (home_name == "stuck") {
+            const pid_t pid = std::stoi(*host::read_file(pid_file));
+            EXPECT_NE(::kill(pid, 0), 0) << "the stuck probe still runs";
+        }
+    }
 }
 
 TEST(JavaInfoTest, RecordsAndTheirJson) {

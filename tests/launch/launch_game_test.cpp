@@ -8,6 +8,7 @@
 #include "host/file_io.hpp"
 #include "instances/instance_store.hpp"
 #include "support/launch_services.hpp"
+#include "support/script_file.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -109,6 +110,24 @@ TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
     EXPECT_EQ(s.server.total_requests() - before, 2u);
     EXPECT_EQ(s.server.requests("/mc/game/version_manifest_v2.json"), 2u);
     EXPECT_EQ(s.server.requests("/client.jar"), 1u);
+}
+
+// The Java chosen is probed afresh on every launch: the runtime may have changed on disk since the
+// last one.
+TEST(LaunchGame, EveryLaunchProbesItsJavaAgain) {
+    LaunchServices s;
+    const auto log = s.folders.root() / "java-calls.log";
+    const auto java = write_script(s.folders.root() / "wrapped-java" / "bin" / "java",
+                                   "echo \"$1\" >> '" + log.string() + "'\nexec " + std::string(kMachineJava) + " \"$@\"");
+    (*s.state.settings.lock())->javaPath = java.string();
+    for (std::size_t launch = 1; launch <= 2; ++launch) {
+        ASSERT_EQ(ok_body(s.launch()), "null");
+        EXPECT_EQ(s.wait_for_log("Игра завершилась, код: ", launch), "Игра завершилась, код: 3");
+        EXPECT_TRUE(s.wait_slot_empty());
+    }
+    // Each line is the first argument of one run: two probes and two games.
+    const std::string calls = host::read_file(log).value_or("");
+    EXPECT_EQ(calls, "-version\n-Xmx256M\n-version\n-Xmx256M\n");
 }
 
 TEST(LaunchGame, RunningGameRefusesASecondLaunchAndCancelKillsIt) {

@@ -1,0 +1,47 @@
+#include "java/java_search_task.hpp"
+
+#include <utility>
+
+namespace hadrel {
+
+JavaSearchTask::JavaSearchTask(Settings settings)
+    : thread_([this](std::stop_token stop, Settings s) { run(std::move(stop), std::move(s), std::nullopt); },
+              std::move(settings)) {}
+
+JavaSearchTask::JavaSearchTask(Settings settings, JavaSearchInputs inputs)
+    : thread_([this](std::stop_token stop, Settings s,
+                     JavaSearchInputs in) { run(std::move(stop), std::move(s), std::move(in)); },
+              std::move(settings), std::move(inputs)) {}
+
+void JavaSearchTask::require(std::uint32_t major) {
+    {
+        std::lock_guard lock(mutex_);
+        required_ = major;
+    }
+    changed_.notify_all();
+}
+
+Expected<JavaCandidate> JavaSearchTask::result() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return result_.has_value(); });
+    return *result_;
+}
+
+std::optional<std::uint32_t> JavaSearchTask::wait_required(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, stop, [this] { return required_.has_value(); });
+    return required_;
+}
+
+void JavaSearchTask::run(std::stop_token stop, Settings settings, std::optional<JavaSearchInputs> inputs) {
+    if (!inputs) inputs = current_java_search_inputs();
+    auto found = search_java(
+        settings, [this, stop] { return wait_required(stop); }, *inputs, stop);
+    {
+        std::lock_guard lock(mutex_);
+        result_ = std::move(found);
+    }
+    changed_.notify_all();
+}
+
+}  // namespace hadrel

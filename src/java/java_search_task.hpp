@@ -1,0 +1,45 @@
+#pragma once
+// A Java search run on its own thread, so that its probes overlap other work. It starts at once,
+// before the required major version is known, and stops at the same candidate a search started
+// later would stop at. Nothing is kept from one task to the next: each probes afresh.
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "core/error.hpp"
+#include "core/settings.hpp"
+#include "java/java.hpp"
+
+namespace hadrel {
+
+class JavaSearchTask {
+public:
+    // Searches with this machine's inputs, read on the task's thread.
+    explicit JavaSearchTask(Settings settings);
+    JavaSearchTask(Settings settings, JavaSearchInputs inputs);
+    // A search still running is stopped: its probe is killed and the thread joined.
+    ~JavaSearchTask() = default;
+    JavaSearchTask(const JavaSearchTask&) = delete;
+    JavaSearchTask& operator=(const JavaSearchTask&) = delete;
+
+    // The required major; the search waits for it once a candidate has answered. Once only.
+    void require(std::uint32_t major);
+    // Waits for the search's answer, which is what search_java gives for the required major.
+    // Only after require().
+    Expected<JavaCandidate> result();
+
+private:
+    void run(std::stop_token stop, Settings settings, std::optional<JavaSearchInputs> inputs);
+    std::optional<std::uint32_t> wait_required(std::stop_token stop);
+
+    std::mutex mutex_;
+    std::condition_variable_any changed_;
+    std::optional<std::uint32_t> required_;
+    std::optional<Expected<JavaCandidate>> result_;
+    std::jthread thread_;  // last: stopped and joined before the members above go
+};
+
+}  // namespace hadrel
