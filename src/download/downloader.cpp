@@ -19,10 +19,6 @@
 namespace hadrel {
 namespace {
 
-// How long the transfer loop waits for network activity before it looks at the cancel flag
-// again: a stalled transfer must not keep a cancelled launch waiting.
-constexpr std::chrono::milliseconds kCancelPoll{100};
-
 // The first error in the order the items finished.
 class FirstError {
 public:
@@ -75,7 +71,7 @@ public:
     // flag stops every transfer still waiting for data.
     template <class Outcome>
     void run(const ProgressTracker& tracker, Outcome&& outcome) {
-        for (auto& ended : group_.run(kCancelPoll)) settle(ended);
+        for (auto& ended : group_.run(net::kCancelPoll)) settle(ended);
         if (tracker.cancelled() && group_.active() > 0) {
             for (auto& [sink, download] : downloads_) download->cancel();
             for (auto& ended : group_.stop_all()) settle(ended);
