@@ -78,6 +78,7 @@ bool ItemDownload::on_chunk(std::string_view bytes) {
 
 void ItemDownload::post_gathered() {
     const std::size_t size = gathered_.size();
+    posted_ = true;
     queue_.post(
         [this, bytes = std::exchange(gathered_, {})]() mutable {
             write(bytes);
@@ -89,7 +90,9 @@ void ItemDownload::post_gathered() {
 
 void ItemDownload::finish(const net::TransferEnd& end, Done done) {
     ended_ = true;
-    if (inline_) {
+    // With no body for the writer (a refused status, an empty body) the item is settled at once,
+    // so its outcome keeps its place in the order the transfers ended.
+    if (inline_ || (!posted_ && gathered_.empty())) {
         done(settle(end));
         return;
     }

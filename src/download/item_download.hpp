@@ -66,6 +66,7 @@ private:
     bool cancelled_ = false;
     bool ended_ = false;
     std::string gathered_;  // received, not yet handed to a job
+    bool posted_ = false;   // a job was handed to the writer
     // Written by a status failure before any job, or by a job; read by later jobs.
     std::optional<LauncherError> failure_;
     std::atomic<bool> disk_failed_{false};  // a job failed: the transfer stops at the next chunk
