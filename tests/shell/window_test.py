@@ -839,6 +839,120 @@ def test_mods(wd, x, wid, services, data_home, screenshot):
     settled_screen(wd, x, wid, mods)  # the home view is on screen for the next picture
 
 
+# --- CPU at rest ---------------------------------------------------------------------------------
+
+IDLE_LIMIT = 0.02  # of one core, over the launcher and all its processes but the game
+REST_SECONDS, SPAN_SECONDS = 5, 10
+VIEWS = (("home", "Играть"), ("instances", "Сборки и профили"), ("mods", "Моды"), ("settings", "Настройки"),
+         ("console", "Консоль логов"))
+
+
+def descendants(pid):
+    """pid and every process below it, by /proc's children lists."""
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        try:
+            for task in os.listdir(f"/proc/{p}/task"):
+                with open(f"/proc/{p}/task/{task}/children") as f:
+                    todo.extend(int(c) for c in f.read().split())
+        except OSError:
+            pass
+    return found
+
+
+def cpu_ticks(pid):
+    """(utime + stime, command name) of one process, or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            stat = f.read()
+    except OSError:
+        return None
+    name = stat[stat.index("(") + 1: stat.rindex(")")]
+    fields = stat[stat.rindex(")") + 2:].split()
+    return int(fields[11]) + int(fields[12]), name  # fields 14 and 15 of the whole line
+
+
+def tree_cpu_share(root, exclude=lambda name: False):
+    """Share of one core that root's tree used over SPAN_SECONDS, and each process's own share.
+    A process that starts meanwhile counts from zero; one that ends loses its last span."""
+    def sample():
+        return {p: t for p in descendants(root) if (t := cpu_ticks(p)) and not exclude(t[1])}
+
+    first = sample()
+    time.sleep(SPAN_SECONDS)
+    last = sample()
+    hz = os.sysconf("SC_CLK_TCK")
+    each = {f"{name}[{p}]": (ticks - first.get(p, (0,))[0]) / hz / SPAN_SECONDS for p, (ticks, name) in last.items()}
+    return sum(each.values()), each
+
+
+def launcher_pid(workdir):
+    with open(os.path.join(workdir, "launcher.pid")) as f:
+        return int(f.read())
+
+
+def measure_at_rest(wd, x, wid, workdir, view, screenshot, exclude=lambda name: False):
+    """Shows the view, lets it rest, measures; keeps the picture of the view at rest."""
+    before = window_png(x, wid)
+    wd.click(sidebar(dict(VIEWS)[view]))
+    wait_for(f"the {view} view", lambda: wd.script(
+        "return document.querySelector('main[data-view]').dataset.view") == view)
+    # Earlier pictures paused the endless animations: they run again for the measurement.
+    wd.script("document.getAnimations().forEach((a) => { if (a.playState === 'paused') a.play(); })")
+    time.sleep(REST_SECONDS)
+    share, each = tree_cpu_share(launcher_pid(workdir), exclude)
+    with open(screenshot, "wb") as f:
+        f.write(settled_screen(wd, x, wid, before))
+    return share, each
+
+
+def test_idle_cpu(wd, x, wid, workdir, screenshot):
+    """Every view at rest costs at most IDLE_LIMIT of one core over the launcher's whole tree; a
+    measurement above it is taken once more before it counts (the machine may be busy with others)."""
+    over = []
+    for view, _ in VIEWS:
+        for attempt in range(2):
+            share, each = measure_at_rest(wd, x, wid, workdir, view, screenshot_beside(screenshot, f"rest-{view}"))
+            print(f"# {view} at rest: {share:.1%} of one core ({', '.join(f'{k} {v:.1%}' for k, v in each.items())})",
+                  flush=True)
+            if share <= IDLE_LIMIT:
+                break
+        else:
+            over.append(f"{view} {share:.1%}")
+    check(not over, f"views above {IDLE_LIMIT:.0%} of one core at rest: {over}")
+
+
+def test_idle_cpu_while_game_runs(wd, x, wid, workdir, data_home, screenshot):
+    """The home view while a game runs (the game itself not counted) costs at most IDLE_LIMIT."""
+    instance = os.path.join(data_home, "com.hadrel.launcher", "instances", "Hadrel Survival")
+    with open(os.path.join(instance, "stand-in-exit"), "w") as f:
+        f.write("wait")
+    if os.path.exists(os.path.join(instance, "stand-in-cmdline")):
+        os.remove(os.path.join(instance, "stand-in-cmdline"))
+    try:
+        wd.click(sidebar("Играть"))
+        wd.click(PLAY_BUTTON)
+        wait_for("the game to start", lambda: os.path.exists(os.path.join(instance, "stand-in-cmdline")))
+        wait_for("the launch to finish", lambda: wd.script(
+            "return document.querySelector('[data-testid=launch-progress]') === null"))
+        check(any((cpu_ticks(p) or (0, ""))[1] == "java" for p in descendants(launcher_pid(workdir))),
+              "the game is not running")
+        shares = []
+        for attempt in range(2):
+            share, each = measure_at_rest(wd, x, wid, workdir, "home", screenshot, exclude=lambda name: name == "java")
+            print(f"# home while the game runs: {share:.1%} of one core ({', '.join(f'{k} {v:.1%}' for k, v in each.items())})",
+                  flush=True)
+            shares.append(share)
+            if share <= IDLE_LIMIT:
+                break
+        check(min(shares) <= IDLE_LIMIT, f"home while the game runs: {shares} of one core")
+    finally:
+        os.remove(os.path.join(instance, "stand-in-exit"))
+        wd.bridge("invoke", "cancel_launch", {})
+
+
 def test_navigation_stays_on_the_origin(wd, site):
     wd.script(
         "const frame = document.createElement('iframe');"
@@ -1018,6 +1132,10 @@ def main():
                         env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "play"))
                 attempt("the mods screen installs a loader and a mod and removes them", test_mods, wd, x, wid,
                         services, env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "mods"))
+                attempt("every view at rest costs at most 2% of one core", test_idle_cpu, wd, x, wid, workdir,
+                        opts.screenshot)
+                attempt("the home view while a game runs costs at most 2% of one core", test_idle_cpu_while_game_runs,
+                        wd, x, wid, workdir, env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "rest-home-game"))
                 attempt("screenshot taken", test_screenshot, wd, opts.screenshot)
                 attempt("navigation stays on the page's origin", test_navigation_stays_on_the_origin, wd, site)
             attempt("the close action ends the launcher with 0", test_close_ends_with_zero, wd, status_file, stderr_file)
