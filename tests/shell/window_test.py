@@ -174,10 +174,9 @@ class XImage(ctypes.Structure):
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
 
-def screen_png(display, x, y, w, h):
+def screen_rgb(display, x, y, w, h):
     """What the screen shows in the rectangle (the compositor's result, not the page's own
-    drawing), as a PNG."""
-    import zlib
+    drawing), as rows of RGB bytes."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -197,18 +196,25 @@ def screen_png(display, x, y, w, h):
         raw = ctypes.string_at(img.data, img.bytes_per_line * img.height)
     finally:
         x11.XCloseDisplay(conn)
-    rows = bytearray()
+    rows = []
     for row in range(h):
         line = raw[row * img.bytes_per_line: row * img.bytes_per_line + 4 * w]
         rgb = bytearray(3 * w)
         rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
-        rows += b"\0" + rgb
+        rows.append(bytes(rgb))
+    return rows
+
+
+def screen_png(display, x, y, w, h):
+    """The rectangle of the screen as a PNG."""
+    import zlib
+    raw = b"".join(b"\0" + row for row in screen_rgb(display, x, y, w, h))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
 # --- loopback servers ---------------------------------------------------------------------------
@@ -839,6 +845,33 @@ def test_mods(wd, x, wid, services, data_home, screenshot):
     settled_screen(wd, x, wid, mods)  # the home view is on screen for the next picture
 
 
+def light_share(x, wid, rect):
+    """Share of the rectangle's pixels (page coordinates inside the window) that are light."""
+    info = x.info(wid)
+    rows = screen_rgb(x.env["DISPLAY"], info["x"] + int(rect["x"]), info["y"] + int(rect["y"]),
+                      max(1, int(rect["w"])), max(1, int(rect["h"])))
+    pixels = [row[i:i + 3] for row in rows for i in range(0, len(row), 3)]
+    return sum(1 for p in pixels if min(p) >= 200) / len(pixels)
+
+
+def test_controls_are_dark(wd, x, wid):
+    """The drop-downs and number fields are drawn dark: no white boxes in the real window."""
+    rects = "return Array.from(document.querySelectorAll(arguments[0]), (e) => { const r = e.getBoundingClientRect();" \
+            " return {what: e.outerHTML.slice(0, 60), x: r.x, y: r.y, w: r.width, h: r.height}; })"
+    light = []
+    for label, selector in (("Сборки и профили", "select"), ("Настройки", "input[type=number]")):
+        before = window_png(x, wid)
+        wd.click(sidebar(label))
+        controls = wait_for(f"the controls {selector}", lambda: wd.script(rects, selector))
+        settled_screen(wd, x, wid, before)
+        for control in controls:
+            share = light_share(x, wid, control)
+            if share > 0.2:
+                light.append(f"{control['what']} ({share:.0%} light)")
+    check(not light, f"light controls: {light}")
+    wd.click(sidebar("Играть"))
+
+
 # --- CPU at rest ---------------------------------------------------------------------------------
 
 IDLE_LIMIT = 0.02  # of one core, over the launcher and all its processes but the game
@@ -1132,6 +1165,7 @@ def main():
                         env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "play"))
                 attempt("the mods screen installs a loader and a mod and removes them", test_mods, wd, x, wid,
                         services, env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "mods"))
+                attempt("drop-downs and number fields are dark", test_controls_are_dark, wd, x, wid)
                 attempt("every view at rest costs at most 2% of one core", test_idle_cpu, wd, x, wid, workdir,
                         opts.screenshot)
                 attempt("the home view while a game runs costs at most 2% of one core", test_idle_cpu_while_game_runs,

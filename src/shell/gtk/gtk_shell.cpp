@@ -41,6 +41,8 @@ std::expected<void, std::string> GtkShell::run(const WindowConfig& window, Shell
 }
 
 std::expected<void, std::string> GtkShell::create_window(const WindowConfig& config) {
+    // The toolkit's own pieces of the page (a drop-down's open list) follow the page's dark look.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!window_) return std::unexpected(std::string("cannot create the window"));
     GtkWindow* window = GTK_WINDOW(window_);

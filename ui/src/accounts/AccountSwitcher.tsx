@@ -1,3 +1,4 @@
+import { countRu } from '../lib/format';
 import { ChevronDown, CircleUserRound } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { cx } from '../lib/cx';
@@ -79,7 +80,7 @@ export function AccountSwitcher() {
           </span>
           <span className="flex items-center gap-1 text-[10px] text-ink-faint">
             <CircleUserRound size={11} />
-            {accounts.length > 1 ? `${accounts.length} аккаунта` : 'Локальный профиль'}
+            {accounts.length > 1 ? countRu(accounts.length, 'аккаунт', 'аккаунта', 'аккаунтов') : 'Локальный профиль'}
           </span>
         </span>
         <ChevronDown size={15} className={cx('text-ink-faint transition-transform', open && 'rotate-180')} />

@@ -99,6 +99,13 @@ describe('ModsView in demo mode', () => {
     expect(launcher.current.toast).toBe('Загрузчик удалён — профиль снова vanilla');
   });
 
+  it('names the instance folder by the last part of its path, not by its id', () => {
+    const instance = { ...DEMO_INSTANCES[0], id: 'hadrel-survival', path: '/data/com.hadrel.launcher/instances/Hadrel Survival' };
+    renderWithContext(<ModsView />, { instances: [instance] });
+    expect(screen.getByText('instances/Hadrel Survival/mods')).toBeTruthy();
+    expect(screen.getByText(/нажмите «Скачать»/)).toBeTruthy(); // the catalogue button's own label
+  });
+
   it('without an instance: version 1.21.1, empty name, and the instance buttons do nothing', async () => {
     const { value } = renderWithContext(<ModsView />, { instances: [] });
     expect(screen.getByText('Профиль «» · Minecraft 1.21.1 · Modrinth API v2')).toBeTruthy();
