@@ -846,10 +846,14 @@ def test_mods(wd, x, wid, services, data_home, screenshot):
 
 
 def light_share(x, wid, rect):
-    """Share of the rectangle's pixels (page coordinates inside the window) that are light."""
+    """Share of the rectangle's pixels (page coordinates inside the window) that are light; None
+    when the rectangle is not on screen."""
     info = x.info(wid)
-    rows = screen_rgb(x.env["DISPLAY"], info["x"] + int(rect["x"]), info["y"] + int(rect["y"]),
-                      max(1, int(rect["w"])), max(1, int(rect["h"])))
+    left, top = max(0, int(rect["x"])), max(0, int(rect["y"]))
+    right, bottom = min(info["w"], int(rect["x"] + rect["w"])), min(info["h"], int(rect["y"] + rect["h"]))
+    if right - left < 4 or bottom - top < 4:
+        return None
+    rows = screen_rgb(x.env["DISPLAY"], info["x"] + left, info["y"] + top, right - left, bottom - top)
     pixels = [row[i:i + 3] for row in rows for i in range(0, len(row), 3)]
     return sum(1 for p in pixels if min(p) >= 200) / len(pixels)
 
@@ -862,14 +866,53 @@ def test_controls_are_dark(wd, x, wid):
     for label, selector in (("Сборки и профили", "select"), ("Настройки", "input[type=number]")):
         before = window_png(x, wid)
         wd.click(sidebar(label))
-        controls = wait_for(f"the controls {selector}", lambda: wd.script(rects, selector))
+        wait_for(f"the controls {selector}", lambda: wd.script(
+            "const e = document.querySelector(arguments[0]); if (e) e.scrollIntoView({block: 'center'}); return !!e",
+            selector))
+        controls = wd.script(rects, selector)
         settled_screen(wd, x, wid, before)
-        for control in controls:
-            share = light_share(x, wid, control)
-            if share > 0.2:
+        shown = [(control, light_share(x, wid, control)) for control in controls]
+        check(any(share is not None for _, share in shown), f"no {selector} on screen")
+        for control, share in shown:
+            if share is not None and share > 0.2:
                 light.append(f"{control['what']} ({share:.0%} light)")
     check(not light, f"light controls: {light}")
     wd.click(sidebar("Играть"))
+
+
+CLIPPED = """
+const clipped = (e) => e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1;
+const list = document.querySelector('[role=tablist]');
+const box = list ? list.getBoundingClientRect() : null;
+const faults = [];
+for (const tab of document.querySelectorAll('[role=tab]')) {
+  const r = tab.getBoundingClientRect();
+  if (clipped(tab) || r.left < box.left - 1 || r.right > box.right + 1) faults.push('tab ' + tab.textContent);
+}
+for (const e of document.querySelectorAll(arguments[0])) {
+  if (clipped(e)) faults.push(e.textContent);
+}
+return faults;
+"""
+
+
+def test_layout_at_both_widths(wd, x, wid):
+    """At the window's own width and at its minimum: every catalogue tab whole and inside its row,
+    the one-account card's note on one line, the Java version whole."""
+    faults = []
+    try:
+        for width, height in ((WIN_W, WIN_H), (MIN_W, MIN_H)):
+            x.xdotool("windowsize", wid, width, height)
+            wait_for(f"the window at {width}x{height}", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (width, height))
+            for label, selector in (("Моды", "[data-testid=account-note] .truncate"),
+                                    ("Играть", "[data-testid=system-card] .truncate")):
+                wd.click(sidebar(label))
+                time.sleep(1)  # the view's entrance
+                faults += [f"{width}px {label}: {f}" for f in wd.script(CLIPPED, selector)]
+    finally:
+        x.xdotool("windowsize", wid, WIN_W, WIN_H)
+        wait_for("the window back at its size", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (WIN_W, WIN_H))
+    check(not faults, f"clipped or wrapped: {faults}")
 
 
 # --- CPU at rest ---------------------------------------------------------------------------------
@@ -1006,7 +1049,14 @@ def test_navigation_stays_on_the_origin(wd, site):
 
 
 def test_screenshot(wd, path):
-    png = base64.b64decode(wd.request("GET", wd.s("/screenshot")))
+    # The driver's snapshot waits for the page's next paint, and a page at rest paints nothing:
+    # a faint change every quarter second gives it one.
+    wd.script("window.__repaint = setInterval(() => {"
+              " document.body.style.opacity = document.body.style.opacity ? '' : '0.999'; }, 250)")
+    try:
+        png = base64.b64decode(wd.request("GET", wd.s("/screenshot")))
+    finally:
+        wd.script("clearInterval(window.__repaint); document.body.style.opacity = ''")
     check(png.startswith(b"\x89PNG"), "screenshot is not a PNG")
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "wb") as f:
@@ -1165,6 +1215,7 @@ def main():
                         env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "play"))
                 attempt("the mods screen installs a loader and a mod and removes them", test_mods, wd, x, wid,
                         services, env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "mods"))
+                attempt("tabs, account card and Java version fit at 1240 and 1024 px", test_layout_at_both_widths, wd, x, wid)
                 attempt("drop-downs and number fields are dark", test_controls_are_dark, wd, x, wid)
                 attempt("every view at rest costs at most 2% of one core", test_idle_cpu, wd, x, wid, workdir,
                         opts.screenshot)

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { cx } from './cx';
-import { countRu, formatBytes, formatCompact, formatGb, formatSpeed, lastPathComponent, nowTime } from './format';
+import { countRu, formatBytes, formatCompact, formatGb, formatSpeed, javaVersionLabel, lastPathComponent, nowTime } from './format';
 
 describe('formatBytes', () => {
   it.each([
@@ -69,6 +69,14 @@ describe('Russian counts and folder names', () => {
     ['', ''],
   ])('the folder of %s is %s', (path, name) => {
     expect(lastPathComponent(path)).toBe(name);
+  });
+
+  it.each([
+    ['openjdk version "17.0.13" 2024-10-15', '17.0.13 · openjdk'],
+    ['java version "1.8.0_401"', '1.8.0_401 · java'],
+    ['java 21.0.4', 'java 21.0.4'],
+  ])('the Java line %s reads %s', (line, label) => {
+    expect(javaVersionLabel(line)).toBe(label);
   });
 });
 

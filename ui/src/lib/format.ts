@@ -74,3 +74,12 @@ export function lastPathComponent(path: string): string {
   const parts = path.split(/[\\/]+/).filter((part) => part !== '');
   return parts.length > 0 ? parts[parts.length - 1] : '';
 }
+
+/**
+ * A Java's version line made short enough to read in a narrow row: `openjdk version "17.0.13"
+ * 2024-10-15` → "17.0.13 · openjdk"; any other text stays as it is.
+ */
+export function javaVersionLabel(version: string): string {
+  const found = /^\s*(\S+) version "([^"]+)"/.exec(version);
+  return found ? `${found[2]} · ${found[1]}` : version;
+}

@@ -147,6 +147,14 @@ describe('ModsView inside the shell', () => {
     expect(fake.callsOf('list_mods')[0].args).toEqual({ instanceId: 'hadrel-121' });
   });
 
+  it('a failed first page: the catalogue says why it is empty, the error box holds the long text', async () => {
+    const failure = `error sending request for url (https://api.modrinth.com/v2/search?${'facets=x&'.repeat(40)})`;
+    await inShell({ modrinth_search: () => launcherError('NETWORK_ERROR', failure) });
+    await waitFor(() => expect(screen.getByRole('alert').textContent).toBe(failure));
+    expect(screen.getByRole('alert').className).toContain('[overflow-wrap:anywhere]');
+    expect(screen.getByTestId('catalogue-failed').textContent).toBe('Каталог пуст: запрос не удался — причина в красной рамке слева');
+  });
+
   it('merges next pages without duplicates and shows a failed page in the error box', async () => {
     vi.stubGlobal('IntersectionObserver', FakeObserver);
     const failure = 'HTTP status server error (502 Bad Gateway) for url (https://api.modrinth.com/v2/search)';
