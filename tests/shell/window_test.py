@@ -1074,6 +1074,33 @@ def test_close_ends_with_zero(wd, status_file, stderr_file):
         check("secret-token-7f3a" not in f.read(), "the access token appeared on standard error")
 
 
+def test_web_process_crash_is_reported(launcher, env, workdir):
+    """When the page's web process dies, the launcher says so on standard error, naming a crash as
+    a crash (a test run that loses its page then shows what happened)."""
+    stderr_path = os.path.join(workdir, "crash-run.stderr")
+    with open(stderr_path, "w") as stderr:
+        p = subprocess.Popen([launcher], env=env, stdout=subprocess.DEVNULL, stderr=stderr)
+    x = X(env)
+
+    def reported():
+        return "the page's web process crashed" in open(stderr_path).read()
+
+    try:
+        wait_for("the second window", x.window_id)
+        # A web process that ends before it shows the page is replaced without a word: end the
+        # page's web process until its end is reported.
+        deadline = time.monotonic() + WAIT
+        while not reported() and time.monotonic() < deadline:
+            for q in descendants(p.pid):
+                if (cpu_ticks(q) or (0, ""))[1].startswith("WebKitWebProc"):
+                    os.kill(q, 9)  # an unexpected end, as a crash is (WebKit keeps SIGSEGV for itself)
+            time.sleep(2)
+        check(reported(), f"no crash report; standard error: {open(stderr_path).read()[-2000:]!r}")
+    finally:
+        p.terminate()
+        p.wait(10)
+
+
 def test_without_display_fails_fatally(launcher, env):
     bare = {k: v for k, v in env.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     taken = {int(n[1:]) for n in os.listdir("/tmp/.X11-unix")} if os.path.isdir("/tmp/.X11-unix") else set()
@@ -1224,11 +1251,16 @@ def main():
                 attempt("screenshot taken", test_screenshot, wd, opts.screenshot)
                 attempt("navigation stays on the page's origin", test_navigation_stays_on_the_origin, wd, site)
             attempt("the close action ends the launcher with 0", test_close_ends_with_zero, wd, status_file, stderr_file)
+            attempt("a crash of the page's web process is reported", test_web_process_crash_is_reported, launcher,
+                    env, workdir)
         except Failure as e:
             failures += 1
             print(f"FAILED - setup: {e}", flush=True)
         finally:
             if failures:
+                if os.path.exists(os.path.join(workdir, "launcher.pid")):
+                    alive = [f"{cpu_ticks(p)[1]}[{p}]" for p in descendants(launcher_pid(workdir)) if cpu_ticks(p)]
+                    print(f"--- the launcher's processes still running: {alive or 'none'}", flush=True)
                 for log in ("launcher.stderr", "webdriver.log"):
                     path = os.path.join(workdir, log)
                     if os.path.exists(path):
