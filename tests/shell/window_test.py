@@ -665,6 +665,14 @@ def test_title_bar_drag_and_double_click(x, wid):
     wait_for("the second double click to restore", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (WIN_W, WIN_H))
     wait_for("the window back where the drag left it", lambda: (x.info(wid)["x"], x.info(wid)["y"]) == (end["x"], end["y"]),
              timeout=10)
+    # A click on the bar's maximise button (its press asks for a drag too, which a click without
+    # travel never starts) maximises, and a second one restores, in place.
+    for want in ((SCREEN_W, SCREEN_H), (WIN_W, WIN_H)):
+        here = x.info(wid)
+        x.xdotool("mousemove", "--sync", here["x"] + here["w"] - 44 - 22, here["y"] + 20)
+        x.xdotool("click", 1)
+        wait_for(f"the maximise button to give {want}", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == want)
+    wait_for("the window back in place", lambda: (x.info(wid)["x"], x.info(wid)["y"]) == (end["x"], end["y"]), timeout=10)
 
 
 def test_open_file_dialog(wd, x, home):
@@ -1085,17 +1093,21 @@ def test_web_process_crash_is_reported(launcher, env, workdir):
     def reported():
         return "the page's web process crashed" in open(stderr_path).read()
 
+    def idle_web_process():
+        """The page's web process once it has shown the page and come to rest (killed earlier, in
+        its start-up handshake, it takes the launcher down inside WebKit itself)."""
+        web = [q for q in descendants(p.pid) if (cpu_ticks(q) or (0, ""))[1].startswith("WebKitWebProc")]
+        if len(web) != 1:
+            return None
+        before = cpu_ticks(web[0])
+        time.sleep(1)
+        return web[0] if before and cpu_ticks(web[0]) == before else None
+
     try:
         wait_for("the second window", x.window_id)
-        # A web process that ends before it shows the page is replaced without a word: end the
-        # page's web process until its end is reported.
-        deadline = time.monotonic() + WAIT
-        while not reported() and time.monotonic() < deadline:
-            for q in descendants(p.pid):
-                if (cpu_ticks(q) or (0, ""))[1].startswith("WebKitWebProc"):
-                    os.kill(q, 9)  # an unexpected end, as a crash is (WebKit keeps SIGSEGV for itself)
-            time.sleep(2)
-        check(reported(), f"no crash report; standard error: {open(stderr_path).read()[-2000:]!r}")
+        # An unexpected end, as a crash is (WebKit keeps SIGSEGV for its own use).
+        os.kill(wait_for("the page's web process at rest", idle_web_process), 9)
+        wait_for("the crash report", reported)
     finally:
         p.terminate()
         p.wait(10)
