@@ -14,6 +14,7 @@
 #include "launch/last_played.hpp"
 #include "launch/launch_arguments.hpp"
 #include "launch/launch_variables.hpp"
+#include "util/russian_plural.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {
@@ -67,7 +68,8 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
 
     const std::string classpath_text = join_classpath(classpath, platform);
     emit_game_log(app, LogLevel::debug, "java",
-                  fmt::format("Классpath: {} элементов, RAM {} MB", classpath.size(), settings.memoryMb));
+                  fmt::format("Классpath: {} {}, RAM {} MB", classpath.size(),
+                              plural_ru(classpath.size(), "элемент", "элемента", "элементов"), settings.memoryMb));
 
     const auto command = build_java_command(java->executable, std::move(jvm_args), details.mainClass,
                                             std::move(game_args), classpath_text, folders.instance);

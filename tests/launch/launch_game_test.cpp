@@ -73,7 +73,7 @@ TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
                                            "Загрузка 4 файлов (клиент, библиотеки, ассеты)",
                                            "Распаковано нативных библиотек: 1",
                                            "Проверка 2 ассетов",
-                                           "Классpath: 2 элементов, RAM 256 MB",
+                                           "Классpath: 2 элемента, RAM 256 MB",
                                            "Minecraft запущен. Удачной игры!"};
     auto at = messages.begin();
     for (const auto& step : road) {

@@ -174,10 +174,9 @@ class XImage(ctypes.Structure):
                 ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int), ("bits_per_pixel", ctypes.c_int)]
 
 
-def screen_png(display, x, y, w, h):
+def screen_rgb(display, x, y, w, h):
     """What the screen shows in the rectangle (the compositor's result, not the page's own
-    drawing), as a PNG."""
-    import zlib
+    drawing), as rows of RGB bytes."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -197,18 +196,25 @@ def screen_png(display, x, y, w, h):
         raw = ctypes.string_at(img.data, img.bytes_per_line * img.height)
     finally:
         x11.XCloseDisplay(conn)
-    rows = bytearray()
+    rows = []
     for row in range(h):
         line = raw[row * img.bytes_per_line: row * img.bytes_per_line + 4 * w]
         rgb = bytearray(3 * w)
         rgb[0::3], rgb[1::3], rgb[2::3] = line[2::4], line[1::4], line[0::4]
-        rows += b"\0" + rgb
+        rows.append(bytes(rgb))
+    return rows
+
+
+def screen_png(display, x, y, w, h):
+    """The rectangle of the screen as a PNG."""
+    import zlib
+    raw = b"".join(b"\0" + row for row in screen_rgb(display, x, y, w, h))
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0))
-            + chunk(b"IDAT", zlib.compress(bytes(rows), 6)) + chunk(b"IEND", b""))
+            + chunk(b"IDAT", zlib.compress(raw, 6)) + chunk(b"IEND", b""))
 
 
 # --- loopback servers ---------------------------------------------------------------------------
@@ -659,6 +665,14 @@ def test_title_bar_drag_and_double_click(x, wid):
     wait_for("the second double click to restore", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (WIN_W, WIN_H))
     wait_for("the window back where the drag left it", lambda: (x.info(wid)["x"], x.info(wid)["y"]) == (end["x"], end["y"]),
              timeout=10)
+    # A click on the bar's maximise button (its press asks for a drag too, which a click without
+    # travel never starts) maximises, and a second one restores, in place.
+    for want in ((SCREEN_W, SCREEN_H), (WIN_W, WIN_H)):
+        here = x.info(wid)
+        x.xdotool("mousemove", "--sync", here["x"] + here["w"] - 44 - 22, here["y"] + 20)
+        x.xdotool("click", 1)
+        wait_for(f"the maximise button to give {want}", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == want)
+    wait_for("the window back in place", lambda: (x.info(wid)["x"], x.info(wid)["y"]) == (end["x"], end["y"]), timeout=10)
 
 
 def test_open_file_dialog(wd, x, home):
@@ -839,6 +853,190 @@ def test_mods(wd, x, wid, services, data_home, screenshot):
     settled_screen(wd, x, wid, mods)  # the home view is on screen for the next picture
 
 
+def light_share(x, wid, rect):
+    """Share of the rectangle's pixels (page coordinates inside the window) that are light; None
+    when the rectangle is not on screen."""
+    info = x.info(wid)
+    left, top = max(0, int(rect["x"])), max(0, int(rect["y"]))
+    right, bottom = min(info["w"], int(rect["x"] + rect["w"])), min(info["h"], int(rect["y"] + rect["h"]))
+    if right - left < 4 or bottom - top < 4:
+        return None
+    rows = screen_rgb(x.env["DISPLAY"], info["x"] + left, info["y"] + top, right - left, bottom - top)
+    pixels = [row[i:i + 3] for row in rows for i in range(0, len(row), 3)]
+    return sum(1 for p in pixels if min(p) >= 200) / len(pixels)
+
+
+def test_controls_are_dark(wd, x, wid):
+    """The drop-downs and number fields are drawn dark: no white boxes in the real window."""
+    rects = "return Array.from(document.querySelectorAll(arguments[0]), (e) => { const r = e.getBoundingClientRect();" \
+            " return {what: e.outerHTML.slice(0, 60), x: r.x, y: r.y, w: r.width, h: r.height}; })"
+    light = []
+    for label, selector in (("Сборки и профили", "select"), ("Настройки", "input[type=number]")):
+        before = window_png(x, wid)
+        wd.click(sidebar(label))
+        wait_for(f"the controls {selector}", lambda: wd.script(
+            "const e = document.querySelector(arguments[0]); if (e) e.scrollIntoView({block: 'center'}); return !!e",
+            selector))
+        controls = wd.script(rects, selector)
+        settled_screen(wd, x, wid, before)
+        shown = [(control, light_share(x, wid, control)) for control in controls]
+        check(any(share is not None for _, share in shown), f"no {selector} on screen")
+        for control, share in shown:
+            if share is not None and share > 0.2:
+                light.append(f"{control['what']} ({share:.0%} light)")
+    check(not light, f"light controls: {light}")
+    wd.click(sidebar("Играть"))
+
+
+CLIPPED = """
+const clipped = (e) => e.scrollWidth > e.clientWidth + 1 || e.scrollHeight > e.clientHeight + 1;
+const list = document.querySelector('[role=tablist]');
+const box = list ? list.getBoundingClientRect() : null;
+const faults = [];
+for (const tab of document.querySelectorAll('[role=tab]')) {
+  const r = tab.getBoundingClientRect();
+  if (clipped(tab) || r.left < box.left - 1 || r.right > box.right + 1) faults.push('tab ' + tab.textContent);
+}
+for (const e of document.querySelectorAll(arguments[0])) {
+  if (clipped(e)) faults.push(e.textContent);
+}
+return faults;
+"""
+
+
+def test_layout_at_both_widths(wd, x, wid):
+    """At the window's own width and at its minimum: every catalogue tab whole and inside its row,
+    the one-account card's note on one line, the Java version whole."""
+    faults = []
+    try:
+        for width, height in ((WIN_W, WIN_H), (MIN_W, MIN_H)):
+            x.xdotool("windowsize", wid, width, height)
+            wait_for(f"the window at {width}x{height}", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (width, height))
+            for label, selector in (("Моды", "[data-testid=account-note] .truncate"),
+                                    ("Играть", "[data-testid=system-card] .truncate")):
+                wd.click(sidebar(label))
+                time.sleep(1)  # the view's entrance
+                faults += [f"{width}px {label}: {f}" for f in wd.script(CLIPPED, selector)]
+    finally:
+        x.xdotool("windowsize", wid, WIN_W, WIN_H)
+        wait_for("the window back at its size", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (WIN_W, WIN_H))
+    check(not faults, f"clipped or wrapped: {faults}")
+
+
+# --- CPU at rest ---------------------------------------------------------------------------------
+
+IDLE_LIMIT = 0.02  # of one core, over the launcher and all its processes but the game
+REST_SECONDS, SPAN_SECONDS = 5, 10
+VIEWS = (("home", "Играть"), ("instances", "Сборки и профили"), ("mods", "Моды"), ("settings", "Настройки"),
+         ("console", "Консоль логов"))
+
+
+def descendants(pid):
+    """pid and every process below it, by /proc's children lists."""
+    found, todo = [], [pid]
+    while todo:
+        p = todo.pop()
+        found.append(p)
+        try:
+            for task in os.listdir(f"/proc/{p}/task"):
+                with open(f"/proc/{p}/task/{task}/children") as f:
+                    todo.extend(int(c) for c in f.read().split())
+        except OSError:
+            pass
+    return found
+
+
+def cpu_ticks(pid):
+    """(utime + stime, command name) of one process, or None once it is gone."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            stat = f.read()
+    except OSError:
+        return None
+    name = stat[stat.index("(") + 1: stat.rindex(")")]
+    fields = stat[stat.rindex(")") + 2:].split()
+    return int(fields[11]) + int(fields[12]), name  # fields 14 and 15 of the whole line
+
+
+def tree_cpu_share(root, exclude=lambda name: False):
+    """Share of one core that root's tree used over SPAN_SECONDS, and each process's own share.
+    A process that starts meanwhile counts from zero; one that ends loses its last span."""
+    def sample():
+        return {p: t for p in descendants(root) if (t := cpu_ticks(p)) and not exclude(t[1])}
+
+    first = sample()
+    time.sleep(SPAN_SECONDS)
+    last = sample()
+    hz = os.sysconf("SC_CLK_TCK")
+    each = {f"{name}[{p}]": (ticks - first.get(p, (0,))[0]) / hz / SPAN_SECONDS for p, (ticks, name) in last.items()}
+    return sum(each.values()), each
+
+
+def launcher_pid(workdir):
+    with open(os.path.join(workdir, "launcher.pid")) as f:
+        return int(f.read())
+
+
+def measure_at_rest(wd, x, wid, workdir, view, screenshot, exclude=lambda name: False):
+    """Shows the view, lets it rest, measures; keeps the picture of the view at rest."""
+    before = window_png(x, wid)
+    wd.click(sidebar(dict(VIEWS)[view]))
+    wait_for(f"the {view} view", lambda: wd.script(
+        "return document.querySelector('main[data-view]').dataset.view") == view)
+    # Earlier pictures paused the endless animations: they run again for the measurement.
+    wd.script("document.getAnimations().forEach((a) => { if (a.playState === 'paused') a.play(); })")
+    time.sleep(REST_SECONDS)
+    share, each = tree_cpu_share(launcher_pid(workdir), exclude)
+    with open(screenshot, "wb") as f:
+        f.write(settled_screen(wd, x, wid, before))
+    return share, each
+
+
+def test_idle_cpu(wd, x, wid, workdir, screenshot):
+    """Every view at rest costs at most IDLE_LIMIT of one core over the launcher's whole tree; a
+    measurement above it is taken once more before it counts (the machine may be busy with others)."""
+    over = []
+    for view, _ in VIEWS:
+        for attempt in range(2):
+            share, each = measure_at_rest(wd, x, wid, workdir, view, screenshot_beside(screenshot, f"rest-{view}"))
+            print(f"# {view} at rest: {share:.1%} of one core ({', '.join(f'{k} {v:.1%}' for k, v in each.items())})",
+                  flush=True)
+            if share <= IDLE_LIMIT:
+                break
+        else:
+            over.append(f"{view} {share:.1%}")
+    check(not over, f"views above {IDLE_LIMIT:.0%} of one core at rest: {over}")
+
+
+def test_idle_cpu_while_game_runs(wd, x, wid, workdir, data_home, screenshot):
+    """The home view while a game runs (the game itself not counted) costs at most IDLE_LIMIT."""
+    instance = os.path.join(data_home, "com.hadrel.launcher", "instances", "Hadrel Survival")
+    with open(os.path.join(instance, "stand-in-exit"), "w") as f:
+        f.write("wait")
+    if os.path.exists(os.path.join(instance, "stand-in-cmdline")):
+        os.remove(os.path.join(instance, "stand-in-cmdline"))
+    try:
+        wd.click(sidebar("Играть"))
+        wd.click(PLAY_BUTTON)
+        wait_for("the game to start", lambda: os.path.exists(os.path.join(instance, "stand-in-cmdline")))
+        wait_for("the launch to finish", lambda: wd.script(
+            "return document.querySelector('[data-testid=launch-progress]') === null"))
+        check(any((cpu_ticks(p) or (0, ""))[1] == "java" for p in descendants(launcher_pid(workdir))),
+              "the game is not running")
+        shares = []
+        for attempt in range(2):
+            share, each = measure_at_rest(wd, x, wid, workdir, "home", screenshot, exclude=lambda name: name == "java")
+            print(f"# home while the game runs: {share:.1%} of one core ({', '.join(f'{k} {v:.1%}' for k, v in each.items())})",
+                  flush=True)
+            shares.append(share)
+            if share <= IDLE_LIMIT:
+                break
+        check(min(shares) <= IDLE_LIMIT, f"home while the game runs: {shares} of one core")
+    finally:
+        os.remove(os.path.join(instance, "stand-in-exit"))
+        wd.bridge("invoke", "cancel_launch", {})
+
+
 def test_navigation_stays_on_the_origin(wd, site):
     wd.script(
         "const frame = document.createElement('iframe');"
@@ -859,7 +1057,14 @@ def test_navigation_stays_on_the_origin(wd, site):
 
 
 def test_screenshot(wd, path):
-    png = base64.b64decode(wd.request("GET", wd.s("/screenshot")))
+    # The driver's snapshot waits for the page's next paint, and a page at rest paints nothing:
+    # a faint change every quarter second gives it one.
+    wd.script("window.__repaint = setInterval(() => {"
+              " document.body.style.opacity = document.body.style.opacity ? '' : '0.999'; }, 250)")
+    try:
+        png = base64.b64decode(wd.request("GET", wd.s("/screenshot")))
+    finally:
+        wd.script("clearInterval(window.__repaint); document.body.style.opacity = ''")
     check(png.startswith(b"\x89PNG"), "screenshot is not a PNG")
     os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
     with open(path, "wb") as f:
@@ -875,6 +1080,37 @@ def test_close_ends_with_zero(wd, status_file, stderr_file):
     check(status == "0", f"exit status {status}")
     with open(stderr_file, encoding="utf-8", errors="replace") as f:
         check("secret-token-7f3a" not in f.read(), "the access token appeared on standard error")
+
+
+def test_web_process_crash_is_reported(launcher, env, workdir):
+    """When the page's web process dies, the launcher says so on standard error, naming a crash as
+    a crash (a test run that loses its page then shows what happened)."""
+    stderr_path = os.path.join(workdir, "crash-run.stderr")
+    with open(stderr_path, "w") as stderr:
+        p = subprocess.Popen([launcher], env=env, stdout=subprocess.DEVNULL, stderr=stderr)
+    x = X(env)
+
+    def reported():
+        return "the page's web process crashed" in open(stderr_path).read()
+
+    def idle_web_process():
+        """The page's web process once it has shown the page and come to rest (killed earlier, in
+        its start-up handshake, it takes the launcher down inside WebKit itself)."""
+        web = [q for q in descendants(p.pid) if (cpu_ticks(q) or (0, ""))[1].startswith("WebKitWebProc")]
+        if len(web) != 1:
+            return None
+        before = cpu_ticks(web[0])
+        time.sleep(1)
+        return web[0] if before and cpu_ticks(web[0]) == before else None
+
+    try:
+        wait_for("the second window", x.window_id)
+        # An unexpected end, as a crash is (WebKit keeps SIGSEGV for its own use).
+        os.kill(wait_for("the page's web process at rest", idle_web_process), 9)
+        wait_for("the crash report", reported)
+    finally:
+        p.terminate()
+        p.wait(10)
 
 
 def test_without_display_fails_fatally(launcher, env):
@@ -1018,14 +1254,25 @@ def main():
                         env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "play"))
                 attempt("the mods screen installs a loader and a mod and removes them", test_mods, wd, x, wid,
                         services, env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "mods"))
+                attempt("tabs, account card and Java version fit at 1240 and 1024 px", test_layout_at_both_widths, wd, x, wid)
+                attempt("drop-downs and number fields are dark", test_controls_are_dark, wd, x, wid)
+                attempt("every view at rest costs at most 2% of one core", test_idle_cpu, wd, x, wid, workdir,
+                        opts.screenshot)
+                attempt("the home view while a game runs costs at most 2% of one core", test_idle_cpu_while_game_runs,
+                        wd, x, wid, workdir, env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "rest-home-game"))
                 attempt("screenshot taken", test_screenshot, wd, opts.screenshot)
                 attempt("navigation stays on the page's origin", test_navigation_stays_on_the_origin, wd, site)
             attempt("the close action ends the launcher with 0", test_close_ends_with_zero, wd, status_file, stderr_file)
+            attempt("a crash of the page's web process is reported", test_web_process_crash_is_reported, launcher,
+                    env, workdir)
         except Failure as e:
             failures += 1
             print(f"FAILED - setup: {e}", flush=True)
         finally:
             if failures:
+                if os.path.exists(os.path.join(workdir, "launcher.pid")):
+                    alive = [f"{cpu_ticks(p)[1]}[{p}]" for p in descendants(launcher_pid(workdir)) if cpu_ticks(p)]
+                    print(f"--- the launcher's processes still running: {alive or 'none'}", flush=True)
                 for log in ("launcher.stderr", "webdriver.log"):
                     path = os.path.join(workdir, log)
                     if os.path.exists(path):

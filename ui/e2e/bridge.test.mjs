@@ -1,5 +1,5 @@
 // The page inside a stand-in shell: window control, drag region and the file dialog, with the
-// two lazily loaded pieces. The stand-in refuses every command, so reads fall back to demo data.
+// two lazily loaded pieces. The stand-in refuses every command: the page invents nothing and says so.
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 import { openBrowser } from './lib/browser.mjs';
@@ -47,7 +47,7 @@ describe('page inside a stand-in shell', { skip: !distIsBuilt() && 'ui/dist is m
     await server?.close();
   });
 
-  test('window control loads on first use; the bar drags on a primary press off its buttons', async () => {
+  test('window control loads on first use; every press on the bar asks for a drag', async () => {
     assert.deepEqual(chunkRequests, []);
     const bar = page.getByRole('banner');
     const box = await bar.boundingBox();
@@ -60,8 +60,8 @@ describe('page inside a stand-in shell', { skip: !distIsBuilt() && 'ui/dist is m
     await page.mouse.down({ button: 'right' });
     await page.mouse.up({ button: 'right' });
     await page.getByRole('button', { name: 'Свернуть' }).click();
-    await page.waitForFunction(() => window.__shellCalls.window.length >= 2);
-    assert.deepEqual(await windowCalls(), ['startDragging', 'minimize']);
+    await page.waitForFunction(() => window.__shellCalls.window.length >= 4);
+    assert.deepEqual(await windowCalls(), ['startDragging', 'startDragging', 'startDragging', 'minimize']);
     assert.deepEqual(chunkRequests, ['windowControl']);
 
     await page.mouse.dblclick(emptyX, midY);
@@ -72,8 +72,8 @@ describe('page inside a stand-in shell', { skip: !distIsBuilt() && 'ui/dist is m
 
     await page.getByRole('button', { name: 'Развернуть' }).click();
     await page.getByRole('button', { name: 'Закрыть' }).click();
-    await page.waitForFunction(() => window.__shellCalls.window.length >= 2);
-    assert.deepEqual(await windowCalls(), ['toggleMaximize', 'close']);
+    await page.waitForFunction(() => window.__shellCalls.window.length >= 4);
+    assert.deepEqual(await windowCalls(), ['startDragging', 'toggleMaximize', 'startDragging', 'close']);
   });
 
   test('"Обзор" opens the native dialog through its lazily loaded piece', async () => {
@@ -88,10 +88,15 @@ describe('page inside a stand-in shell', { skip: !distIsBuilt() && 'ui/dist is m
     assert.ok(chunkRequests.includes('dialog'));
   });
 
-  test('failed reads leave the demo data in place', async () => {
-    await showView(page, VIEW_CHECKS[0]);
-    await page.getByText('Привет, Player').waitFor();
-    assert.equal(await page.getByTestId('home-banner').getByRole('heading').innerText(), 'Hadrel Survival');
+  test('failed reads show nothing invented: empty lists, an error toast and one ERROR line each', async () => {
+    await showView(page, VIEW_CHECKS[1]);
+    assert.equal(await page.getByTestId('instance-card').count(), 0);
+    assert.equal(await page.getByRole('combobox', { name: 'Версия Minecraft' }).locator('option').count(), 0);
+    await showView(page, VIEW_CHECKS[4]);
+    const rows = await page.getByTestId('log-row').allInnerTexts();
+    assert.equal(rows.length, 6, rows.join('\n'));
+    assert.ok(rows.every((row) => row.includes('ERROR') && row.includes('Не удалось загрузить')), rows.join('\n'));
+    assert.ok(rows.some((row) => row.includes('Не удалось загрузить список версий: Command list_versions not found')));
     assert.deepEqual(browser.consoleErrors, []);
   });
 });

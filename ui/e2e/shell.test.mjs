@@ -9,6 +9,7 @@ import { HOST_MISSING, hostAvailable, probeHostCommands, startDeadEndProxy } fro
 import { DIST_DIR, distIsBuilt } from './lib/paths.mjs';
 import { eventually, openShellSession } from './lib/shellSession.mjs';
 import { startStaticServer } from './lib/staticServer.mjs';
+import { SERVED_VERSIONS } from './lib/versionService.mjs';
 import { VIEW_CHECKS, showView } from './lib/views.mjs';
 
 const STARTUP_COMMANDS = ['get_system_info', 'list_instances', 'get_profile', 'list_accounts', 'get_settings', 'list_versions'];
@@ -94,10 +95,13 @@ describe('simulated shell against the test host', { skip }, () => {
     assert.equal(auth.accounts.length, 1);
     assert.equal(auth.accounts[0].username, 'Player');
 
+    // The version list is the back end's answer, and the console holds no invented lines.
+    await showView(page, VIEW_CHECKS[1]);
+    const offered = await page.getByRole('combobox', { name: 'Версия Minecraft' }).locator('option').allInnerTexts();
+    assert.deepEqual(offered, SERVED_VERSIONS);
     await showView(page, VIEW_CHECKS[4]);
-    const firstRows = await page.getByTestId('log-row').allInnerTexts();
-    assert.match(firstRows[0], /Hadrel Launcher инициализирован/);
-    assert.match(firstRows[6], /Готово к запуску/);
+    const rows = await page.getByTestId('log-row').allInnerTexts();
+    assert.ok(!rows.some((row) => /Найдена Java 21\.0\.4|Готово к запуску|14:22:0/.test(row)), rows.join('\n'));
     await new Promise((resolve) => setTimeout(resolve, 500));
     for (const cmd of STARTUP_COMMANDS) assert.equal(host.commandCount(cmd), 1, `${cmd} read twice`);
   });

@@ -1,11 +1,13 @@
 #include "shell/gtk/gtk_shell.hpp"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 
 #include "shell/bridge_script.hpp"
 #include "shell/gtk/page_scheme.hpp"
 #include "shell/page_origin.hpp"
+#include "shell/render_mode.hpp"
 
 namespace hadrel::shell::gtk {
 
@@ -39,6 +41,8 @@ std::expected<void, std::string> GtkShell::run(const WindowConfig& window, Shell
 }
 
 std::expected<void, std::string> GtkShell::create_window(const WindowConfig& config) {
+    // The toolkit's own pieces of the page (a drop-down's open list) follow the page's dark look.
+    g_object_set(gtk_settings_get_default(), "gtk-application-prefer-dark-theme", TRUE, nullptr);
     window_ = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     if (!window_) return std::unexpected(std::string("cannot create the window"));
     GtkWindow* window = GTK_WINDOW(window_);
@@ -99,6 +103,10 @@ WebKitWebView* GtkShell::create_web_view(const WindowConfig& config) {
     if (!view) return nullptr;
     const GdkRGBA background{config.background_red / 255.0, config.background_green / 255.0, config.background_blue / 255.0, 1.0};
     webkit_web_view_set_background_color(view, &background);
+    if (!has_gpu_render_node("/dev/dri"))
+        webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
+                                                         WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    g_signal_connect(view, "web-process-terminated", G_CALLBACK(&GtkShell::on_web_process_terminated), this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
     g_signal_connect(view, "button-press-event", G_CALLBACK(&GtkShell::on_button_press), this);
@@ -125,6 +133,15 @@ gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
 void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
     // A new document starts with no listeners of its own.
     if (load_event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(self)->subscriptions_.clear();
+}
+
+void GtkShell::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {
+    // The window stays open but blank; say why, so that a crash is told apart from a hang.
+    const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
+                      : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded the memory limit"
+                                                                           : "was terminated";
+    fmt::print(stderr, "the page's web process {}\n", why);
+    std::fflush(stderr);
 }
 
 void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

@@ -47,6 +47,7 @@ private:
     static gboolean on_script_message(WebKitUserContentManager*, JSCValue* message, WebKitScriptMessageReply* reply, gpointer self);
     static gboolean on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer self);
     static void on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self);
+    static void on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
     static void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self);
     static WebKitWebView* on_automation_create_web_view(WebKitAutomationSession*, gpointer self);
     static gboolean on_button_press(GtkWidget*, GdkEventButton* event, gpointer self);

@@ -30,7 +30,7 @@ export async function startDeadEndProxy() {
  * Starts the test host on a data folder and speaks its line protocol: one JSON invocation per line
  * in, one JSON answer or event per line out.
  */
-export async function startHost({ dataHome, proxyUrl }) {
+export async function startHost({ dataHome, proxyUrl, endpointsFile }) {
   const env = clearProxyVariables({ ...process.env });
   env.XDG_DATA_HOME = dataHome;
   for (const name of ['HTTP_PROXY', 'HTTPS_PROXY', 'ALL_PROXY', 'http_proxy', 'https_proxy', 'all_proxy']) {
@@ -38,7 +38,8 @@ export async function startHost({ dataHome, proxyUrl }) {
   }
   env.NO_PROXY = env.no_proxy = '127.0.0.1,localhost';
 
-  const child = spawn(HOST_BINARY, [], { env, stdio: ['pipe', 'pipe', 'pipe'] });
+  const args = endpointsFile ? ['--endpoints', endpointsFile] : [];
+  const child = spawn(HOST_BINARY, args, { env, stdio: ['pipe', 'pipe', 'pipe'] });
   const pending = new Map();
   const eventHandlers = new Set();
   const commands = [];

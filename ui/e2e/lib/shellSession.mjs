@@ -4,6 +4,7 @@ import { join } from 'node:path';
 import { openBrowser } from './browser.mjs';
 import { startDeadEndProxy, startHost } from './hostProcess.mjs';
 import { connectPageToHost, forwardHostEvents } from './shellPage.mjs';
+import { startVersionService } from './versionService.mjs';
 
 export const APP_ID = 'com.hadrel.launcher';
 
@@ -11,7 +12,9 @@ export const APP_ID = 'com.hadrel.launcher';
 export async function openShellSession(server) {
   const dataHome = await mkdtemp(join(tmpdir(), 'hadrel-data-'));
   const proxy = await startDeadEndProxy();
-  const link = { host: await startHost({ dataHome, proxyUrl: proxy.url }) };
+  const versions = await startVersionService(dataHome);
+  const hostOptions = { dataHome, proxyUrl: proxy.url, endpointsFile: versions.endpointsFile };
+  const link = { host: await startHost(hostOptions) };
   const browser = await openBrowser();
   const { page } = browser;
   await connectPageToHost(page, link);
@@ -32,7 +35,7 @@ export async function openShellSession(server) {
     async restartHost() {
       stopEvents();
       await link.host.stop();
-      link.host = await startHost({ dataHome, proxyUrl: proxy.url });
+      link.host = await startHost(hostOptions);
       stopEvents = forwardHostEvents(page, link.host);
       await page.reload();
       await page.getByText('v0.1.0 · RELEASE CANDIDATE').waitFor();
@@ -42,6 +45,7 @@ export async function openShellSession(server) {
       await browser.close();
       await link.host.stop();
       await proxy.close();
+      await versions.close();
       await rm(dataHome, { recursive: true, force: true });
     },
   };

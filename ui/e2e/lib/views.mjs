@@ -7,8 +7,10 @@ export const VIEW_CHECKS = [
   { id: 'console', label: 'Консоль логов', heading: 'Поток событий лаунчера и игры в реальном времени' },
 ];
 
+/** The view's button; the console's name may end in its error count ("Консоль логов 2"). */
 export function sidebarButton(page, label) {
-  return page.getByRole('navigation', { name: 'Навигация' }).getByRole('button', { name: label, exact: true });
+  const name = new RegExp(`^${label}( \\d+)?$`);
+  return page.getByRole('navigation', { name: 'Навигация' }).getByRole('button', { name });
 }
 
 export async function showView(page, view) {

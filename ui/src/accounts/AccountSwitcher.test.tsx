@@ -16,7 +16,8 @@ describe('AccountSwitcher card and popover', () => {
   it.each([
     [1, 'Локальный профиль', 0],
     [2, '2 аккаунта', 2],
-    [5, '5 аккаунта', 5],
+    [5, '5 аккаунтов', 5],
+    [21, '21 аккаунт', 21],
   ])('%d account(s): "%s" and %d remove buttons', (count, caption, removeButtons) => {
     const accounts = many(count);
     renderWithContext(<AccountSwitcher />, { accounts, profile: accounts[0] });

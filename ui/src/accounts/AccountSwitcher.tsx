@@ -1,3 +1,4 @@
+import { countRu } from '../lib/format';
 import { ChevronDown, CircleUserRound } from 'lucide-react';
 import { useEffect, useRef, useState } from 'react';
 import { cx } from '../lib/cx';
@@ -65,7 +66,7 @@ export function AccountSwitcher() {
         aria-label="Аккаунт"
         onClick={() => setOpen((shown) => !shown)}
         className={cx(
-          'flex w-full items-center gap-2.5 rounded-xl border bg-white/[0.02] p-2 text-left transition-colors hover:bg-accent/[0.06]',
+          'relative flex w-full items-center gap-2 rounded-xl border bg-white/[0.02] p-2 text-left transition-colors hover:bg-accent/[0.06]',
           open ? 'border-accent/30' : 'border-hairline',
         )}
       >
@@ -74,15 +75,21 @@ export function AccountSwitcher() {
           <span className="absolute -bottom-0.5 -right-0.5 h-2.5 w-2.5 rounded-full border-2 border-panel bg-accent-bright" />
         </span>
         <span className="min-w-0 flex-1">
-          <span className="block truncate text-[13px] font-medium text-ink" data-testid="active-username">
+          {/* The chevron sits beside the name, so the note below may run the card's full width. */}
+          <span className="block truncate pr-5 text-[13px] font-medium text-ink" data-testid="active-username">
             {profile.username}
           </span>
-          <span className="flex items-center gap-1 text-[10px] text-ink-faint">
-            <CircleUserRound size={11} />
-            {accounts.length > 1 ? `${accounts.length} аккаунта` : 'Локальный профиль'}
+          <span className="flex items-center gap-1 whitespace-nowrap text-[10px] text-ink-faint" data-testid="account-note">
+            <CircleUserRound size={11} className="shrink-0" />
+            <span className="truncate">
+              {accounts.length > 1 ? countRu(accounts.length, 'аккаунт', 'аккаунта', 'аккаунтов') : 'Локальный профиль'}
+            </span>
           </span>
         </span>
-        <ChevronDown size={15} className={cx('text-ink-faint transition-transform', open && 'rotate-180')} />
+        <ChevronDown
+          size={15}
+          className={cx('absolute right-2 top-3 text-ink-faint transition-transform', open && 'rotate-180')}
+        />
       </button>
       {dialog !== null && (
         <NicknameDialog

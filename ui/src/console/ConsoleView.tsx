@@ -1,3 +1,4 @@
+import { countRu } from '../lib/format';
 import { SquareTerminal } from 'lucide-react';
 import { useEffect, useLayoutEffect, useMemo, useRef, useState } from 'react';
 import { Badge } from '../components/Badge';
@@ -50,7 +51,7 @@ export function ConsoleView() {
             />
             {isLaunching ? 'Игра запускается' : 'Ожидание'}
           </Badge>
-          <span className="text-[11px] text-ink-faint" data-testid="log-count">{`${logs.length} строк`}</span>
+          <span className="text-[11px] text-ink-faint" data-testid="log-count">{countRu(logs.length, 'строка', 'строки', 'строк')}</span>
         </div>
       </div>
       <Card className="flex min-h-0 flex-1 flex-col overflow-hidden">

@@ -12,7 +12,7 @@ describe('TitleBar', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Закрыть' }));
   });
 
-  it('drags from a primary press off the buttons, and the buttons act on a click', async () => {
+  it('asks for a drag on every press (buttons and other mouse buttons too); the buttons still act on a click', async () => {
     const fake = installFakeBridge();
     render(<TitleBar />);
     const bar = screen.getByRole('banner');
@@ -21,15 +21,12 @@ describe('TitleBar', () => {
 
     fireEvent.mouseDown(bar, { button: 0 });
     fireEvent.mouseDown(screen.getByText('Hadrel'), { button: 0 });
-    await waitFor(() => expect(fake.windowCalls).toEqual(['startDragging', 'startDragging']));
-
     fireEvent.mouseDown(bar, { button: 2 });
     fireEvent.mouseDown(screen.getByRole('button', { name: 'Свернуть' }), { button: 0 });
-    await settle();
-    expect(fake.windowCalls).toHaveLength(2);
+    await waitFor(() => expect(fake.windowCalls).toEqual(Array(4).fill('startDragging')));
 
     for (const name of ['Свернуть', 'Развернуть', 'Закрыть']) fireEvent.click(screen.getByRole('button', { name }));
-    await waitFor(() => expect(fake.windowCalls.slice(2)).toEqual(['minimize', 'toggleMaximize', 'close']));
+    await waitFor(() => expect(fake.windowCalls.slice(4)).toEqual(['minimize', 'toggleMaximize', 'close']));
   });
 
   it('toggles maximise on a double press of the bar itself only', async () => {

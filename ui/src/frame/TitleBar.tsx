@@ -12,9 +12,10 @@ import { cx } from '../lib/cx';
 export const SHELL_LABEL = 'v0.1.0 · RELEASE CANDIDATE';
 export const DEMO_LABEL = 'DEMO MODE · UI ПРЕДПРОСМОТР';
 
-function onBarMouseDown(event: MouseEvent<HTMLElement>) {
-  if (event.button !== 0) return;
-  if ((event.target as Element).closest('button')) return;
+// Every press on the bar asks for a window drag, on the buttons and with any mouse button too: the
+// shell moves the window only once a held primary button has travelled a few pixels, so clicks
+// still reach the buttons and other buttons never drag.
+function onBarMouseDown() {
   void startDraggingWindow();
 }
 

@@ -1,3 +1,4 @@
+import { modsCount } from '../lib/format';
 import { Sparkles } from 'lucide-react';
 import { Badge } from '../components/Badge';
 import type { Instance } from '../state/types';
@@ -48,7 +49,7 @@ export function HomeBanner({ instance }: { instance: Instance | undefined }) {
         <div className="mt-3 flex flex-wrap items-center gap-2">
           <Badge tone="accent">{`Minecraft ${instance?.version ?? ''}`}</Badge>
           <Badge>{instance?.loader ?? ''}</Badge>
-          <Badge>{`${instance?.modsCount ?? 0} модов`}</Badge>
+          <Badge>{modsCount(instance?.modsCount ?? 0)}</Badge>
         </div>
         <div className="mt-4 flex flex-wrap items-center gap-2 text-[12px] text-ink-muted">
           <span>{`Последний запуск: ${instance?.lastPlayed ?? 'никогда'}`}</span>

@@ -21,7 +21,8 @@ export function HomeView() {
           <p className="text-[13px] text-ink-muted">Выберите сборку и отправляйтесь в мир</p>
         </div>
         <Badge tone="accent">
-          <span className="h-1.5 w-1.5 animate-blink rounded-full bg-accent-bright" />
+          {/* A steady dot: an endless blink at rest would repaint the window without end. */}
+          <span className="h-1.5 w-1.5 rounded-full bg-accent-bright" data-testid="ready-dot" />
           Система готова
         </Badge>
       </div>

@@ -1,3 +1,4 @@
+import { modsCount } from '../lib/format';
 import { ArrowUpRight, Boxes } from 'lucide-react';
 import { cx } from '../lib/cx';
 import type { Instance } from '../state/types';
@@ -35,7 +36,7 @@ export function InstanceRow({ instance, active, onClick }: InstanceRowProps) {
           )}
         </div>
         <div className="truncate text-[11px] text-ink-faint">
-          {`Minecraft ${instance.version} · ${instance.loader} · ${instance.modsCount} модов`}
+          {`Minecraft ${instance.version} · ${instance.loader} · ${modsCount(instance.modsCount)}`}
         </div>
       </div>
       <ArrowUpRight

@@ -2,7 +2,7 @@ import { Coffee, Cpu, MemoryStick, Monitor, ShieldCheck } from 'lucide-react';
 import { Card } from '../components/Card';
 import { SectionHeader } from '../components/SectionHeader';
 import { StatusRow } from '../components/StatusRow';
-import { formatGb } from '../lib/format';
+import { formatGb, javaVersionLabel } from '../lib/format';
 import { useLauncher } from '../state/LauncherContext';
 
 export function SystemCard() {
@@ -12,7 +12,12 @@ export function SystemCard() {
     <Card className="p-5" data-testid="system-card">
       <SectionHeader>Состояние системы</SectionHeader>
       <div className="flex flex-col gap-1">
-        <StatusRow icon={<Coffee size={16} />} label="Java" value={java ? java.version : 'Не найдена'} ok={java != null} />
+        <StatusRow
+          icon={<Coffee size={16} />}
+          label="Java"
+          value={java ? <span title={java.version}>{javaVersionLabel(java.version)}</span> : 'Не найдена'}
+          ok={java != null}
+        />
         <StatusRow
           icon={<MemoryStick size={16} />}
           label="Выделено ОЗУ"

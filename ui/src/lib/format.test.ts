@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { cx } from './cx';
-import { formatBytes, formatCompact, formatGb, formatSpeed, nowTime } from './format';
+import { countRu, formatBytes, formatCompact, formatGb, formatSpeed, javaVersionLabel, lastPathComponent, nowTime } from './format';
 
 describe('formatBytes', () => {
   it.each([
@@ -51,6 +51,32 @@ describe('formatCompact and nowTime', () => {
   it('writes the local time as HH:MM:SS on a 24-hour clock', () => {
     expect(nowTime(new Date(2024, 0, 1, 4, 5, 6))).toBe('04:05:06');
     expect(nowTime(new Date(2024, 0, 1, 23, 59, 0))).toBe('23:59:00');
+  });
+});
+
+describe('Russian counts and folder names', () => {
+  it.each([
+    [0, '0 строк'], [1, '1 строка'], [2, '2 строки'], [4, '4 строки'], [5, '5 строк'], [11, '11 строк'],
+    [12, '12 строк'], [14, '14 строк'], [21, '21 строка'], [22, '22 строки'], [111, '111 строк'], [500, '500 строк'],
+  ])('%i → %s', (n, text) => {
+    expect(countRu(n, 'строка', 'строки', 'строк')).toBe(text);
+  });
+
+  it.each([
+    ['/home/u/.local/share/com.hadrel.launcher/instances/Hadrel Survival', 'Hadrel Survival'],
+    ['C:\\Users\\u\\AppData\\Roaming\\com.hadrel.launcher\\instances\\Мой мир\\', 'Мой мир'],
+    ['instances/hadrel-121', 'hadrel-121'],
+    ['', ''],
+  ])('the folder of %s is %s', (path, name) => {
+    expect(lastPathComponent(path)).toBe(name);
+  });
+
+  it.each([
+    ['openjdk version "17.0.13" 2024-10-15', '17.0.13 · openjdk'],
+    ['java version "1.8.0_401"', '1.8.0_401 · java'],
+    ['java 21.0.4', 'java 21.0.4'],
+  ])('the Java line %s reads %s', (line, label) => {
+    expect(javaVersionLabel(line)).toBe(label);
   });
 });
 

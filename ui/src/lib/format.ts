@@ -48,3 +48,38 @@ const timeFormat = new Intl.DateTimeFormat('ru-RU', {
 export function nowTime(date: Date = new Date()): string {
   return timeFormat.format(date);
 }
+
+/**
+ * The Russian word form for a count: one ("1 строка", "21 строка"), few ("2 строки", "34 строки")
+ * or many ("5 строк", "11 строк", "112 строк").
+ */
+export function pluralRu(n: number, one: string, few: string, many: string): string {
+  const tens = Math.abs(n) % 100;
+  const units = tens % 10;
+  if (tens >= 11 && tens <= 14) return many;
+  if (units === 1) return one;
+  if (units >= 2 && units <= 4) return few;
+  return many;
+}
+
+/** "5 строк", "1 мод", "3 аккаунта". */
+export function countRu(n: number, one: string, few: string, many: string): string {
+  return `${n} ${pluralRu(n, one, few, many)}`;
+}
+
+export const modsCount = (n: number) => countRu(n, 'мод', 'мода', 'модов');
+
+/** The last component of a folder path, with either kind of separator ("C:\a\Hadrel Survival" → "Hadrel Survival"). */
+export function lastPathComponent(path: string): string {
+  const parts = path.split(/[\\/]+/).filter((part) => part !== '');
+  return parts.length > 0 ? parts[parts.length - 1] : '';
+}
+
+/**
+ * A Java's version line made short enough to read in a narrow row: `openjdk version "17.0.13"
+ * 2024-10-15` → "17.0.13 · openjdk"; any other text stays as it is.
+ */
+export function javaVersionLabel(version: string): string {
+  const found = /^\s*(\S+) version "([^"]+)"/.exec(version);
+  return found ? `${found[2]} · ${found[1]}` : version;
+}

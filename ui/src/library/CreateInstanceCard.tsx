@@ -18,9 +18,9 @@ export function CreateInstanceCard() {
     if (trimmed === '') return;
     setCreating(true);
     try {
-      await createInstance(trimmed, version);
+      // A refused name stays in the field to be mended.
+      if (await createInstance(trimmed, version)) setName('');
     } finally {
-      setName('');
       setCreating(false);
     }
   };

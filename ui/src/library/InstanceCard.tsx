@@ -1,3 +1,4 @@
+import { modsCount } from '../lib/format';
 import { Boxes, CalendarClock, FolderOpen, Trash2 } from 'lucide-react';
 import { Badge } from '../components/Badge';
 import { Button } from '../components/Button';
@@ -61,7 +62,7 @@ export function InstanceCard({ instance }: { instance: Instance }) {
           <CalendarClock size={13} /> {instance.lastPlayed ?? 'не запускался'}
         </span>
         <span className="flex items-center gap-1.5">
-          <FolderOpen size={13} /> {`${instance.modsCount} модов`}
+          <FolderOpen size={13} /> {modsCount(instance.modsCount)}
         </span>
       </div>
       <div className="relative mt-4 flex gap-2">

@@ -1,4 +1,4 @@
-import { fireEvent, screen, waitFor, within } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { DEMO_INSTANCES } from '../state/demoData';
 import { renderWithContext } from '../testing/renderWithContext';
@@ -9,9 +9,12 @@ const createButton = () => screen.getByRole('button', { name: /Создать/ }
 const nameField = () => screen.getByPlaceholderText('Мой мир') as HTMLInputElement;
 
 describe('LibraryView create form', () => {
-  it('stays disabled for blanks; sends the trimmed name and the held version, then empties the name', async () => {
-    let finish!: () => void;
-    const createInstance = vi.fn(() => new Promise<void>((resolve) => (finish = resolve)));
+  it.each([
+    ['made: the name field empties', true, ''],
+    ['refused: the typed name stays to be mended', false, '  Мой мир  '],
+  ])('stays disabled for blanks; sends the trimmed name and the held version; %s', async (_case, made, after) => {
+    let finish!: (made: boolean) => void;
+    const createInstance = vi.fn(() => new Promise<boolean>((resolve) => (finish = resolve)));
     renderWithContext(<LibraryView />, { createInstance });
     expect(createButton().disabled).toBe(true);
     fireEvent.change(nameField(), { target: { value: '   ' } });
@@ -20,8 +23,8 @@ describe('LibraryView create form', () => {
     fireEvent.click(createButton());
     expect(createInstance).toHaveBeenCalledWith('Мой мир', '1.21.1');
     expect(createButton().disabled).toBe(true);
-    finish();
-    await waitFor(() => expect(nameField().value).toBe(''));
+    await act(async () => finish(made));
+    expect(nameField().value).toBe(after);
   });
 
   it('offers every version id and keeps the chosen one after a creation', async () => {

@@ -65,7 +65,8 @@ export function CatalogueColumn({ catalogue, error, installing, onInstall }: Cat
   return (
     <div className="flex flex-col gap-3 min-[768px]:sticky min-[768px]:top-2 min-[768px]:max-h-[calc(100vh-110px)]">
       <Card className="p-3.5">
-        <div className="hadrel-scroll flex gap-1 overflow-x-auto pb-1" role="tablist">
+        {/* Three tabs a row: every tab stays whole and reachable at any window width. */}
+        <div className="grid grid-cols-3 gap-1" role="tablist">
           {TABS.map((entry) => (
             <button
               key={entry.id}
@@ -75,7 +76,7 @@ export function CatalogueColumn({ catalogue, error, installing, onInstall }: Cat
               title={'tooltip' in entry ? entry.tooltip : undefined}
               onClick={() => setTab(entry.id)}
               className={cx(
-                'shrink-0 rounded-md border px-2 py-1 text-[10px] transition-colors',
+                'truncate rounded-md border px-2 py-1 text-[10px] transition-colors',
                 entry.id === tab ? 'border-accent/40 bg-accent/10 text-accent-bright' : 'border-transparent text-ink-muted hover:text-ink',
               )}
             >
@@ -118,6 +119,14 @@ export function CatalogueColumn({ catalogue, error, installing, onInstall }: Cat
         {hits.map((hit) => (
           <ModHitCard key={hit.projectId} hit={hit} installing={installing === hit.projectId} onInstall={() => onInstall(hit)} />
         ))}
+        {hits.length === 0 && !loading && error !== null && (
+          <div
+            className="rounded-xl border border-dashed border-[#EF4444]/25 px-4 py-6 text-center text-[11px] text-[#FCA5A5]"
+            data-testid="catalogue-failed"
+          >
+            Каталог пуст: запрос не удался — причина в красной рамке слева
+          </div>
+        )}
         {hits.length === 0 && !loading && error === null && (
           <div className="rounded-xl border border-dashed border-hairline px-4 py-6 text-center text-[11px] text-ink-muted">
             {emptyText}

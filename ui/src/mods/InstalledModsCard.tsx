@@ -5,11 +5,12 @@ import type { InstalledMod } from './types';
 
 interface InstalledModsCardProps {
   mods: InstalledMod[];
-  instanceId: string;
+  /** The instance folder's own name, the last component of its path. */
+  folder: string;
   onDelete(filename: string): void;
 }
 
-export function InstalledModsCard({ mods, instanceId, onDelete }: InstalledModsCardProps) {
+export function InstalledModsCard({ mods, folder, onDelete }: InstalledModsCardProps) {
   return (
     <Card className="overflow-hidden" data-testid="installed-mods">
       <div className="flex items-center gap-2 border-b border-hairline px-4 py-3">
@@ -24,8 +25,8 @@ export function InstalledModsCard({ mods, instanceId, onDelete }: InstalledModsC
           </div>
           <div className="text-[14px] text-ink">В этом профиле пока нет модов</div>
           <p className="max-w-md text-[12px] text-ink-muted">
-            Найдите мод в колонке справа и нажмите «Установить» — он появится здесь и будет лежать в{' '}
-            <span className="font-mono text-accent-bright">{`instances/${instanceId}/mods`}</span>.
+            Найдите мод в колонке справа и нажмите «Скачать» — он появится здесь и будет лежать в{' '}
+            <span className="font-mono text-accent-bright">{`instances/${folder}/mods`}</span>.
           </p>
         </div>
       ) : (

@@ -1,11 +1,11 @@
 import { TriangleAlert } from 'lucide-react';
 
-export function LoaderHint({ hasLoader, instanceId }: { hasLoader: boolean; instanceId: string }) {
+export function LoaderHint({ hasLoader, folder }: { hasLoader: boolean; folder: string }) {
   if (hasLoader) {
     return (
       <div className="flex items-start gap-2 rounded-xl border border-accent/20 bg-accent/[0.06] px-3 py-2.5 text-[11px] text-ink-muted">
         <TriangleAlert size={14} className="mt-px shrink-0 text-accent-bright" />
-        <span>{`Модлоадер установлен. Моды из папки instances/${instanceId}/mods будут загружены при следующем запуске игры.`}</span>
+        <span>{`Модлоадер установлен. Моды из папки instances/${folder}/mods будут загружены при следующем запуске игры.`}</span>
       </div>
     );
   }

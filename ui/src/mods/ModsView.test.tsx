@@ -99,6 +99,13 @@ describe('ModsView in demo mode', () => {
     expect(launcher.current.toast).toBe('Загрузчик удалён — профиль снова vanilla');
   });
 
+  it('names the instance folder by the last part of its path, not by its id', () => {
+    const instance = { ...DEMO_INSTANCES[0], id: 'hadrel-survival', path: '/data/com.hadrel.launcher/instances/Hadrel Survival' };
+    renderWithContext(<ModsView />, { instances: [instance] });
+    expect(screen.getByText('instances/Hadrel Survival/mods')).toBeTruthy();
+    expect(screen.getByText(/нажмите «Скачать»/)).toBeTruthy(); // the catalogue button's own label
+  });
+
   it('without an instance: version 1.21.1, empty name, and the instance buttons do nothing', async () => {
     const { value } = renderWithContext(<ModsView />, { instances: [] });
     expect(screen.getByText('Профиль «» · Minecraft 1.21.1 · Modrinth API v2')).toBeTruthy();
@@ -138,6 +145,14 @@ describe('ModsView inside the shell', () => {
     await act(async () => popular.reply.resolve(page(['p1', 'p2'], 2)));
     expect(titles()).toEqual(['T-n1']);
     expect(fake.callsOf('list_mods')[0].args).toEqual({ instanceId: 'hadrel-121' });
+  });
+
+  it('a failed first page: the catalogue says why it is empty, the error box holds the long text', async () => {
+    const failure = `error sending request for url (https://api.modrinth.com/v2/search?${'facets=x&'.repeat(40)})`;
+    await inShell({ modrinth_search: () => launcherError('NETWORK_ERROR', failure) });
+    await waitFor(() => expect(screen.getByRole('alert').textContent).toBe(failure));
+    expect(screen.getByRole('alert').className).toContain('[overflow-wrap:anywhere]');
+    expect(screen.getByTestId('catalogue-failed').textContent).toBe('Каталог пуст: запрос не удался — причина в красной рамке слева');
   });
 
   it('merges next pages without duplicates and shows a failed page in the error box', async () => {

@@ -1,4 +1,5 @@
 import { useState } from 'react';
+import { lastPathComponent } from '../lib/format';
 import { Badge } from '../components/Badge';
 import { useLauncher } from '../state/LauncherContext';
 import { CatalogueColumn } from './CatalogueColumn';
@@ -12,6 +13,7 @@ import { useInstanceMods } from './useInstanceMods';
 export function ModsView() {
   const { selected } = useLauncher();
   const instanceId = selected?.id;
+  const folder = lastPathComponent(selected?.path ?? '');
   const gameVersion = selected?.version ?? FALLBACK_GAME_VERSION;
   const [error, setError] = useState<string | null>(null);
   const catalogue = useCatalogue({ gameVersion, setError });
@@ -39,14 +41,14 @@ export function ModsView() {
           />
           <InstalledModsCard
             mods={mods.installed}
-            instanceId={instanceId ?? ''}
+            folder={folder}
             onDelete={(filename) => void mods.deleteMod(filename)}
           />
-          <LoaderHint hasLoader={mods.loaderInfo !== null} instanceId={instanceId ?? ''} />
+          <LoaderHint hasLoader={mods.loaderInfo !== null} folder={folder} />
           {error !== null && (
             <div
               role="alert"
-              className="rounded-xl border border-[#EF4444]/25 bg-[#EF4444]/10 px-3 py-2.5 text-[12px] text-[#FCA5A5]"
+              className="rounded-xl border border-[#EF4444]/25 bg-[#EF4444]/10 px-3 py-2.5 text-[12px] text-[#FCA5A5] [overflow-wrap:anywhere]"
             >
               {error}
             </div>

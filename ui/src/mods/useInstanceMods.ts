@@ -18,17 +18,30 @@ export function useInstanceMods({ instanceId, gameVersion, setError }: InstanceM
   const [loaderBusy, setLoaderBusy] = useState(false);
   const [installing, setInstalling] = useState<string | null>(null);
 
+  // A read that fails inside the shell leaves its part empty and says so.
+  const reportReadFailure = useCallback(
+    (source: string, message: string) => {
+      notify(message, 'error');
+      addLog({ level: 'ERROR', source, message });
+    },
+    [notify, addLog],
+  );
+
   const reloadInstalled = useCallback(async () => {
     if (instanceId === undefined) return;
-    const list = await invokeOr<InstalledMod[]>('list_mods', { instanceId }, []);
-    setInstalled(Array.isArray(list) ? list : []);
-  }, [instanceId]);
+    const answer = await invokeResult<InstalledMod[]>('list_mods', { instanceId });
+    if (!answer.ok && answer.error !== 'demo') reportReadFailure('mods', `Не удалось прочитать моды: ${answer.error}`);
+    setInstalled(answer.ok && Array.isArray(answer.value) ? answer.value : []);
+  }, [instanceId, reportReadFailure]);
 
   useEffect(() => {
     if (instanceId === undefined) return;
     void reloadInstalled();
-    void invokeOr<LoaderInstallInfo | null>('get_modloader', { instanceId }, null).then(setLoaderInfo);
-  }, [instanceId, reloadInstalled]);
+    void invokeResult<LoaderInstallInfo | null>('get_modloader', { instanceId }).then((answer) => {
+      if (!answer.ok && answer.error !== 'demo') reportReadFailure('modloader', `Не удалось прочитать загрузчик: ${answer.error}`);
+      setLoaderInfo(answer.ok ? answer.value : null);
+    });
+  }, [instanceId, reloadInstalled, reportReadFailure]);
 
   const installMod = async (hit: ModHit, loader: LoaderId) => {
     if (instanceId === undefined) return;
@@ -43,7 +56,7 @@ export function useInstanceMods({ instanceId, gameVersion, setError }: InstanceM
     setInstalling(null);
     if (!result.ok && result.error !== 'demo') {
       setError(result.error);
-      notify(`Ошибка установки: ${result.error}`);
+      notify(`Ошибка установки: ${result.error}`, 'error');
       return;
     }
     const filename = result.ok ? result.value.filename : `${hit.slug}-${gameVersion}-${loader}.jar`;
@@ -58,7 +71,7 @@ export function useInstanceMods({ instanceId, gameVersion, setError }: InstanceM
     const result = await invokeResult<LoaderInstallInfo>('install_modloader', { instanceId, loader });
     setLoaderBusy(false);
     if (!result.ok && result.error !== 'demo') {
-      notify(`Ошибка установки загрузчика: ${result.error}`);
+      notify(`Ошибка установки загрузчика: ${result.error}`, 'error');
       addLog({ level: 'ERROR', source: 'modloader', message: result.error });
       return;
     }

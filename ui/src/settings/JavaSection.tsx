@@ -52,7 +52,7 @@ function DownloadJavaButton() {
     const result = await invokeResult<JavaInfo>('download_java');
     setDownloading(false);
     if (!result.ok && result.error !== 'demo') {
-      notify(`Ошибка загрузки Java: ${result.error}`);
+      notify(`Ошибка загрузки Java: ${result.error}`, 'error');
       return;
     }
     notify('Java 21 установлена в папку лаунчера');

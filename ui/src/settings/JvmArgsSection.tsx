@@ -16,7 +16,7 @@ export function JvmArgsSection() {
         className="w-full resize-none rounded-xl border border-hairline bg-elevated px-3 py-2 font-mono text-[12px] text-ink outline-none placeholder:text-ink-faint focus:border-accent/40"
       />
       <p className="mt-2 text-[11px] text-ink-faint">
-        Аргументы добавляются перед -jar. Изменения вступят силу после перезапуска.
+        Аргументы добавляются перед -jar. Изменения вступят в силу после перезапуска.
       </p>
     </SettingsSection>
   );

@@ -1,5 +1,6 @@
-import { Check, Cpu, Save } from 'lucide-react';
+import { Check, CircleAlert, Cpu, Save } from 'lucide-react';
 import { Button } from '../components/Button';
+import { cx } from '../lib/cx';
 import { useLauncher } from '../state/LauncherContext';
 import { JavaSection } from './JavaSection';
 import { JvmArgsSection } from './JvmArgsSection';
@@ -8,7 +9,7 @@ import { TokenSection } from './TokenSection';
 import { WindowSection } from './WindowSection';
 
 export function SettingsView() {
-  const { toast, saveSettings } = useLauncher();
+  const { toast, toastTone, saveSettings } = useLauncher();
   return (
     <div className="mx-auto flex max-w-[860px] animate-fade-up flex-col px-8 py-7">
       <div className="mb-5 flex items-start justify-between gap-4">
@@ -20,9 +21,15 @@ export function SettingsView() {
         {toast !== null && (
           <div
             data-testid="settings-toast"
-            className="flex items-center gap-1 rounded-lg border border-accent/25 bg-accent/10 px-2.5 py-1 text-[12px] text-accent-bright"
+            data-tone={toastTone}
+            className={cx(
+              'flex items-center gap-1 rounded-lg border px-2.5 py-1 text-[12px]',
+              toastTone === 'error'
+                ? 'border-[#EF4444]/25 bg-[#EF4444]/10 text-[#FCA5A5]'
+                : 'border-accent/25 bg-accent/10 text-accent-bright',
+            )}
           >
-            <Check size={14} /> {toast}
+            {toastTone === 'error' ? <CircleAlert size={14} /> : <Check size={14} />} {toast}
           </div>
         )}
       </div>

@@ -9,6 +9,7 @@ import type {
   SystemInfo,
   VersionEntry,
 } from './types';
+import type { ToastTone } from './useToast';
 
 export interface LauncherState {
   instances: Instance[];
@@ -22,17 +23,19 @@ export interface LauncherState {
   isLaunching: boolean;
   progress: ProgressPayload;
   toast: string | null;
+  toastTone: ToastTone;
   logs: LogLine[];
 }
 
 export interface LauncherActions {
-  notify(text: string): void;
+  notify(text: string, tone?: ToastTone): void;
   addLog(line: NewLogLine): void;
   clearLogs(): void;
   selectInstance(id: string): void;
   refreshSystem(): Promise<void>;
   refreshInstances(): Promise<void>;
-  createInstance(name: string, version: string): Promise<void>;
+  /** True when the instance was made; false when it was refused (the failure is shown). */
+  createInstance(name: string, version: string): Promise<boolean>;
   updateInstanceVersion(id: string, version: string): Promise<void>;
   setUsername(username: string): Promise<boolean>;
   addAccount(username: string): Promise<boolean>;

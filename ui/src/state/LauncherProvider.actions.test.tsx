@@ -14,8 +14,11 @@ async function inShell(handlers: Record<string, Handler> = {}) {
   return { fake, launcher: view.launcher };
 }
 
+// Inside the shell the log starts empty: every line is one the page or the back end added.
 const addedLogs = (logs: { level: string; source: string; message: string }[]) =>
-  logs.slice(SEED_LOGS.length).map(({ level, source, message }) => ({ level, source, message }));
+  logs.map(({ level, source, message }) => ({ level, source, message }));
+// In demo mode the seed lines come first.
+const demoAddedLogs = (logs: { level: string; source: string; message: string }[]) => addedLogs(logs.slice(SEED_LOGS.length));
 
 describe('instances', () => {
   const backEndInstance: Instance = {
@@ -181,9 +184,18 @@ describe('settings', () => {
 });
 
 describe('launch inside the shell', () => {
-  it('runs launch_game for the instance and ends at 100% in phase start', async () => {
-    const { launcher, fake } = await inShell({ launch_game: () => null });
+  it('runs launch_game for the instance, ends at 100% in phase start and shows the new last start', async () => {
+    let played = false;
+    const { launcher, fake } = await inShell({
+      launch_game: () => {
+        played = true;
+        return null;
+      },
+      list_instances: () =>
+        DEMO_INSTANCES.map((entry) => (played && entry.id === 'vanilla-1204' ? { ...entry, lastPlayed: '14.12.2026 22:00' } : entry)),
+    });
     await act(() => launcher.current.launch('vanilla-1204'));
+    await waitFor(() => expect(launcher.current.selected?.lastPlayed).toBe('14.12.2026 22:00'));
     expect(fake.callsOf('launch_game')[0].args).toEqual({ instanceId: 'vanilla-1204' });
     expect(launcher.current.selectedId).toBe('vanilla-1204');
     expect(launcher.current.isLaunching).toBe(false);
@@ -239,7 +251,9 @@ describe('launch inside the shell', () => {
     expect(launcher.current.isLaunching).toBe(true);
     expect(launcher.current.progress).toEqual(progress);
     expect(launcher.current.toast).toBe('Ошибка запуска: Запуск отменён');
-    expect(addedLogs(launcher.current.logs).at(-1)).toEqual({ level: 'ERROR', source: 'launcher', message: 'Запуск отменён' });
+    expect(launcher.current.toastTone).toBe('error');
+    // The back end writes the failure's log line; the page adds none of its own (one line per failure).
+    expect(addedLogs(launcher.current.logs).filter((line) => line.level === 'ERROR')).toEqual([]);
   });
 
   it('a failure of the current launch resets progress', async () => {
@@ -263,7 +277,7 @@ describe('simulated launch in demo mode', () => {
       act(() => vi.advanceTimersByTime(110));
       expect(launcher.current.isLaunching).toBe(false);
       expect(launcher.current.progress).toMatchObject({ phase: 'start', percent: 100, total: 186_000_000 });
-      expect(addedLogs(launcher.current.logs)).toEqual([
+      expect(demoAddedLogs(launcher.current.logs)).toEqual([
         { level: 'SYSTEM', source: 'launcher', message: 'Запуск Hadrel Survival → Minecraft 1.21.1' },
         { level: 'INFO', source: 'downloader', message: 'Манифест версии получен (SHA1 ok)' },
         { level: 'INFO', source: 'downloader', message: 'Библиотеки загружены: 42 файла' },
@@ -284,7 +298,7 @@ describe('simulated launch in demo mode', () => {
       act(() => vi.advanceTimersByTime(110 * 40));
       expect(launcher.current.isLaunching).toBe(false);
       expect(launcher.current.progress.percent).toBe(0);
-      expect(addedLogs(launcher.current.logs).at(-1)).toEqual({ level: 'WARN', source: 'launcher', message: 'Запуск отменён' });
+      expect(demoAddedLogs(launcher.current.logs).at(-1)).toEqual({ level: 'WARN', source: 'launcher', message: 'Запуск отменён' });
     } finally {
       vi.useRealTimers();
     }

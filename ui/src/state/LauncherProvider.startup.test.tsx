@@ -2,7 +2,7 @@ import { act, render, waitFor } from '@testing-library/react';
 import { describe, expect, it, vi } from 'vitest';
 import { deferred, installFakeBridge, launcherError, startupHandlers } from '../testing/fakeBridge';
 import { renderWithLauncher } from '../testing/renderWithLauncher';
-import { DEMO_INSTANCES, DEMO_SYSTEM, SEED_LOGS } from './demoData';
+import { DEMO_INSTANCES, DEMO_SYSTEM, DEMO_VERSIONS, SEED_LOGS } from './demoData';
 import { useLauncher } from './LauncherContext';
 
 const STARTUP_COMMANDS = ['get_system_info', 'list_instances', 'get_profile', 'list_accounts', 'get_settings', 'list_versions'];
@@ -22,20 +22,31 @@ describe('start-up inside the shell', () => {
     expect(launcher.current.instances).toEqual([instance]);
     expect(launcher.current.selectedId).toBe('hadrel-survival');
     expect(launcher.current.settings.memoryMb).toBe(6144);
-    expect(launcher.current.logs).toEqual(SEED_LOGS);
+    // Inside the shell the console holds only real lines: no demo seed lines.
+    expect(launcher.current.logs).toEqual([]);
   });
 
-  it('keeps the demo data of a failed read (with a warning) and of an empty instance list', async () => {
-    const warn = vi.spyOn(console, 'warn').mockImplementation(() => {});
+  it('shows nothing invented: a failed read leaves its key empty and is reported as a toast and an ERROR line', async () => {
+    const offline = 'error sending request for url (https://piston-meta.mojang.com/mc/game/version_manifest_v2.json)';
     installFakeBridge({
       ...startupHandlers(),
-      get_system_info: () => launcherError('IO_ERROR', 'disk'),
+      list_versions: () => launcherError('NETWORK_ERROR', offline),
       list_instances: () => [],
     });
     const { launcher } = renderWithLauncher();
-    await waitFor(() => expect(warn).toHaveBeenCalledWith('[hadrel] command "get_system_info" failed, using fallback', expect.anything()));
-    expect(launcher.current.system).toEqual(DEMO_SYSTEM);
-    expect(launcher.current.instances).toEqual(DEMO_INSTANCES);
+    await waitFor(() => expect(launcher.current.logs).toHaveLength(1));
+    expect(launcher.current.versions).toEqual([]);
+    expect(launcher.current.instances).toEqual([]);
+    expect(launcher.current.selected).toBeUndefined();
+    expect(launcher.current.logs[0]).toMatchObject({
+      level: 'ERROR',
+      source: 'manifest',
+      message: `Не удалось загрузить список версий: ${offline}`,
+    });
+    expect(launcher.current.toast).toBe(`Не удалось загрузить список версий: ${offline}`);
+    expect(launcher.current.toastTone).toBe('error');
+    await waitFor(() => expect(launcher.current.profile.username).toBe('Player'));
+    expect(launcher.current.system).toEqual(DEMO_SYSTEM); // answered by the fake back end
   });
 
   it('appends each game-log event once and replaces progress with each launch-progress payload', async () => {
@@ -46,7 +57,7 @@ describe('start-up inside the shell', () => {
     act(() => fake.emit('game-log', { timestamp: '10:00:00', level: 'INFO', source: 'auth', message: 'Добавлен аккаунт: Alex' }));
     const progress = { phase: 'download', file: 'a.jar', percent: 40, speedBps: 10, loaded: 4, total: 10 };
     act(() => fake.emit('launch-progress', progress));
-    expect(launcher.current.logs.slice(SEED_LOGS.length)).toEqual([
+    expect(launcher.current.logs).toEqual([
       { timestamp: '10:00:00', level: 'INFO', source: 'auth', message: 'Добавлен аккаунт: Alex', id: 'log-1' },
     ]);
     expect(launcher.current.progress).toEqual(progress);
@@ -62,6 +73,16 @@ describe('start-up inside the shell', () => {
     await waitFor(() => expect(fake.unsubscribeCount).toBe(4));
     expect(fake.listenerCount('game-log')).toBe(0);
     expect(fake.listenerCount('launch-progress')).toBe(0);
+  });
+});
+
+describe('demo mode (a plain browser)', () => {
+  it('starts with the demo data and the seed lines, and calls nothing', () => {
+    const { launcher } = renderWithLauncher();
+    expect(launcher.current.instances).toEqual(DEMO_INSTANCES);
+    expect(launcher.current.versions).toEqual(DEMO_VERSIONS);
+    expect(launcher.current.logs).toEqual(SEED_LOGS);
+    expect(launcher.current.toast).toBeNull();
   });
 });
 

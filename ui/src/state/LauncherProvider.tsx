@@ -1,13 +1,6 @@
 import { useCallback, useMemo, useState, type ReactNode } from 'react';
-import {
-  DEFAULT_SETTINGS,
-  DEMO_ACCOUNTS,
-  DEMO_INSTANCES,
-  DEMO_PROFILE,
-  DEMO_SYSTEM,
-  DEMO_VERSIONS,
-  INITIAL_PROGRESS,
-} from './demoData';
+import { INITIAL_PROGRESS } from './demoData';
+import { startingState } from './initialState';
 import { LauncherContext, type LauncherContextValue } from './LauncherContext';
 import { useAccountActions } from './useAccountActions';
 import { useInstanceActions } from './useInstanceActions';
@@ -16,20 +9,21 @@ import { useLogBuffer } from './useLogBuffer';
 import { useSettingsActions } from './useSettingsActions';
 import { useStartupLoad } from './useStartupLoad';
 import { useToast } from './useToast';
-import { invokeOr } from '../bridge';
+import { invokeResult, isInShell } from '../bridge';
 import type { AuthProfile, Instance, ProgressPayload, Settings, SystemInfo, VersionEntry } from './types';
 
 export function LauncherProvider({ children }: { children: ReactNode }) {
-  const [instances, setInstances] = useState<Instance[]>(DEMO_INSTANCES);
-  const [selectedId, setSelectedId] = useState<string>(DEMO_INSTANCES[0].id);
-  const [system, setSystem] = useState<SystemInfo>(DEMO_SYSTEM);
-  const [settings, setSettings] = useState<Settings>(DEFAULT_SETTINGS);
-  const [profile, setProfile] = useState<AuthProfile>(DEMO_PROFILE);
-  const [accounts, setAccounts] = useState<AuthProfile[]>(DEMO_ACCOUNTS);
-  const [versions, setVersions] = useState<VersionEntry[]>(DEMO_VERSIONS);
+  const [start] = useState(() => startingState(isInShell()));
+  const [instances, setInstances] = useState<Instance[]>(start.instances);
+  const [selectedId, setSelectedId] = useState<string>(start.instances[0]?.id ?? '');
+  const [system, setSystem] = useState<SystemInfo>(start.system);
+  const [settings, setSettings] = useState<Settings>(start.settings);
+  const [profile, setProfile] = useState<AuthProfile>(start.profile);
+  const [accounts, setAccounts] = useState<AuthProfile[]>(start.accounts);
+  const [versions, setVersions] = useState<VersionEntry[]>(start.versions);
   const [progress, setProgress] = useState<ProgressPayload>(INITIAL_PROGRESS);
-  const { toast, notify } = useToast();
-  const { logs, addLog, clearLogs } = useLogBuffer();
+  const { toast, toastTone, notify } = useToast();
+  const { logs, addLog, clearLogs } = useLogBuffer(start.logs);
 
   const selected = useMemo(
     () => instances.find((entry) => entry.id === selectedId) ?? instances[0],
@@ -46,10 +40,13 @@ export function LauncherProvider({ children }: { children: ReactNode }) {
     setVersions,
     setProgress,
     addLog,
+    notify,
   });
 
+  // A failed refresh keeps what is shown (demo mode has nothing to refresh).
   const refreshSystem = useCallback(async () => {
-    setSystem(await invokeOr<SystemInfo>('get_system_info', {}, DEMO_SYSTEM));
+    const answer = await invokeResult<SystemInfo>('get_system_info');
+    if (answer.ok) setSystem(answer.value);
   }, []);
 
   const instanceActions = useInstanceActions({ setInstances, setSelectedId, addLog, notify });
@@ -59,6 +56,7 @@ export function LauncherProvider({ children }: { children: ReactNode }) {
     instances,
     selected,
     selectInstance: instanceActions.selectInstance,
+    refreshInstances: instanceActions.refreshInstances,
     setProgress,
     addLog,
     notify,
@@ -77,6 +75,7 @@ export function LauncherProvider({ children }: { children: ReactNode }) {
       isLaunching,
       progress,
       toast,
+      toastTone,
       logs,
       notify,
       addLog,
@@ -100,6 +99,7 @@ export function LauncherProvider({ children }: { children: ReactNode }) {
       isLaunching,
       progress,
       toast,
+      toastTone,
       logs,
       notify,
       addLog,

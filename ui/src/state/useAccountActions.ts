@@ -1,6 +1,7 @@
 import { useCallback, useMemo, type Dispatch, type SetStateAction } from 'react';
 import { invokeOr, invokeResult, isInShell } from '../bridge';
 import type { AuthProfile, NewLogLine } from './types';
+import type { ToastTone } from './useToast';
 
 interface AccountDeps {
   profile: AuthProfile;
@@ -8,7 +9,7 @@ interface AccountDeps {
   setProfile: Dispatch<SetStateAction<AuthProfile>>;
   setAccounts: Dispatch<SetStateAction<AuthProfile[]>>;
   addLog(line: NewLogLine): void;
-  notify(text: string): void;
+  notify(text: string, tone?: ToastTone): void;
 }
 
 export function useAccountActions({ profile, accounts, setProfile, setAccounts, addLog, notify }: AccountDeps) {
@@ -16,7 +17,7 @@ export function useAccountActions({ profile, accounts, setProfile, setAccounts, 
     async (username: string) => {
       const result = await invokeResult<AuthProfile>('set_username', { username });
       if (!result.ok && result.error !== 'demo') {
-        notify(`Ошибка смены ника: ${result.error}`);
+        notify(`Ошибка смены ника: ${result.error}`, 'error');
         return false;
       }
       const account = result.ok ? result.value : { ...profile, username };
@@ -33,7 +34,7 @@ export function useAccountActions({ profile, accounts, setProfile, setAccounts, 
     async (username: string) => {
       const result = await invokeResult<AuthProfile>('add_account', { username });
       if (!result.ok && result.error !== 'demo') {
-        notify(`Ошибка добавления: ${result.error}`);
+        notify(`Ошибка добавления: ${result.error}`, 'error');
         return false;
       }
       const account: AuthProfile = result.ok
@@ -52,7 +53,7 @@ export function useAccountActions({ profile, accounts, setProfile, setAccounts, 
     async (uuid: string) => {
       const result = await invokeResult<AuthProfile>('select_account', { uuid });
       if (!result.ok && result.error !== 'demo') {
-        notify(`Ошибка переключения: ${result.error}`);
+        notify(`Ошибка переключения: ${result.error}`, 'error');
         return;
       }
       const account = result.ok ? result.value : accounts.find((entry) => entry.uuid === uuid);
@@ -67,13 +68,13 @@ export function useAccountActions({ profile, accounts, setProfile, setAccounts, 
   const removeAccount = useCallback(
     async (uuid: string) => {
       if (accounts.length <= 1) {
-        notify('Нельзя удалить последний аккаунт');
+        notify('Нельзя удалить последний аккаунт', 'error');
         return;
       }
       const wasActive = profile.uuid === uuid;
       const result = await invokeResult<AuthProfile[]>('remove_account', { uuid });
       if (!result.ok && result.error !== 'demo') {
-        notify(`Ошибка удаления: ${result.error}`);
+        notify(`Ошибка удаления: ${result.error}`, 'error');
         return;
       }
       const remaining = result.ok ? result.value : accounts.filter((entry) => entry.uuid !== uuid);

@@ -2,12 +2,13 @@ import { useCallback, useMemo, type Dispatch, type SetStateAction } from 'react'
 import { invokeOr, invokeResult } from '../bridge';
 import { makeLocalInstance, upsertInstance } from './localInstance';
 import type { Instance, NewLogLine } from './types';
+import type { ToastTone } from './useToast';
 
 interface InstanceDeps {
   setInstances: Dispatch<SetStateAction<Instance[]>>;
   setSelectedId: Dispatch<SetStateAction<string>>;
   addLog(line: NewLogLine): void;
-  notify(text: string): void;
+  notify(text: string, tone?: ToastTone): void;
 }
 
 export function useInstanceActions({ setInstances, setSelectedId, addLog, notify }: InstanceDeps) {
@@ -24,15 +25,16 @@ export function useInstanceActions({ setInstances, setSelectedId, addLog, notify
     async (name: string, version: string) => {
       const result = await invokeResult<Instance>('create_instance', { name, version });
       if (!result.ok && result.error !== 'demo') {
-        notify(`Ошибка создания профиля: ${result.error}`);
+        notify(`Ошибка создания профиля: ${result.error}`, 'error');
         addLog({ level: 'ERROR', source: 'instances', message: result.error });
-        return;
+        return false;
       }
       const instance = result.ok ? result.value : makeLocalInstance(name, version);
       setInstances((list) => upsertInstance(list, instance));
       setSelectedId(instance.id);
       notify(`Профиль «${instance.name}» создан`);
       addLog({ level: 'SYSTEM', source: 'instances', message: `Создан профиль ${instance.name} (${instance.version})` });
+      return true;
     },
     [setInstances, setSelectedId, addLog, notify],
   );
@@ -41,7 +43,7 @@ export function useInstanceActions({ setInstances, setSelectedId, addLog, notify
     async (id: string, version: string) => {
       const result = await invokeResult<Instance>('update_instance_version', { instanceId: id, version });
       if (!result.ok && result.error !== 'demo') {
-        notify(`Ошибка смены версии: ${result.error}`);
+        notify(`Ошибка смены версии: ${result.error}`, 'error');
         return;
       }
       setInstances((list) => list.map((entry) => (entry.id === id ? { ...entry, version, lastPlayed: null } : entry)));

@@ -3,14 +3,16 @@ import { invokeOr, invokeResult, isInShell } from '../bridge';
 import { DEMO_LAUNCH_FILES, INITIAL_PROGRESS } from './demoData';
 import { DEMO_FINAL_TICK, DEMO_TICK_MS, demoProgressAt } from './demoLaunch';
 import type { Instance, NewLogLine, ProgressPayload } from './types';
+import type { ToastTone } from './useToast';
 
 interface LaunchDeps {
   instances: Instance[];
   selected: Instance | undefined;
   selectInstance(id: string): void;
+  refreshInstances(): Promise<void>;
   setProgress: Dispatch<SetStateAction<ProgressPayload>>;
   addLog(line: NewLogLine): void;
-  notify(text: string): void;
+  notify(text: string, tone?: ToastTone): void;
 }
 
 /**
@@ -18,7 +20,15 @@ interface LaunchDeps {
  * current one, so an answer of launch_game that arrives after a cancel (or after a newer launch)
  * leaves the page's state alone; only its toast and log line still appear.
  */
-export function useLaunchControl({ instances, selected, selectInstance, setProgress, addLog, notify }: LaunchDeps) {
+export function useLaunchControl({
+  instances,
+  selected,
+  selectInstance,
+  refreshInstances,
+  setProgress,
+  addLog,
+  notify,
+}: LaunchDeps) {
   const [isLaunching, setIsLaunching] = useState(false);
   const launching = useRef(false);
   const launchToken = useRef(0);
@@ -80,16 +90,18 @@ export function useLaunchControl({ instances, selected, selectInstance, setProgr
           setProgress((last) => ({ ...last, percent: 100, phase: 'start' }));
           finishLaunch();
         }
+        void refreshInstances(); // the instance's last start is now set
         return;
       }
-      notify(`Ошибка запуска: ${result.error}`);
-      addLog({ level: 'ERROR', source: 'launcher', message: result.error });
+      // The back end has already written the failure into the log ("Ошибка запуска: ..."); the
+      // page only shows it.
+      notify(`Ошибка запуска: ${result.error}`, 'error');
       if (current) {
         setProgress(INITIAL_PROGRESS);
         finishLaunch();
       }
     },
-    [instances, selected, selectInstance, setProgress, addLog, notify, runDemoLaunch, finishLaunch],
+    [instances, selected, selectInstance, refreshInstances, setProgress, addLog, notify, runDemoLaunch, finishLaunch],
   );
 
   const cancel = useCallback(async () => {

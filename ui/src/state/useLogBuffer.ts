@@ -1,12 +1,11 @@
 import { useCallback, useRef, useState } from 'react';
 import { nowTime } from '../lib/format';
-import { SEED_LOGS } from './demoData';
 import { appendLogLine } from './logBuffer';
 import type { LogLine, NewLogLine } from './types';
 
-/** The log buffer: seed lines first, then every line added, the newest 500 kept. */
-export function useLogBuffer() {
-  const [logs, setLogs] = useState<LogLine[]>(SEED_LOGS);
+/** The log buffer: the starting lines (demo mode's seed lines), then every line added, the newest 500 kept. */
+export function useLogBuffer(startLines: LogLine[]) {
+  const [logs, setLogs] = useState<LogLine[]>(startLines);
   const counter = useRef(0);
 
   const addLog = useCallback((line: NewLogLine) => {

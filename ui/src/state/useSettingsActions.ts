@@ -1,12 +1,13 @@
 import { useCallback, useMemo, type Dispatch, type SetStateAction } from 'react';
 import { invokeResult } from '../bridge';
 import type { NewLogLine, Settings } from './types';
+import type { ToastTone } from './useToast';
 
 interface SettingsDeps {
   settings: Settings;
   setSettings: Dispatch<SetStateAction<Settings>>;
   addLog(line: NewLogLine): void;
-  notify(text: string): void;
+  notify(text: string, tone?: ToastTone): void;
 }
 
 export function useSettingsActions({ settings, setSettings, addLog, notify }: SettingsDeps) {
@@ -19,7 +20,7 @@ export function useSettingsActions({ settings, setSettings, addLog, notify }: Se
   const saveSettings = useCallback(async () => {
     const result = await invokeResult<null>('save_settings', { settings });
     if (!result.ok && result.error !== 'demo') {
-      notify(`Ошибка сохранения: ${result.error}`);
+      notify(`Ошибка сохранения: ${result.error}`, 'error');
       addLog({ level: 'ERROR', source: 'settings', message: result.error });
       return;
     }

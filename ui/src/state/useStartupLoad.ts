@@ -1,6 +1,6 @@
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
-import { invokeOr, subscribeEvent } from '../bridge';
-import { DEFAULT_SETTINGS, DEMO_ACCOUNTS, DEMO_INSTANCES, DEMO_PROFILE, DEMO_SYSTEM, DEMO_VERSIONS } from './demoData';
+import { invokeResult, isInShell, subscribeEvent } from '../bridge';
+import type { ToastTone } from './useToast';
 import type {
   AuthProfile,
   Instance,
@@ -22,6 +22,7 @@ interface StartupSetters {
   setVersions: Dispatch<SetStateAction<VersionEntry[]>>;
   setProgress: Dispatch<SetStateAction<ProgressPayload>>;
   addLog(line: NewLogLine): void;
+  notify(text: string, tone?: ToastTone): void;
 }
 
 function toLogLine(payload: Partial<LogLine> | null | undefined): NewLogLine {
@@ -36,6 +37,8 @@ function toLogLine(payload: Partial<LogLine> | null | undefined): NewLogLine {
 /**
  * The six start-up reads (once per page, even when an effect runs twice) and the two event
  * subscriptions (ended on unmount, also when the unsubscribe function arrives only afterwards).
+ * Demo mode reads nothing: the page already shows the demo data. Inside the shell a failed read
+ * leaves its key as it started (empty) and says so: a toast and an ERROR line.
  */
 export function useStartupLoad(setters: StartupSetters) {
   const loaded = useRef(false);
@@ -46,16 +49,26 @@ export function useStartupLoad(setters: StartupSetters) {
     if (loaded.current) return;
     loaded.current = true;
     const s = latest.current;
-    void invokeOr<SystemInfo>('get_system_info', {}, DEMO_SYSTEM).then(s.setSystem);
-    void invokeOr<Instance[]>('list_instances', {}, DEMO_INSTANCES).then((list) => {
+    if (!isInShell()) return;
+    const read = <T,>(command: string, source: string, what: string, apply: (value: T) => void) =>
+      void invokeResult<T>(command).then((answer) => {
+        if (answer.ok) {
+          apply(answer.value);
+          return;
+        }
+        latest.current.notify(`Не удалось загрузить ${what}: ${answer.error}`, 'error');
+        latest.current.addLog({ level: 'ERROR', source, message: `Не удалось загрузить ${what}: ${answer.error}` });
+      });
+    read<SystemInfo>('get_system_info', 'system', 'сведения о системе', s.setSystem);
+    read<Instance[]>('list_instances', 'instances', 'сборки', (list) => {
       if (!Array.isArray(list) || list.length === 0) return;
       s.setInstances(list);
       s.setSelectedId(list[0].id);
     });
-    void invokeOr<AuthProfile>('get_profile', {}, DEMO_PROFILE).then(s.setProfile);
-    void invokeOr<AuthProfile[]>('list_accounts', {}, DEMO_ACCOUNTS).then(s.setAccounts);
-    void invokeOr<Settings>('get_settings', {}, DEFAULT_SETTINGS).then(s.setSettings);
-    void invokeOr<VersionEntry[]>('list_versions', {}, DEMO_VERSIONS).then(s.setVersions);
+    read<AuthProfile>('get_profile', 'auth', 'профиль', s.setProfile);
+    read<AuthProfile[]>('list_accounts', 'auth', 'аккаунты', s.setAccounts);
+    read<Settings>('get_settings', 'settings', 'настройки', s.setSettings);
+    read<VersionEntry[]>('list_versions', 'manifest', 'список версий', s.setVersions);
   }, []);
 
   useEffect(() => {

@@ -2,9 +2,15 @@ import { useCallback, useEffect, useState } from 'react';
 
 export const TOAST_MS = 2600;
 
-/** The toast text; each new text hides itself after TOAST_MS, a newer one restarts the clock. */
+export type ToastTone = 'success' | 'error';
+
+/**
+ * The toast text and its tone (a success or a failure); each new text hides itself after TOAST_MS,
+ * a newer one restarts the clock.
+ */
 export function useToast() {
   const [toast, setToast] = useState<string | null>(null);
+  const [toastTone, setToastTone] = useState<ToastTone>('success');
 
   useEffect(() => {
     if (toast === null) return;
@@ -12,6 +18,9 @@ export function useToast() {
     return () => clearTimeout(timer);
   }, [toast]);
 
-  const notify = useCallback((text: string) => setToast(text), []);
-  return { toast, notify };
+  const notify = useCallback((text: string, tone: ToastTone = 'success') => {
+    setToast(text);
+    setToastTone(tone);
+  }, []);
+  return { toast, toastTone, notify };
 }
