@@ -9,16 +9,13 @@
 #include "net/body_collector.hpp"
 #include "net/error_text.hpp"
 #include "net/transfer_group.hpp"
+#include "util/hex_digit.hpp"
 
 namespace hadrel {
 namespace {
 
 // A ".sha1" file is one line; anything much longer is no digest file.
 constexpr std::size_t kCompanionLimit = 64 * 1024;
-
-bool is_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';

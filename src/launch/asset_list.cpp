@@ -11,13 +11,10 @@
 #include "json/utf8.hpp"
 #include "net/error_text.hpp"
 #include "net/http_client.hpp"
+#include "util/hex_digit.hpp"
 
 namespace hadrel {
 namespace {
-
-bool is_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
 
 // A hash that names a file inside the objects folder.
 bool is_usable_hash(std::string_view hash) {

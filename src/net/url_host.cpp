@@ -8,18 +8,12 @@
 #include <unicode/uidna.h>
 
 #include "net/url_percent.hpp"
+#include "util/hex_digit.hpp"
 
 namespace hadrel::net {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-
-int hex_value(char c) {
-    if (is_digit(c)) return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 bool is_forbidden_host_byte(unsigned char c) {
     switch (c) {
@@ -59,7 +53,7 @@ std::optional<std::uint64_t> ipv4_number(std::string_view text) {
     }
     std::uint64_t value = 0;
     for (char c : text) {
-        const int digit = hex_value(c);
+        const int digit = hex_digit_value(c);
         if (digit < 0 || static_cast<unsigned>(digit) >= radix) return std::nullopt;
         value = std::min<std::uint64_t>(value * radix + static_cast<unsigned>(digit), std::uint64_t{1} << 33);
     }
@@ -120,8 +114,8 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view in) {
             continue;
         }
         unsigned value = 0, length = 0;
-        while (length < 4 && p < in.size() && hex_value(in[p]) >= 0) {
-            value = value * 16 + static_cast<unsigned>(hex_value(in[p]));
+        while (length < 4 && p < in.size() && hex_digit_value(in[p]) >= 0) {
+            value = value * 16 + static_cast<unsigned>(hex_digit_value(in[p]));
             ++p;
             ++length;
         }

@@ -1,0 +1,16 @@
+#pragma once
+// ASCII hexadecimal digits, either case, as digests, hashes and percent-encodings write them.
+
+namespace hadrel {
+
+// The digit's value (0–15), or -1 when `c` is no hexadecimal digit.
+constexpr int hex_digit_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+constexpr bool is_hex_digit(char c) { return hex_digit_value(c) >= 0; }
+
+}  // namespace hadrel
