@@ -1,13 +1,10 @@
 #include "util/sha1.hpp"
 
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <openssl/evp.h>
 
 #include <vector>
+
+#include "host/file_reader.hpp"
 
 namespace hadrel {
 
@@ -52,33 +49,16 @@ bool sha1_equal(std::string_view a, std::string_view b) {
 }
 
 Expected<std::string> file_sha1_hex(const std::filesystem::path& path) {
-    const auto io_failure = [](int err) {
-        return std::unexpected(launcher_error_from_io(std::error_code(err, std::generic_category())));
-    };
-    // Like every read of ours: never waits on the open, and hashes a regular file only.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return io_failure(errno);
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat metadata {};
-    if (::fstat(fd, &metadata) != 0) return io_failure(errno);
-    if (S_ISDIR(metadata.st_mode)) return io_failure(EISDIR);
-    if (!S_ISREG(metadata.st_mode)) return std::unexpected(not_regular_file_error());
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    auto reader = host::FileReader::open(path);
+    if (!reader) return std::unexpected(reader.error());
     Sha1 sha1;
     std::vector<char> buffer(256 * 1024);
     for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return io_failure(errno);  // EISDIR for a folder
-        }
-        sha1.update(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+        auto n = reader->read(buffer);
+        if (!n) return std::unexpected(n.error());
+        if (*n == 0) return sha1.hex();
+        sha1.update(std::string_view(buffer.data(), *n));
     }
-    return sha1.hex();
 }
 
 }  // namespace hadrel

@@ -53,29 +53,6 @@ Expected<void> write_to(const std::filesystem::path& path, std::string_view byte
 
 }  // namespace
 
-Expected<std::string> read_file(const std::filesystem::path& path) {
-    // Non-blocking, so that a FIFO or a device under the name cannot stall the open; only a
-    // regular file is read (a folder keeps its "Is a directory" failure).
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-    if (fd.get() < 0) return std::unexpected(errno_error(errno));
-    struct stat metadata {};
-    if (::fstat(fd.get(), &metadata) != 0) return std::unexpected(errno_error(errno));
-    if (S_ISDIR(metadata.st_mode)) return std::unexpected(errno_error(EISDIR));
-    if (!S_ISREG(metadata.st_mode)) return std::unexpected(not_regular_file_error());
-    std::string out;
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd.get(), buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return std::unexpected(errno_error(errno));
-        }
-        if (n == 0) break;
-        out.append(buf, static_cast<std::size_t>(n));
-    }
-    return out;
-}
-
 Expected<void> write_file(const std::filesystem::path& path, std::string_view bytes) {
     return write_to(path, bytes);
 }

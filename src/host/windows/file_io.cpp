@@ -42,23 +42,6 @@ Expected<void> write_to(const std::filesystem::path& path, std::string_view byte
 
 }  // namespace
 
-Expected<std::string> read_file(const std::filesystem::path& path) {
-    Handle file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return std::unexpected(last_error());
-    // Only a file on disk is read: a pipe, a console or another device could block the read.
-    if (GetFileType(file.get()) != FILE_TYPE_DISK) return std::unexpected(not_regular_file_error());
-    std::string out;
-    char buf[65536];
-    for (;;) {
-        DWORD n = 0;
-        if (!ReadFile(file.get(), buf, sizeof buf, &n, nullptr)) return std::unexpected(last_error());
-        if (n == 0) break;
-        out.append(buf, n);
-    }
-    return out;
-}
-
 Expected<void> write_file(const std::filesystem::path& path, std::string_view bytes) {
     return write_to(path, bytes);
 }
