@@ -139,16 +139,21 @@ TEST(LaunchGame, RunningGameRefusesASecondLaunchAndCancelKillsIt) {
 
     ASSERT_EQ(ok_body(s.launch()), "null");
     ASSERT_NE(s.wait_for_log("[main/ERROR]: stand-in error", 2), "");  // the game is up and waits
-    // The running game may still be writing lines; what must not appear is anything of a launch.
-    const auto launch_events = [&] {
-        std::size_t n = 0;
-        for (const auto& e : s.sink.events())
-            if (e.name == "launch-progress" || e.payload.find(R"("source":"launcher")") != std::string::npos) ++n;
-        return n;
+    // The running game may still be writing lines; of the launcher only the refusal appears, once,
+    // and no progress of a launch.
+    const auto launcher_lines = [&] {
+        std::vector<std::string> seen;
+        for (const auto& line : s.log_lines())
+            if (line.source == "launcher") seen.push_back(line.level + " " + line.message);
+        return seen;
     };
-    const auto events_before = launch_events();
+    const auto progress_before = s.progress_events().size();
+    const auto lines_before = launcher_lines();
     EXPECT_EQ(failure_of(s.launch()), "ALREADY_RUNNING: Игра уже запущена");
-    EXPECT_EQ(launch_events(), events_before);
+    EXPECT_EQ(s.progress_events().size(), progress_before);
+    auto expected_lines = lines_before;
+    expected_lines.push_back("ERROR Ошибка запуска: [ALREADY_RUNNING] Игра уже запущена");
+    EXPECT_EQ(launcher_lines(), expected_lines);
     EXPECT_FALSE(s.state.cancel_requested->load());
 
     EXPECT_EQ(ok_body(s.cancel()), "null");
@@ -337,6 +342,7 @@ TEST(LaunchGame, ASecondLaunchWhileTheFirstPreparesIsRefused) {
     while (s.server.requests("/mc/game/version_manifest_v2.json") == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(failure_of(s.launch()), "ALREADY_RUNNING: Игра уже запущена");
+    EXPECT_TRUE(has(s.messages(), "Ошибка запуска: [ALREADY_RUNNING] Игра уже запущена"));
     // A cancel stops the preparation at its first checkpoint, once the fetch is let go.
     EXPECT_EQ(ok_body(s.cancel()), "null");
     s.server.release();
