@@ -7,8 +7,9 @@ The window opens at its size with its minimum size, the page loads from the embe
 calls answer, events reach the page, the window actions act, navigation off the page's origin is
 refused, ИГРАТЬ prepares and starts a stand-in game against services on loopback (the progress bar
 moves, the console shows the game's lines, Отмена stops a launch), the mods screen installs and
-removes a mod loader and a mod, and the close action ends the program with 0; without a display it
-exits 101.
+removes a mod loader and a mod, each action leaves one console line, the nickname dialog keeps the
+keyboard inside, a failed catalogue's reason is in view, every view rests from 3 s after it opens,
+and the close action ends the program with 0; without a display it exits 101.
 
 Nothing reaches the internet: as root the whole test runs in a network namespace of its own, and
 the launcher's proxy is a loopback sink that answers nothing (the page asks for a web font).
@@ -861,16 +862,17 @@ def test_mods(wd, x, wid, services, data_home, screenshot):
     wd.click("//button[@aria-label='Удалить мод']")
     wait_for("the mod to leave the list", lambda: "stand-in-mod-1.0.0.jar" not in page_text(wd))
     check(not os.path.exists(mod_file), "the deleted mod's file is still there")
-    wd.click(sidebar("Консоль логов"))
-    wait_for_console(wd, "Удалён мод stand-in-mod-1.0.0.jar", "WARN")
-    check(console_count(wd, "Удалён мод") == 1, f"mod lines: {console_lines_with(wd, 'Удалён мод')}")
-    wd.click(sidebar("Моды"))
     wd.click(loader_card_button("Удалить загрузчик"))
     wait_for("the loader to be gone", lambda: wd.script(
         "return document.querySelector('[data-testid=loader-state]').textContent") == "Vanilla — моды не загружаются")
     check(not os.path.exists(os.path.join(instance, "modloader.json")), "modloader.json is still there")
     with open(os.path.join(instance, "instance.json"), encoding="utf-8") as f:
         check(json.load(f)["loader"] == "vanilla", "the instance's loader is not vanilla again")
+    # Each change is one console line: the back end's.
+    wd.click(sidebar("Консоль логов"))
+    wait_for_console(wd, "Удалён мод stand-in-mod-1.0.0.jar", "WARN")
+    for text in ("Удалён мод", "Установлен мод", "Установлен fabric"):
+        check(console_count(wd, text) == 1, f"console lines with {text!r}: {console_lines_with(wd, text)}")
     mods = window_png(x, wid)
     wd.click(sidebar("Играть"))
     settled_screen(wd, x, wid, mods)  # the home view is on screen for the next picture
@@ -902,19 +904,23 @@ def test_nickname_dialog_keys(wd, x, wid):
     """The nickname dialog is modal for the keyboard: Tab and Shift+Tab go round its own controls,
     Escape closes it and the focus is back on the account card."""
     open_nickname_dialog(wd, "//button[normalize-space()='Добавить ник']")
-    walk = []
-    for key in ("Tab",) * 5 + ("shift+Tab",) * 5:
-        before = wd.script(FOCUSED)
-        keys(x, wid, key)
-        walk.append(wait_for(f"{key} to move the focus", lambda: (now := wd.script(FOCUSED)) != before and now))
-    # The add button is disabled while the field is empty, so the round is close, field, Отмена.
-    check([name for name, _ in walk] == ["Отмена", "Закрыть", "Player", "Отмена", "Закрыть",
-                                         "Отмена", "Player", "Закрыть", "Отмена", "Player"] and
-          all(inside for _, inside in walk), f"the focus went: {walk}")
-    keys(x, wid, "Escape")
-    wait_for("Escape to close the dialog", lambda: wd.script(
-        "return document.querySelector('[data-testid=nickname-overlay]') === null"))
-    wait_for("the focus back on the account card", lambda: wd.script(FOCUSED)[0] == "Аккаунт")
+    closed = lambda: wd.script("return document.querySelector('[data-testid=nickname-overlay]') === null")
+    try:
+        walk = []
+        for key in ("Tab",) * 5 + ("shift+Tab",) * 5:
+            before = wd.script(FOCUSED)
+            keys(x, wid, key)
+            walk.append(wait_for(f"{key} to move the focus", lambda: (now := wd.script(FOCUSED)) != before and now))
+        # The add button is disabled while the field is empty, so the round is close, field, Отмена.
+        check([name for name, _ in walk] == ["Отмена", "Закрыть", "Player", "Отмена", "Закрыть",
+                                             "Отмена", "Player", "Закрыть", "Отмена", "Player"] and
+              all(inside for _, inside in walk), f"the focus went: {walk}")
+        keys(x, wid, "Escape")
+        wait_for("Escape to close the dialog", closed)
+        wait_for("the focus back on the account card", lambda: wd.script(FOCUSED)[0] == "Аккаунт")
+    finally:
+        if not closed():
+            wd.script("document.querySelector('[data-testid=nickname-overlay] button[aria-label=\"Закрыть\"]').click()")
 
 
 def test_one_line_per_action(wd, x, wid, screenshot):

@@ -53,19 +53,27 @@ export function NicknameDialog({ mode, name, busy, onNameChange, onSubmit, onClo
   }, [returnFocusTo]);
 
   // A modal dialog: Escape closes it, and Tab and Shift+Tab go round its own controls only, never
-  // to the title bar or the sidebar behind the overlay.
+  // to the title bar or the sidebar behind the overlay. Focus that lands outside all the same is
+  // taken back to the field.
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => {
       if (event.key === 'Escape') {
         event.preventDefault();
         close.current();
-      } else if (event.key === 'Tab' && panel.current) {
+      } else if ((event.key === 'Tab' || event.keyCode === 9) && panel.current) {
         event.preventDefault();
         nextInside(panel.current, event.shiftKey)?.focus();
       }
     };
-    document.addEventListener('keydown', onKey);
-    return () => document.removeEventListener('keydown', onKey);
+    const onFocusIn = (event: FocusEvent) => {
+      if (panel.current && !panel.current.contains(event.target as Node)) field.current?.focus();
+    };
+    document.addEventListener('keydown', onKey, true);
+    document.addEventListener('focusin', onFocusIn);
+    return () => {
+      document.removeEventListener('keydown', onKey, true);
+      document.removeEventListener('focusin', onFocusIn);
+    };
   }, []);
 
   return createPortal(

@@ -152,6 +152,10 @@ describe('ModsView inside the shell', () => {
     await inShell({ modrinth_search: () => launcherError('NETWORK_ERROR', failure) });
     await waitFor(() => expect(screen.getByRole('alert').textContent).toBe(failure));
     expect(screen.getByRole('alert').className).toContain('[overflow-wrap:anywhere]');
+    // The box the empty catalogue points to leads the left section, above the loader card.
+    expect(screen.getByRole('alert').compareDocumentPosition(screen.getByTestId('loader-card'))).toBe(
+      Node.DOCUMENT_POSITION_FOLLOWING,
+    );
     expect(screen.getByTestId('catalogue-failed').textContent).toBe('Каталог пуст: запрос не удался — причина в красной рамке слева');
   });
 
