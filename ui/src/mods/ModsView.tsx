@@ -37,7 +37,6 @@ export function ModsView() {
           {error !== null && (
             <div
               role="alert"
-              data-testid="mods-error"
               className="rounded-xl border border-[#EF4444]/25 bg-[#EF4444]/10 px-3 py-2.5 text-[12px] text-[#FCA5A5] [overflow-wrap:anywhere]"
             >
               {error}
