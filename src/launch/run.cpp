@@ -172,7 +172,9 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
 
     if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
 
-    return start_game(app, state, settings, instance, tracker, details, plan.classpath, folders, java_search);
+    auto java = launch_java(app, state, tracker, details, java_search);
+    if (!java) return std::unexpected(java.error());
+    return start_game(app, state, settings, instance, details, plan.classpath, folders, *java);
 }
 
 }  // namespace hadrel
