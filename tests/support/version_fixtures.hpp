@@ -261,10 +261,6 @@ inline constexpr std::string_view kFabricProfile1214 = R"({
   ]
 })";
 
-// The start of the 26.2 record: it asks for Java 25.
-inline constexpr std::string_view kRecord262JavaVersion =
-    R"("javaVersion": {"component": "java-runtime-epsilon", "majorVersion": 25})";
-
 // NeoForge's "maven-metadata.xml", oldest first as the repository writes it (a few builds of each
 // line): the 1.x lines numbered without the leading "1.", the 26.x lines with the whole game
 // version and a build number after it.
