@@ -55,11 +55,11 @@ std::optional<JavaCandidate> probe_jdk_folder(const fs::path& folder, std::uint3
     return std::nullopt;
 }
 
-std::optional<JavaCandidate> find_unpacked_java(const std::vector<fs::path>& folders, std::uint32_t required_major,
+std::optional<JavaCandidate> find_unpacked_java(const std::vector<fs::path>& folders,
                                                 const host::TargetPlatform& platform,
                                                 std::chrono::milliseconds probe_limit) {
     for (const fs::path& folder : folders)
-        if (auto found = probe_jdk_folder(folder, required_major, platform, probe_limit)) return found;
+        if (auto found = probe_jdk_folder(folder, 0, platform, probe_limit)) return found;
     return std::nullopt;
 }
 

@@ -36,9 +36,10 @@ std::optional<JavaCandidate> probe_jdk_folder(const std::filesystem::path& folde
                                               const host::TargetPlatform& platform,
                                               std::chrono::milliseconds probe_limit);
 
-// The first of these unpacked folders whose bin/java answers with at least the required major.
+// The first of these unpacked folders whose bin/java answers, whatever its major: the caller tells
+// a JDK too old for its need from one that holds no java at all.
 std::optional<JavaCandidate> find_unpacked_java(const std::vector<std::filesystem::path>& folders,
-                                                std::uint32_t required_major, const host::TargetPlatform& platform,
+                                                const host::TargetPlatform& platform,
                                                 std::chrono::milliseconds probe_limit);
 
 }  // namespace hadrel

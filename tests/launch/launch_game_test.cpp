@@ -7,6 +7,8 @@
 
 #include "host/file_io.hpp"
 #include "instances/instance_store.hpp"
+#include "support/java_stand_in.hpp"
+#include "support/jdk_fixture.hpp"
 #include "support/launch_services.hpp"
 #include "support/script_file.hpp"
 
@@ -57,7 +59,7 @@ TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
         "/usr/bin/java", "-Xmx256M", "-Djava.library.path=" + s.natives_dir().string(), "-XX:+UseSerialGC",
         "-Dstand.in=1", "-cp", classpath, "StandInGame", "--username", "Steve", "--version", "1.21.1",
         "--gameDir", instance, "--assetsDir", (game / "assets").string(), "--assetIndex", "17", "--uuid",
-        std::string(kPlayerUuid), "--accessToken", "0", "--userType", "legacy"};
+        std::string(kPlayerUuid), "--accessToken", "0", "--userType", "legacy", "--width", "1280", "--height", "720"};
     EXPECT_EQ(recorded_command_line(s.instance_dir()), expected);
     const std::string record = host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("");
     EXPECT_NE(record.find("cwd=" + instance + "\n"), std::string::npos) << record;
@@ -128,6 +130,27 @@ TEST(LaunchGame, EveryLaunchProbesItsJavaAgain) {
     // Each line is the first argument of one run: two probes and two games.
     const std::string calls = host::read_file(log).value_or("");
     EXPECT_EQ(calls, "-version\n-Xmx256M\n-version\n-Xmx256M\n");
+}
+
+// A record that asks for Java 25 on a machine whose Java is older: the launch fetches Temurin 25
+// into the java folder, beside the JDK 21 already there, and starts the game with it.
+TEST(LaunchGame, ARecordAskingForJava25GetsTemurin25) {
+    LaunchServices s;
+    s.server.on(fmt::format("/v1/{}.json", kGameVersion), {.body = s.version_record(std::string(kGameVersion), 25)});
+    s.state.endpoints.jdk = s.server.base_url();
+    serve_jdk(s.server, stand_in_jdk_archive(ArchiveFormat::tar_gz, kJdk25), kJdk25);
+    java_stand_in(s.folders.app_data() / "java" / "jdk-21.0.5+11", kJdk21.version);
+
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    EXPECT_EQ(s.wait_for_log("Игра завершилась, код: "), "Игра завершилась, код: 3");
+    const std::string java = (s.folders.app_data() / "java" / std::string(kJdk25.top) / "bin" / "java").string();
+    const auto lines = s.log_lines();
+    EXPECT_TRUE(has_line(lines, "WARN", "java", "Java 25+ не найдена — скачиваем Temurin 25…"));
+    EXPECT_TRUE(has_line(lines, "INFO", "java", std::string(kJdk25.version) + " → " + java));
+    EXPECT_EQ(s.server.requests(metadata_path(25)), 1u);
+    EXPECT_EQ(s.server.requests(metadata_path(21)), 0u);
+    EXPECT_TRUE(std::filesystem::exists(s.folders.app_data() / "java" / "jdk-21.0.5+11" / "bin" / "java"));
+    EXPECT_NE(host::read_file(s.instance_dir() / "stand-in-record.txt").value_or(""), "") << "the game ran";
 }
 
 TEST(LaunchGame, RunningGameRefusesASecondLaunchAndCancelKillsIt) {
