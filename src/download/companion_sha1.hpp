@@ -34,7 +34,7 @@ std::optional<std::string> parse_companion_sha1(std::string_view body);
 std::filesystem::path kept_sha1_path(const std::filesystem::path& file);
 
 // Fills the `sha1` of each listed item: from the digest kept beside its file when the file is
-// there, else from "{url}.sha1", up to 8 requests at a time, counted by the tracker in the phase
+// there and matches it, else from "{url}.sha1", up to 8 requests at a time, counted by the tracker in the phase
 // "download". Returns the items whose digest was fetched. A request that fails, or a body that
 // holds no digest, is "NETWORK_ERROR" "{library}: {client's text}" and stops the other requests;
 // the cancel flag ends them all with "CANCELLED".
