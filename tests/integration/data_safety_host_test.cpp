@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -81,6 +83,18 @@ fs::path launch_endpoints(LaunchServices& s) {
 const std::string kMachineJavaSettings =
     R"({"settings":{"memoryMb":256,"javaPath":"/usr/bin/java","javaAuto":false,"windowWidth":1280,"windowHeight":720,)"
     R"("jvmArgs":"-XX:+UseSerialGC","accessToken":""}})";
+
+// Play once the game before has left its slot ("Игра завершилась" is logged just before it does):
+// the outcome of the first launch not refused as already running; the ids from `id` on are used.
+std::string launch_when_free(HostSession& host, int& id) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (;; ++id) {
+        host.send(call(id, "launch_game", R"({"instanceId":"hadrel-survival"})"));
+        std::string got = outcome(host.reply(id));
+        if (got.find("ALREADY_RUNNING") == std::string::npos || std::chrono::steady_clock::now() > deadline) return got;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
 
 // The data folder moved (a new disk, a restored backup): the record still names the old place.
 // Every command takes the instance where its folder is; the game runs there, among the user's
@@ -297,8 +311,8 @@ TEST(DataSafetyHost, ADamagedKeptDigestIsAskedOfTheRepositoryAgain) {
     std::string damaged = digest;
     damaged[0] = damaged[0] == '0' ? 'a' : '0';
     ASSERT_TRUE(host::write_file(kept, damaged + "\n"));
-    host.send(call(3, "launch_game", R"({"instanceId":"hadrel-survival"})"));
-    EXPECT_EQ(outcome(host.reply(3)), "null");
+    int id = 3;
+    EXPECT_EQ(launch_when_free(host, id), "null");
     EXPECT_TRUE(host.log_line("Игра завершилась, код: 3", 2));
     EXPECT_EQ(host::read_file(kept).value_or(""), digest + "\n");
     EXPECT_EQ(s.server.requests(jar_path + ".sha1"), 2u);
