@@ -58,18 +58,18 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
     if (auto downloaded = download_files(std::move(items), app, client, progress, "java"); !downloaded)
         return std::unexpected(downloaded.error());
 
+    // The archive is read into memory and goes at once, whatever follows: an install that fails
+    // at any later step leaves no archive of some 200 MB behind (a full disk stays full otherwise).
     auto archive = host::read_file(archive_path);
+    (void)host::remove_file(archive_path);
     if (!archive) return std::unexpected(archive.error());
-    // Nothing of an archive that fails its check is unpacked or kept.
-    if (auto verified = verify_jdk_archive(*archive, package->sha256); !verified) {
-        (void)host::remove_file(archive_path);
+    // Nothing of an archive that fails its check is unpacked.
+    if (auto verified = verify_jdk_archive(*archive, package->sha256); !verified)
         return std::unexpected(verified.error());
-    }
 
     emit_game_log(app, LogLevel::info, kSource, fmt::format("Распаковываем JDK ({} байт)…", archive->size()));
     auto unpacked = unpack_jdk_into_place(std::move(*archive), java_dir, platform);
     if (!unpacked) return std::unexpected(unpacked.error());
-    (void)host::remove_file(archive_path);
 
     // The JDK just unpacked, never an older folder that happens to come first in the listing.
     auto installed = find_unpacked_java(*unpacked, platform, probing.probe_limit);

@@ -216,7 +216,9 @@ TEST_F(JavaInstallTest, MetadataFailuresDownloadNothing) {
     EXPECT_TRUE(payloads("java-installed").empty());
 }
 
-TEST_F(JavaInstallTest, DamagedArchivesStayForTheNextTry) {
+// An archive the unpack fails on goes with everything the unpack wrote: a failed install leaves
+// the disk as it found it.
+TEST_F(JavaInstallTest, DamagedArchivesLeaveNothingBehind) {
     std::string bad_crc = testing::stand_in_jdk_archive(ArchiveFormat::zip_stored);
     bad_crc[bad_crc.find("JAVA_VERSION")] = 'X';
     struct Case {
@@ -236,12 +238,13 @@ TEST_F(JavaInstallTest, DamagedArchivesStayForTheNextTry) {
         ASSERT_FALSE(got) << c.what;
         EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), got.error().code), c.codes.end())
             << c.what << ": " << display_launcher_error(got.error());
-        EXPECT_EQ(host::read_file(archive()).value_or(""), c.archive) << c.what;
+        expect_no_leftovers();
+        EXPECT_FALSE(fs::exists(java_dir() / ".unpacking")) << c.what;
     }
 }
 
-// An unpack that stops partway leaves nothing that looks installed: its part stays in the staging
-// folder, which is never searched and goes before the next unpack.
+// An unpack that stops partway leaves nothing that looks installed, and nothing of its part: the
+// staging folder goes with it.
 TEST_F(JavaInstallTest, OnlyAWholeUnpackIsPutInPlace) {
     std::string bad_crc = testing::stand_in_jdk_archive(ArchiveFormat::zip_stored);
     bad_crc[bad_crc.find("JAVA_VERSION")] = 'X';  // the last entry, after bin/java
@@ -250,8 +253,9 @@ TEST_F(JavaInstallTest, OnlyAWholeUnpackIsPutInPlace) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().code, ErrorCode::io_error);
     const fs::path staging = java_dir() / ".unpacking";
-    EXPECT_TRUE(fs::exists(staging / testing::kStandInTop / "bin" / "java"));
+    EXPECT_FALSE(fs::exists(staging));
     EXPECT_FALSE(fs::exists(installed_java()));
+    EXPECT_FALSE(fs::exists(archive()));
     EXPECT_EQ(find_installed_java(folders_.app_data(), 17, host::kLinux), std::nullopt);
 
     testing::serve_jdk(server_, jdk_);
