@@ -50,20 +50,22 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
 
     const fs::path archive_path = java_dir / fmt::format("jdk-21{}", platform.jdk_archive_suffix);
     progress.start_phase(kJdkSizeEstimate, "java");
-    std::vector<DownloadItem> items{DownloadItem{package->url, archive_path, "", "Temurin JDK 21", kJdkSizeEstimate}};
+    std::vector<DownloadItem> items{DownloadItem{package->url, archive_path, "", "Temurin JDK 21", kJdkSizeEstimate, false}};
     if (auto downloaded = download_files(std::move(items), app, client, progress, "java"); !downloaded)
         return std::unexpected(downloaded.error());
 
-    auto archive = host::read_file(archive_path);
-    if (!archive) return std::unexpected(archive.error());
-    // Nothing of an archive that fails its check is unpacked or kept.
-    if (auto verified = verify_jdk_archive(*archive, package->sha256); !verified) {
+    // Nothing of an archive that fails its check is unpacked or kept. The archive is hashed and
+    // unpacked straight from its file, whatever its size.
+    if (auto verified = verify_jdk_archive(archive_path, package->sha256); !verified) {
         (void)host::remove_file(archive_path);
         return std::unexpected(verified.error());
     }
 
-    emit_game_log(app, LogLevel::info, kSource, fmt::format("Распаковываем JDK ({} байт)…", archive->size()));
-    auto unpacked = unpack_jdk_into_place(std::move(*archive), java_dir, platform);
+    std::error_code unknown_size;
+    const std::uintmax_t archive_size = std::filesystem::file_size(archive_path, unknown_size);
+    emit_game_log(app, LogLevel::info, kSource,
+                  fmt::format("Распаковываем JDK ({} байт)…", unknown_size ? 0 : archive_size));
+    auto unpacked = unpack_jdk_into_place(archive_path, java_dir, platform);
     if (!unpacked) return std::unexpected(unpacked.error());
     (void)host::remove_file(archive_path);
 

@@ -4,6 +4,7 @@
 // checked before any of it is unpacked. The metadata is read first, so the package and its
 // checksum belong to one release and a metadata failure costs no download.
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -27,7 +28,8 @@ struct JdkPackage {
 Expected<JdkPackage> fetch_jdk_package(const net::HttpClient& client, std::string_view service,
                                        const host::TargetPlatform& platform);
 
-// "JAVA_INSTALL_FAILED" unless the archive's SHA-256 is the published one.
-Expected<void> verify_jdk_archive(std::string_view archive, std::string_view published_sha256);
+// "JAVA_INSTALL_FAILED" unless the SHA-256 of the archive file is the published one; the file is
+// read piece by piece. "IO_ERROR" when it cannot be read.
+Expected<void> verify_jdk_archive(const std::filesystem::path& archive, std::string_view published_sha256);
 
 }  // namespace hadrel
