@@ -120,9 +120,10 @@ std::expected<ArchiveReader, ArchiveError> ArchiveReader::open(std::string_view 
 }
 
 std::expected<ArchiveReader, ArchiveError> ArchiveReader::open(FileReader file, ArchiveKind kind) {
-    auto size = file.seek(0, FileReader::SeekFrom::end);
-    if (size) size = file.seek(0, FileReader::SeekFrom::start);
+    const auto size = file.seek(0, FileReader::SeekFrom::end);
     if (!size) return std::unexpected(ArchiveError{size.error().message});
+    if (auto start = file.seek(0, FileReader::SeekFrom::start); !start)
+        return std::unexpected(ArchiveError{start.error().message});
     struct archive* a = archive_read_new();
     if (!a) return std::unexpected(ArchiveError{"out of memory"});
     ArchiveReader reader(a, unpacked_limit(static_cast<std::size_t>(*size)));
