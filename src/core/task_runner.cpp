@@ -49,8 +49,7 @@ void TaskRunner::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         ++idle_workers_;
-        const bool woken =
-            wake_.wait_for(lock, limits_.idle_limit, [this] { return stopping_ || !queue_.empty(); });
+        const bool woken = wake_.wait_for(lock, limits_.idle_limit, [this] { return stopping_ || !queue_.empty(); });
         --idle_workers_;
         if (!woken && workers_.size() > limits_.standing_workers) {
             // Idle too long and not needed for the standing pool: hand this thread over to be

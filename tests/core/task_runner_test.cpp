@@ -44,7 +44,8 @@ private:
 
 bool wait_until_workers_at_most(TaskRunner& runner, std::size_t count) {
     const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (runner.worker_count() > count && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    while (runner.worker_count() > count && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
     return runner.worker_count() <= count;
 }
 

@@ -29,9 +29,15 @@ using namespace std::chrono_literals;
 std::string launch_call(int id) {
     return fmt::format(R"({{"id":{},"cmd":"launch_game","args":{{"instanceId":"{}"}}}})", id, kInstanceId);
 }
-std::string cancel_call(int id) { return fmt::format(R"({{"id":{},"cmd":"cancel_launch","args":{{}}}})", id); }
-std::string reply_text(HostSession& host, int id) { return json::write_compact(host.reply(id).value_or(json::Value())); }
-std::string ok_reply(int id) { return fmt::format(R"({{"id":{},"ok":null}})", id); }
+std::string cancel_call(int id) {
+    return fmt::format(R"({{"id":{},"cmd":"cancel_launch","args":{{}}}})", id);
+}
+std::string reply_text(HostSession& host, int id) {
+    return json::write_compact(host.reply(id).value_or(json::Value()));
+}
+std::string ok_reply(int id) {
+    return fmt::format(R"({{"id":{},"ok":null}})", id);
+}
 
 constexpr std::string_view kSaveSettings =
     R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
@@ -101,8 +107,7 @@ TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
             << "round " << round;
         EXPECT_EQ(reply_text(host, id + 1), ok_reply(id + 1));
     }
-    for (const auto& line : host.lines())
-        EXPECT_NE(HostSession::message_of(line), "Minecraft запущен. Удачной игры!");
+    for (const auto& line : host.lines()) EXPECT_NE(HostSession::message_of(line), "Minecraft запущен. Удачной игры!");
 
     // A game that started a process sharing its pipes: cancel ends that process too.
     ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "spawn wait"));
@@ -227,13 +232,17 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
                              {file_entry("linux/x64/org/lwjgl/liblwjgl.so", "native code"), file_entry("big.so", big)});
     s.server.on("/libs/natives.jar", {.body = s.natives});
     s.server.on("/v1/1.21.1.json", {.body = s.version_record()});
-    s.server.on("/forge-repo/net/minecraftforge/forge/maven-metadata.xml",
-                {.body = "<metadata><versioning><versions><version>1.21.1-52.0.16</version></versions></versioning></metadata>"});
+    s.server.on(
+        "/forge-repo/net/minecraftforge/forge/maven-metadata.xml",
+        {.body =
+             "<metadata><versioning><versions><version>1.21.1-52.0.16</version></versions></versioning></metadata>"});
     s.server.on("/forge-repo/net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar",
-                {.body = make_archive(ArchiveFormat::zip_stored,
-                                      {file_entry("maven/big.jar", big), file_entry("install_profile.json", "{}"),
-                                       file_entry("version.json", R"({"id":"1.21.1-forge-52.0.16","inheritsFrom":"1.21.1","mainClass":"StandInLoader",)"
-                                                                  R"("libraries":[]})")})});
+                {.body = make_archive(
+                     ArchiveFormat::zip_stored,
+                     {file_entry("maven/big.jar", big), file_entry("install_profile.json", "{}"),
+                      file_entry("version.json",
+                                 R"({"id":"1.21.1-forge-52.0.16","inheritsFrom":"1.21.1","mainClass":"StandInLoader",)"
+                                 R"("libraries":[]})")})});
     big = std::string();
 
     HostSession host({"--endpoints", write_endpoints(s).string()});
@@ -242,7 +251,8 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
 
     host.send(R"({"id":2,"cmd":"download_java","args":{}})");
     const std::string java = reply_text(host, 2);
-    EXPECT_NE(java.find(R"("code":"JAVA_INSTALL_FAILED","message":"Контрольная сумма JDK не совпадает)"), std::string::npos)
+    EXPECT_NE(java.find(R"("code":"JAVA_INSTALL_FAILED","message":"Контрольная сумма JDK не совпадает)"),
+              std::string::npos)
         << java.substr(0, 300);
 
     host.send(launch_call(3));
