@@ -2,6 +2,7 @@
 // What a command handler gets and gives. Handlers are plain functions registered by name in the
 // command table (command_table.hpp); the dispatcher runs each call on a worker thread.
 
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ struct CommandContext {
     const json::Value& args;
     AppHandle& app;
     AppState& state;
+    // Where the call came in the order the shell handed calls over (from 1).
+    std::uint64_t arrival = 0;
 };
 
 using Handler = Answer (*)(CommandContext&);

@@ -22,10 +22,12 @@ std::string unknown_command_text(std::string_view name) { return fmt::format("Co
 bool Dispatcher::invoke_handler(Invocation& invocation) {
     const Handler handler = command_table().find(invocation.name);
     if (!handler) return false;
-    runner_.spawn([this, handler, call = std::move(invocation)]() mutable {
+    // Numbered here, on the caller's thread, so the number keeps the order the calls came in.
+    const std::uint64_t arrival = state_.call_arrivals.fetch_add(1) + 1;
+    runner_.spawn([this, handler, arrival, call = std::move(invocation)]() mutable {
         static const json::Value kNoArgs = json::Object{};
         const json::Value& args = call.args.as_object() ? call.args : kNoArgs;
-        CommandContext ctx{call.name, args, app_, state_};
+        CommandContext ctx{call.name, args, app_, state_, arrival};
         Answer answer;
         try {
             answer = handler(ctx);

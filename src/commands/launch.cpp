@@ -1,5 +1,8 @@
 // launch_game and cancel_launch.
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -23,6 +26,13 @@ public:
             return std::unexpected(new_launcher_error(ErrorCode::already_running, "Игра уже запущена"));
         slot->launch_in_progress = true;
         return LaunchReservation(std::move(slot));
+    }
+    // The launch is accepted: its cancel flag is raised when a cancel that came in after it has
+    // already run, lowered otherwise.
+    void accept(std::uint64_t arrival, std::atomic<bool>& cancel_requested) {
+        std::lock_guard lock(slot_->mutex);
+        slot_->launch_arrival = arrival;
+        cancel_requested.store(slot_->cancel_arrival > arrival);
     }
     LaunchReservation(LaunchReservation&& other) noexcept : slot_(std::move(other.slot_)) {}
     LaunchReservation(const LaunchReservation&) = delete;
@@ -78,7 +88,7 @@ Answer launch_game(CommandContext& ctx) {
     if (!instance) return fail(std::move(instance).error());
 
     announce_launch(ctx.app, *instance);
-    ctx.state.cancel_requested->store(false);
+    reservation->accept(ctx.arrival, *ctx.state.cancel_requested);
     const ProgressTracker tracker = progress_new(ctx.state.cancel_requested);
     Expected<void> launched;
     {
@@ -98,11 +108,14 @@ Answer launch_game(CommandContext& ctx) {
 }
 
 Answer cancel_launch(CommandContext& ctx) {
-    ctx.state.cancel_requested->store(true);
     ctx.state.java_download_cancels.raise_all();
     {
         RunningGameSlot& slot = *ctx.state.running_game;
         std::lock_guard lock(slot.mutex);
+        // A launch accepted before this cancel ends, even one whose command has not run yet (it
+        // finds the number when it takes the slot); one accepted after it does not.
+        slot.cancel_arrival = std::max(slot.cancel_arrival, ctx.arrival);
+        if (ctx.arrival > slot.launch_arrival) ctx.state.cancel_requested->store(true);
         if (slot.process) {
             const host::ProcessHandle game = slot.process->handle();
             if (game.kill()) (void)game.wait();

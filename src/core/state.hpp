@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
@@ -26,9 +27,18 @@ struct RunningGameSlot {
     // Set by launch_game while it prepares a game, so that a second launch is refused before it
     // could store its own game over this one.
     bool launch_in_progress = false;
+    // The arrival numbers (AppState::call_arrivals) of the last launch accepted and of the latest
+    // cancel: a cancel ends the launches that arrived before it, whichever of the two commands
+    // runs first.
+    std::uint64_t launch_arrival = 0;
+    std::uint64_t cancel_arrival = 0;
 };
 
 struct AppState {
+    // Counts the calls in the order the shell hands them over (each call's CommandContext::arrival),
+    // before they run on workers in any order.
+    std::atomic<std::uint64_t> call_arrivals{0};
+    // The launch's cancel flag; raised and lowered only under the running-game slot's mutex.
     std::shared_ptr<std::atomic<bool>> cancel_requested = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<RunningGameSlot> running_game = std::make_shared<RunningGameSlot>();
     PoisonableMutex<Settings> settings{Settings{}};

@@ -1,21 +1,31 @@
 #pragma once
 // Runs tasks on worker threads. A command may block for a long time (a launch, a download, a
 // wait for the game), so the pool never makes a task wait for another: when no worker is idle it
-// starts one more.
+// starts one more. A worker idle for a while ends, down to a small standing pool, so a burst of
+// calls leaves no crowd of threads behind.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 namespace hadrel {
 
+struct TaskRunnerLimits {
+    // How long a worker beyond the standing pool waits for a task before it ends.
+    std::chrono::milliseconds idle_limit{30'000};
+    // Workers that stay however long they are idle.
+    std::size_t standing_workers = 4;
+};
+
 class TaskRunner {
 public:
-    TaskRunner() = default;
+    explicit TaskRunner(TaskRunnerLimits limits = {}) : limits_(limits) {}
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
     // Finishes the queued and running tasks, then joins the workers.
@@ -24,10 +34,15 @@ public:
     void spawn(std::function<void()> task);
     // Waits until no task is queued or running.
     void wait_idle();
+    // The worker threads that have not ended.
+    std::size_t worker_count();
 
 private:
     void work();
+    // Joins the workers that have ended (they no longer touch the runner).
+    void join_retired(std::unique_lock<std::mutex>& lock);
 
+    const TaskRunnerLimits limits_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
@@ -35,7 +50,8 @@ private:
     std::size_t idle_workers_ = 0;
     std::size_t running_ = 0;
     bool stopping_ = false;
-    std::vector<std::thread> workers_;
+    std::list<std::thread> workers_;
+    std::vector<std::thread> retired_;  // ended by their idle limit, not joined yet
 };
 
 }  // namespace hadrel

@@ -23,8 +23,14 @@ struct DownloadItem {
     std::filesystem::path path;  // the target; missing folders above it are created
     std::string sha1;            // 40 hex digits in either case; empty: no check, never reused
     std::string name;            // progress label, and the start of the item's error texts
-    std::uint64_t size = 0;      // summed into the phase total; never compared with the body
+    std::uint64_t size = 0;      // summed into the phase total
+    // Whether `size` is the size the service declared: then a body that grows past it fails as
+    // soon as it does. An estimate, or a size of 0 (none given), leaves kUndeclaredSizeLimit.
+    bool size_declared = true;
 };
+
+// The most a download of no declared size may hold: far beyond any real file of the launch.
+inline constexpr std::uint64_t kUndeclaredSizeLimit = 4ull << 30;
 
 inline constexpr std::size_t kMaxDownloadsInFlight = 8;
 

@@ -23,10 +23,27 @@ Expected<void> ItemDownload::prepare() {
     return host::create_dirs(folder);
 }
 
+std::uint64_t ItemDownload::size_limit() const {
+    return item_.size_declared && item_.size > 0 ? item_.size : kUndeclaredSizeLimit;
+}
+
+namespace {
+
+LauncherError oversized_body(const DownloadItem& item, std::uint64_t limit) {
+    return new_launcher_error(ErrorCode::network_error,
+                              fmt::format("{} → ответ больше ожидаемых {} байт", item.name, limit));
+}
+
+}  // namespace
+
 bool ItemDownload::on_head(const net::ResponseHead& head) {
     if (net::is_error_status(head.status)) {
         failure_ = new_launcher_error(ErrorCode::network_error,
                                       fmt::format("{} → {}", item_.name, net::status_error(head.status, head.url).text));
+        return false;
+    }
+    if (head.content_length && *head.content_length > size_limit()) {
+        failure_ = oversized_body(item_, size_limit());
         return false;
     }
     inline_ = head.content_length && *head.content_length <= kMaxBodyWrittenInline;
@@ -60,6 +77,12 @@ bool ItemDownload::on_chunk(std::string_view bytes) {
         return false;
     }
     if (disk_failed_.load()) return false;
+    received_ += bytes.size();
+    if (received_ > size_limit()) {
+        // Set before any job of the item runs past this point: the last one settles with it.
+        oversized_ = true;
+        return false;
+    }
     if (inline_) {
         write(bytes);
         if (failure_) return false;
@@ -101,6 +124,11 @@ void ItemDownload::finish(const net::TransferEnd& end, Done done) {
 }
 
 Expected<void> ItemDownload::settle(const net::TransferEnd& end) {
+    if (oversized_) {
+        // Bytes beyond the declared size are no part of the file: nothing is kept.
+        if (part_.is_open()) part_.discard();
+        return std::unexpected(oversized_body(item_, size_limit()));
+    }
     if (cancelled_ || end.kind == net::TransferEnd::Kind::cancelled ||
         (end.kind == net::TransferEnd::Kind::stopped && !failure_)) {
         part_.discard();

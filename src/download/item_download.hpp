@@ -39,6 +39,9 @@ public:
     // Before the request: shows the item's label and creates the target's folder.
     Expected<void> prepare();
 
+    // The most bytes the body may hold.
+    std::uint64_t size_limit() const;
+
     bool on_head(const net::ResponseHead& head) override;
     bool on_chunk(std::string_view bytes) override;
 
@@ -64,8 +67,10 @@ private:
     WritePool& writers_;
     // Transfer thread only, until finish() hands them to the last job.
     bool cancelled_ = false;
+    bool oversized_ = false;  // more bytes came than the item may hold
     bool ended_ = false;
     std::string gathered_;  // received, not yet handed to a job
+    std::uint64_t received_ = 0;
     bool posted_ = false;   // a job was handed to the writer
     // Written by a status failure before any job, or by a job; read by later jobs.
     std::optional<LauncherError> failure_;

@@ -4,6 +4,9 @@
 #include <archive_entry.h>
 
 #include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
 #include <utility>
 
 #include <fmt/format.h>
@@ -33,16 +36,13 @@ ArchiveEntry::Kind kind_of(struct archive_entry* entry) {
 std::uint64_t mebibytes(std::uint64_t bytes) { return bytes >> 20; }
 
 template <class Match>
-std::expected<std::optional<ArchiveFile>, ArchiveError> find_entry(std::string_view bytes, ArchiveKind kind,
-                                                                   Match match) {
-    auto reader = ArchiveReader::open(bytes, kind);
-    if (!reader) return std::unexpected(reader.error());
+std::expected<std::optional<ArchiveFile>, ArchiveError> find_entry(ArchiveReader& reader, Match match) {
     for (std::size_t index = 0;; ++index) {
-        auto entry = reader->next();
+        auto entry = reader.next();
         if (!entry) return std::unexpected(entry.error());
         if (!*entry) return std::nullopt;
         if (!match(index, **entry)) continue;
-        auto content = reader->read_all(kEntryInMemoryLimit);
+        auto content = reader.read_all(kEntryInMemoryLimit);
         if (!content && content.error().too_large)
             return std::unexpected(ArchiveError{fmt::format("Файл «{}» в архиве больше {} МБ", (*entry)->name,
                                                             mebibytes(kEntryInMemoryLimit)),
@@ -52,31 +52,100 @@ std::expected<std::optional<ArchiveFile>, ArchiveError> find_entry(std::string_v
     }
 }
 
+template <class Match>
+std::expected<std::optional<ArchiveFile>, ArchiveError> find_entry(std::string_view bytes, ArchiveKind kind,
+                                                                   Match match) {
+    auto reader = ArchiveReader::open(bytes, kind);
+    if (!reader) return std::unexpected(reader.error());
+    return find_entry(*reader, match);
+}
+
 }  // namespace
+
+// The file behind a reader, and the piece of it libarchive works on.
+struct ArchiveReader::FileSource {
+    explicit FileSource(FileReader f) : file(std::move(f)) {}
+    FileReader file;
+    std::array<char, 64 * 1024> buffer{};
+
+    static la_ssize_t read(struct archive* a, void* self, const void** out) {
+        auto* source = static_cast<FileSource*>(self);
+        auto n = source->file.read(source->buffer);
+        if (!n) return failed(a, n.error());
+        *out = source->buffer.data();
+        return static_cast<la_ssize_t>(*n);
+    }
+    static la_int64_t seek(struct archive* a, void* self, la_int64_t offset, int whence) {
+        const auto from = whence == SEEK_SET   ? FileReader::SeekFrom::start
+                          : whence == SEEK_CUR ? FileReader::SeekFrom::current
+                                               : FileReader::SeekFrom::end;
+        auto at = static_cast<FileSource*>(self)->file.seek(offset, from);
+        if (!at) return failed(a, at.error());
+        return static_cast<la_int64_t>(*at);
+    }
+    static la_int64_t skip(struct archive* a, void* self, la_int64_t request) {
+        auto at = static_cast<FileSource*>(self)->file.seek(request, FileReader::SeekFrom::current);
+        if (!at) return failed(a, at.error());
+        return request;
+    }
+    static int failed(struct archive* a, const LauncherError& e) {
+        archive_set_error(a, EIO, "%s", e.message.c_str());
+        return ARCHIVE_FATAL;
+    }
+};
 
 std::uint64_t unpacked_limit(std::size_t archive_size) {
     constexpr std::uint64_t floor = 64ull << 20, ceiling = 4ull << 30;
     return std::clamp<std::uint64_t>(static_cast<std::uint64_t>(archive_size) * 100, floor, ceiling);
 }
 
-std::expected<ArchiveReader, ArchiveError> ArchiveReader::open(std::string_view bytes, ArchiveKind kind) {
-    struct archive* a = archive_read_new();
-    if (!a) return std::unexpected(ArchiveError{"out of memory"});
-    ArchiveReader reader(a, unpacked_limit(bytes.size()));
+ArchiveReader::ArchiveReader(struct archive* a, std::uint64_t limit) : archive_(a), limit_(limit) {}
+
+void ArchiveReader::add_formats(struct archive* a, ArchiveKind kind) {
     archive_read_support_format_zip(a);
     if (kind == ArchiveKind::zip_or_tar) {
         archive_read_support_format_tar(a);
         archive_read_support_format_gnutar(a);
         archive_read_support_filter_gzip(a);
     }
+}
+
+std::expected<ArchiveReader, ArchiveError> ArchiveReader::open(std::string_view bytes, ArchiveKind kind) {
+    struct archive* a = archive_read_new();
+    if (!a) return std::unexpected(ArchiveError{"out of memory"});
+    ArchiveReader reader(a, unpacked_limit(bytes.size()));
+    add_formats(a, kind);
     if (archive_read_open_memory(a, bytes.data(), bytes.size()) != ARCHIVE_OK) return std::unexpected(reader.error());
     return reader;
 }
 
+std::expected<ArchiveReader, ArchiveError> ArchiveReader::open(FileReader file, ArchiveKind kind) {
+    const auto size = file.seek(0, FileReader::SeekFrom::end);
+    if (!size) return std::unexpected(ArchiveError{size.error().message});
+    if (auto start = file.seek(0, FileReader::SeekFrom::start); !start)
+        return std::unexpected(ArchiveError{start.error().message});
+    struct archive* a = archive_read_new();
+    if (!a) return std::unexpected(ArchiveError{"out of memory"});
+    ArchiveReader reader(a, unpacked_limit(static_cast<std::size_t>(*size)));
+    reader.source_ = std::make_unique<FileSource>(std::move(file));
+    add_formats(a, kind);
+    const bool ok = archive_read_set_read_callback(a, &FileSource::read) == ARCHIVE_OK &&
+                    archive_read_set_seek_callback(a, &FileSource::seek) == ARCHIVE_OK &&
+                    archive_read_set_skip_callback(a, &FileSource::skip) == ARCHIVE_OK &&
+                    archive_read_set_callback_data(a, reader.source_.get()) == ARCHIVE_OK &&
+                    archive_read_open1(a) == ARCHIVE_OK;
+    if (!ok) return std::unexpected(reader.error());
+    return reader;
+}
+
 ArchiveReader::ArchiveReader(ArchiveReader&& other) noexcept
-    : archive_(std::exchange(other.archive_, nullptr)), limit_(other.limit_), unpacked_(other.unpacked_) {}
+    : source_(std::move(other.source_)),
+      archive_(std::exchange(other.archive_, nullptr)),
+      limit_(other.limit_),
+      unpacked_(other.unpacked_) {}
 
 ArchiveReader& ArchiveReader::operator=(ArchiveReader&& other) noexcept {
+    std::swap(source_, other.source_);
     std::swap(archive_, other.archive_);
     std::swap(limit_, other.limit_);
     std::swap(unpacked_, other.unpacked_);
@@ -84,6 +153,7 @@ ArchiveReader& ArchiveReader::operator=(ArchiveReader&& other) noexcept {
 }
 
 ArchiveReader::~ArchiveReader() {
+    // The archive first: closing it may still reach its file.
     if (archive_) archive_read_free(archive_);
 }
 
@@ -154,6 +224,11 @@ std::expected<std::optional<ArchiveFile>, ArchiveError> read_archive_entry(std::
 std::expected<std::optional<ArchiveFile>, ArchiveError> read_archive_entry(std::string_view bytes,
                                                                            std::string_view name, ArchiveKind kind) {
     return find_entry(bytes, kind, [name](std::size_t, const ArchiveEntry& entry) { return entry.name == name; });
+}
+
+std::expected<std::optional<ArchiveFile>, ArchiveError> read_archive_entry(ArchiveReader& reader,
+                                                                           std::string_view name) {
+    return find_entry(reader, [name](std::size_t, const ArchiveEntry& entry) { return entry.name == name; });
 }
 
 }  // namespace hadrel::host

@@ -1,18 +1,21 @@
 #pragma once
-// Archives held in memory, read entry by entry: zip (natives jars, loader installers, the Windows
-// JDK) and tar, plain or gzip-compressed (the Linux JDK). Failures carry the reader's own text.
+// Archives read entry by entry, from memory or streamed from a file (never held whole): zip
+// (natives jars, loader installers, the Windows JDK) and tar, plain or gzip-compressed (the Linux
+// JDK). Failures carry the reader's own text.
 // What one archive unpacks to is bounded (unpacked_limit), so a small archive that would unpack to
 // gigabytes fails instead of filling the disk.
 
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "host/archive_error.hpp"
+#include "host/file_reader.hpp"
 
 struct archive;
 
@@ -44,6 +47,9 @@ public:
     // reader's text.
     static std::expected<ArchiveReader, ArchiveError> open(std::string_view bytes,
                                                            ArchiveKind kind = ArchiveKind::zip_or_tar);
+    // The archive in the file, read piece by piece as the entries are (a zip's central directory
+    // is found by seeking). A failure to read the file shows as the reader's failure.
+    static std::expected<ArchiveReader, ArchiveError> open(FileReader file, ArchiveKind kind = ArchiveKind::zip_or_tar);
 
     ArchiveReader(ArchiveReader&& other) noexcept;
     ArchiveReader& operator=(ArchiveReader&& other) noexcept;
@@ -60,10 +66,14 @@ public:
     // The current entry's content whole; more than max_size bytes fail (too_large).
     std::expected<std::string, ArchiveError> read_all(std::uint64_t max_size);
 
-private:
-    ArchiveReader(struct archive* a, std::uint64_t limit) : archive_(a), limit_(limit) {}
-    ArchiveError error() const;
+    struct FileSource;
 
+private:
+    ArchiveReader(struct archive* a, std::uint64_t limit);
+    ArchiveError error() const;
+    static void add_formats(struct archive* a, ArchiveKind kind);
+
+    std::unique_ptr<FileSource> source_;  // the file an archive is read from; none in memory
     struct archive* archive_;
     std::uint64_t limit_;         // what the whole archive may unpack to
     std::uint64_t unpacked_ = 0;  // what it unpacked to so far
@@ -85,5 +95,8 @@ std::expected<std::optional<ArchiveFile>, ArchiveError> read_archive_entry(std::
 std::expected<std::optional<ArchiveFile>, ArchiveError> read_archive_entry(std::string_view bytes,
                                                                            std::string_view name,
                                                                            ArchiveKind kind = ArchiveKind::zip_or_tar);
+// The same from an archive opened by the caller (a file), from its current position.
+std::expected<std::optional<ArchiveFile>, ArchiveError> read_archive_entry(ArchiveReader& reader,
+                                                                           std::string_view name);
 
 }  // namespace hadrel::host

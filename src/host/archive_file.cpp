@@ -4,6 +4,14 @@
 
 namespace hadrel::host {
 
+Expected<ArchiveReader> open_archive_file(const std::filesystem::path& path, ArchiveKind kind) {
+    auto file = FileReader::open(path);
+    if (!file) return std::unexpected(file.error());
+    auto reader = ArchiveReader::open(std::move(*file), kind);
+    if (!reader) return std::unexpected(launcher_error_from_zip(reader.error()));
+    return std::move(*reader);
+}
+
 Expected<void> copy_entry_to_file(ArchiveReader& reader, const std::filesystem::path& target, bool executable) {
     auto file = FileWriter::create(target, executable);
     if (!file) return std::unexpected(file.error());

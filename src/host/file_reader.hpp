@@ -5,6 +5,7 @@
 // anything else that is no file).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <span>
 
@@ -25,6 +26,10 @@ public:
 
     // Fills the front of `buffer`; 0 at the end of the file.
     Expected<std::size_t> read(std::span<char> buffer);
+
+    enum class SeekFrom { start, current, end };
+    // Moves the read position; the new position from the start.
+    Expected<std::uint64_t> seek(std::int64_t offset, SeekFrom from);
 
 private:
     explicit FileReader(NativeHandle handle) : handle_(handle) {}

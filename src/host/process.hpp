@@ -42,6 +42,11 @@ struct ProcessSpec {
     std::uint32_t creation_flags = 0;
     // Dropping the Child while the process runs kills it.
     bool kill_on_drop = false;
+    // The process heads a group of its own (on Windows: a job object that kills on close), so that
+    // kill() also ends every process it started meanwhile (a shell wrapper's child, a crash
+    // reporter), which may hold its pipes. On Linux the group is ended only while its head has not
+    // been waited for: after that its id may belong to another process.
+    bool own_group = false;
 };
 
 struct ExitStatus {
@@ -104,8 +109,8 @@ public:
 
     // Unique per start within this program run; unlike a process id, never reused.
     std::uint64_t serial() const;
-    // Ends the process at once; its wait then reports exit code 1. A process that has already
-    // ended is left as it is, and that is no failure.
+    // Ends the process at once (and its group, when it heads one); its wait then reports exit
+    // code 1. A process that has already ended is left as it is, and that is no failure.
     std::expected<void, std::error_code> kill() const;
     // Blocks until the process has ended.
     std::expected<ExitStatus, std::error_code> wait() const;

@@ -53,22 +53,24 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
     // Each major has an archive name of its own, so installs of different majors never meet.
     const fs::path archive_path = java_dir / fmt::format("jdk-{}{}", major, platform.jdk_archive_suffix);
     progress.start_phase(kJdkSizeEstimate, "java");
-    std::vector<DownloadItem> items{
-        DownloadItem{package->url, archive_path, "", fmt::format("Temurin JDK {}", major), kJdkSizeEstimate}};
+    std::vector<DownloadItem> items{DownloadItem{package->url, archive_path, "", fmt::format("Temurin JDK {}", major),
+                                                 kJdkSizeEstimate, false}};
     if (auto downloaded = download_files(std::move(items), app, client, progress, "java"); !downloaded)
         return std::unexpected(downloaded.error());
 
-    // The archive is read into memory and goes at once, whatever follows: an install that fails
-    // at any later step leaves no archive of some 200 MB behind (a full disk stays full otherwise).
-    auto archive = host::read_file(archive_path);
+    // The archive is hashed and unpacked straight from its file, whatever its size, and goes
+    // whatever follows: an install that fails at any later step leaves no archive of some 200 MB
+    // behind (a full disk stays full otherwise). Nothing of an archive that fails its check is unpacked.
+    auto unpacked = [&]() -> Expected<std::vector<fs::path>> {
+        if (auto verified = verify_jdk_archive(archive_path, package->sha256); !verified)
+            return std::unexpected(verified.error());
+        std::error_code unknown_size;
+        const std::uintmax_t archive_size = fs::file_size(archive_path, unknown_size);
+        emit_game_log(app, LogLevel::info, kSource,
+                      fmt::format("Распаковываем JDK ({} байт)…", unknown_size ? 0 : archive_size));
+        return unpack_jdk_into_place(archive_path, java_dir, platform);
+    }();
     (void)host::remove_file(archive_path);
-    if (!archive) return std::unexpected(archive.error());
-    // Nothing of an archive that fails its check is unpacked.
-    if (auto verified = verify_jdk_archive(*archive, package->sha256); !verified)
-        return std::unexpected(verified.error());
-
-    emit_game_log(app, LogLevel::info, kSource, fmt::format("Распаковываем JDK ({} байт)…", archive->size()));
-    auto unpacked = unpack_jdk_into_place(std::move(*archive), java_dir, platform);
     if (!unpacked) return std::unexpected(unpacked.error());
 
     // The JDK just unpacked, never an older folder that happens to come first in the listing.

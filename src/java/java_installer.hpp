@@ -15,6 +15,7 @@
 #include "core/settings.hpp"
 #include "core/state.hpp"
 #include "download/progress.hpp"
+#include "host/archive.hpp"
 #include "host/platform.hpp"
 #include "java/java.hpp"
 
@@ -61,12 +62,15 @@ std::optional<JavaCandidate> find_installed_java(const std::filesystem::path& ap
                                                  const host::TargetPlatform& platform = host::current_platform(),
                                                  std::chrono::milliseconds probe_limit = kProbeTimeLimit);
 
-// Unpacks a JDK archive (zip or tar.gz) held in memory into the folder. Entry names are reduced
+// Unpacks a JDK archive (zip or tar.gz) into the folder, from the reader's position on. Entry names are reduced
 // so that nothing lands outside it; links are neither created nor followed: a zip link becomes a
 // plain file holding its stored content (the target text), a tar link is skipped; every other
 // entry becomes a plain file, its content streamed, the archive's unpacked total bounded. Where files have modes, those in a "bin" folder or marked executable in
 // the archive become executable. The first failure ends the unpack and what was written stays.
-Expected<void> extract_jdk_zip(std::string archive, const std::filesystem::path& destination,
+Expected<void> extract_jdk_archive(host::ArchiveReader& reader, const std::filesystem::path& destination,
+                                   const host::TargetPlatform& platform = host::current_platform());
+// The same for an archive held in memory ("UNZIP_ERROR" when the bytes are no archive).
+Expected<void> extract_jdk_zip(std::string_view archive, const std::filesystem::path& destination,
                                const host::TargetPlatform& platform = host::current_platform());
 
 }  // namespace hadrel

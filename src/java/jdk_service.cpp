@@ -79,8 +79,10 @@ Expected<JdkPackage> fetch_jdk_package(const net::HttpClient& client, std::strin
     return JdkPackage{*package.link, lower(package.checksum)};
 }
 
-Expected<void> verify_jdk_archive(std::string_view archive, std::string_view published_sha256) {
-    const std::string actual = sha256_hex(archive);
+Expected<void> verify_jdk_archive(const std::filesystem::path& archive, std::string_view published_sha256) {
+    auto hashed = file_sha256_hex(archive);
+    if (!hashed) return std::unexpected(hashed.error());
+    const std::string& actual = *hashed;
     if (actual != lower(published_sha256))
         return std::unexpected(install_failed(
             fmt::format("Контрольная сумма JDK не совпадает: ожидалось {}, получено {}", published_sha256, actual)));

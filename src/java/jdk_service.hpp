@@ -5,6 +5,7 @@
 // checksum belong to one release and a metadata failure costs no download.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,8 @@ struct JdkPackage {
 Expected<JdkPackage> fetch_jdk_package(const net::HttpClient& client, std::string_view service,
                                        const host::TargetPlatform& platform, std::uint32_t major);
 
-// "JAVA_INSTALL_FAILED" unless the archive's SHA-256 is the published one.
-Expected<void> verify_jdk_archive(std::string_view archive, std::string_view published_sha256);
+// "JAVA_INSTALL_FAILED" unless the SHA-256 of the archive file is the published one; the file is
+// read piece by piece. "IO_ERROR" when it cannot be read.
+Expected<void> verify_jdk_archive(const std::filesystem::path& archive, std::string_view published_sha256);
 
 }  // namespace hadrel

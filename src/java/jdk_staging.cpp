@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "host/archive_file.hpp"
 #include "host/file_io.hpp"
 #include "java/java_installer.hpp"
 
@@ -16,14 +17,16 @@ bool is_jdk_staging_folder(const fs::path& entry) {
     return entry.filename() == fs::path(kJdkStagingFolder);
 }
 
-Expected<std::vector<fs::path>> unpack_jdk_into_place(std::string archive, const fs::path& java_dir,
+Expected<std::vector<fs::path>> unpack_jdk_into_place(const fs::path& archive, const fs::path& java_dir,
                                                        const host::TargetPlatform& platform) {
+    auto reader = host::open_archive_file(archive);
+    if (!reader) return std::unexpected(reader.error());
     const fs::path staging = java_dir / kJdkStagingFolder;
     std::error_code ec;
     fs::remove_all(staging, ec);
     if (ec) return std::unexpected(launcher_error_from_io(ec));
     if (auto made = host::create_dirs(staging); !made) return std::unexpected(made.error());
-    if (auto unpacked = extract_jdk_zip(std::move(archive), staging, platform); !unpacked) {
+    if (auto unpacked = extract_jdk_archive(*reader, staging, platform); !unpacked) {
         fs::remove_all(staging, ec);  // the part written so far: a full disk is freed again
         return std::unexpected(unpacked.error());
     }

@@ -23,10 +23,11 @@ inline constexpr std::string_view kJdkStagingFolder = ".unpacking";
 
 bool is_jdk_staging_folder(const std::filesystem::path& entry);
 
-// Unpacks the archive into the staging folder, then moves each of its top-level entries into the
-// java folder, replacing one of the same name. The paths moved into place, in listing order. A
-// failed unpack removes the staging folder with what it had written and puts nothing in place.
-Expected<std::vector<std::filesystem::path>> unpack_jdk_into_place(std::string archive,
+// Unpacks the archive file (streamed, never read whole) into the staging folder, then moves each
+// of its top-level entries into the java folder, replacing one of the same name. The paths moved
+// into place, in listing order. A failed unpack removes the staging folder with what it had
+// written and puts nothing in place.
+Expected<std::vector<std::filesystem::path>> unpack_jdk_into_place(const std::filesystem::path& archive,
                                                                    const std::filesystem::path& java_dir,
                                                                    const host::TargetPlatform& platform);
 

@@ -1,4 +1,4 @@
-// extract_jdk_zip: a JDK archive from memory into the java folder.
+// extract_jdk_archive: a JDK archive into the java folder.
 
 #include <fmt/format.h>
 
@@ -29,11 +29,17 @@ bool is_executable(const host::TargetPlatform& platform, const host::ArchiveEntr
 
 }  // namespace
 
-Expected<void> extract_jdk_zip(std::string archive, const fs::path& destination, const host::TargetPlatform& platform) {
+Expected<void> extract_jdk_zip(std::string_view archive, const fs::path& destination,
+                               const host::TargetPlatform& platform) {
     auto reader = host::ArchiveReader::open(archive);
     if (!reader) return std::unexpected(launcher_error_from_zip(reader.error()));
+    return extract_jdk_archive(*reader, destination, platform);
+}
+
+Expected<void> extract_jdk_archive(host::ArchiveReader& reader, const fs::path& destination,
+                                   const host::TargetPlatform& platform) {
     for (;;) {
-        auto entry = reader->next();
+        auto entry = reader.next();
         if (!entry) return std::unexpected(launcher_error_from_zip(entry.error()));
         if (!*entry) return {};
         const host::ArchiveEntry& e = **entry;
@@ -52,7 +58,7 @@ Expected<void> extract_jdk_zip(std::string archive, const fs::path& destination,
         }
         if (auto made = host::create_dirs(target.parent_path()); !made) return made;
         auto written = zip_link ? host::write_file(target, *e.zip_link_content)
-                                : host::copy_entry_to_file(*reader, target, is_executable(platform, e, segments));
+                                : host::copy_entry_to_file(reader, target, is_executable(platform, e, segments));
         if (!written) return written;
     }
 }

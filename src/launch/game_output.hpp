@@ -2,6 +2,7 @@
 // The readers of a running game's standard output and standard error: every non-blank line
 // becomes one "game-log" line with the level and source found in it.
 
+#include <chrono>
 #include <optional>
 #include <string_view>
 
@@ -17,8 +18,13 @@ inline constexpr std::string_view kWorldReadyMessage = "Мир загружен,
 // when the line says the world has loaded.
 void forward_game_line(const AppHandle& app, std::string_view line);
 
-// A task body: forwards the stream's lines until its end or a read error, then closes it. No
-// stream: returns at once.
-void watch_game_output(AppHandle app, std::optional<host::PipeReader> stream);
+// Once the game has ended, its output is read on only until nothing has come for this long (or
+// for kExitDrainLimit at most): a process the game started may hold the pipe open for ever.
+inline constexpr std::chrono::milliseconds kExitDrainQuiet{250};
+inline constexpr std::chrono::milliseconds kExitDrainLimit{2000};
+
+// A task body: forwards the stream's lines until its end, a read error, or the game's end and
+// the drain after it; then closes it. No stream: returns at once.
+void watch_game_output(AppHandle app, std::optional<host::PipeReader> stream, host::ProcessHandle game);
 
 }  // namespace hadrel

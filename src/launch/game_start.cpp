@@ -1,5 +1,6 @@
 #include "launch/game_start.hpp"
 
+#include <atomic>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -25,14 +26,27 @@ std::uint32_t required_java_major(const VersionDetails& details) {
 
 namespace {
 
-void store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game) {
-    std::shared_ptr<GameProcess> ended;
+// Stores the started game, unless the launch was cancelled meanwhile: the cancel flag is raised
+// under the slot's mutex, so a cancel either finds the game stored (and stops it) or is seen here.
+Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game,
+                                  const std::atomic<bool>& cancelled) {
+    std::shared_ptr<GameProcess> dropped;
+    bool stored = false;
     {
         std::lock_guard lock(slot.mutex);
-        // Whatever the slot still holds is a game that has ended and whose exit waiter has not
-        // emptied the slot yet: a running game keeps every other launch out.
-        ended = std::exchange(slot.process, std::move(game));
+        if (cancelled.load()) {
+            dropped = std::move(game);
+        } else {
+            // Whatever the slot still holds is a game that has ended and whose exit waiter has not
+            // emptied the slot yet: a running game keeps every other launch out.
+            dropped = std::exchange(slot.process, std::move(game));
+            stored = true;
+        }
     }
+    // Dropped outside the lock; a game that was not stored is killed with its group.
+    dropped.reset();
+    if (!stored) return std::unexpected(launch_cancelled_error());
+    return {};
 }
 
 }  // namespace
@@ -79,16 +93,19 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
     auto started = start_game_process(command);
     if (!started) return std::unexpected(started.error());
 
-    store_running_game(*state.running_game, started->process);
+    const host::ProcessHandle game = started->process->handle();
+    if (auto stored = store_running_game(*state.running_game, std::move(started->process), *tracker.cancel_requested);
+        !stored)
+        return stored;
     record_last_played(state, folders.instance, instance, local_date_time_now());
 
-    state.game_watchers.spawn([app, pipe = std::make_shared<std::optional<host::PipeReader>>(
-                                        std::move(started->stdout_pipe))]() mutable {
-        watch_game_output(app, std::move(*pipe));
+    state.game_watchers.spawn([app, game, pipe = std::make_shared<std::optional<host::PipeReader>>(
+                                              std::move(started->stdout_pipe))]() mutable {
+        watch_game_output(app, std::move(*pipe), game);
     });
-    state.game_watchers.spawn([app, pipe = std::make_shared<std::optional<host::PipeReader>>(
-                                        std::move(started->stderr_pipe))]() mutable {
-        watch_game_output(app, std::move(*pipe));
+    state.game_watchers.spawn([app, game, pipe = std::make_shared<std::optional<host::PipeReader>>(
+                                              std::move(started->stderr_pipe))]() mutable {
+        watch_game_output(app, std::move(*pipe), game);
     });
     state.game_watchers.spawn([app, slot = state.running_game] { wait_game_exit(app, slot); });
     return {};

@@ -19,10 +19,8 @@ std::optional<std::string> native_file_name(std::string_view entry_name) {
 namespace {
 
 Expected<void> extract_archive(const std::filesystem::path& archive_path, const std::filesystem::path& natives_dir) {
-    auto bytes = host::read_file(archive_path);
-    if (!bytes) return std::unexpected(bytes.error());
-    auto reader = host::ArchiveReader::open(*bytes, host::ArchiveKind::zip);
-    if (!reader) return std::unexpected(launcher_error_from_zip(reader.error()));
+    auto reader = host::open_archive_file(archive_path, host::ArchiveKind::zip);
+    if (!reader) return std::unexpected(reader.error());
     for (;;) {
         auto entry = reader->next();
         if (!entry) return std::unexpected(launcher_error_from_zip(entry.error()));

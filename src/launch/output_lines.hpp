@@ -1,7 +1,9 @@
 #pragma once
 // Game output cut into lines: a line ends at a line feed, which is removed together with one
 // carriage return right before it; bytes after the last line feed form a last line at the end of
-// the stream (a carriage return there stays). Lines may be of any length. Bytes that are not
+// the stream (a carriage return there stays). A line longer than kMaxLineBytes is handed over in
+// pieces of at most that many bytes, cut between characters, each as a line of its own (only the
+// last one loses a carriage return), so no line is held whole however long. Bytes that are not
 // UTF-8 (a JVM on a Windows with a legacy code page writes one to its pipes) become U+FFFD, so
 // such a line is still forwarded and the rest of the stream with it.
 
@@ -21,6 +23,8 @@ namespace hadrel {
 // The bytes with every ill-formed UTF-8 sequence replaced by U+FFFD.
 using json::lossy_utf8;
 
+inline constexpr std::size_t kMaxLineBytes = 1u << 20;
+
 class LineSplitter {
 public:
     using LineFn = std::function<void(std::string line)>;
@@ -31,6 +35,9 @@ public:
     void finish(const LineFn& on_line);
 
 private:
+    // Hands over pieces from the front of pending_ while it holds more than a line may.
+    void cut_long(bool line_continues, const LineFn& on_line);
+
     std::string pending_;
 };
 

@@ -12,11 +12,14 @@
 namespace hadrel {
 namespace {
 
+// An installer passes through a temporary file in the instance's folder.
 Expected<FetchedLoaderProfile> fetch_profile(const net::HttpClient& client, const host::ServiceEndpoints& endpoints,
-                                             std::string_view game_version, std::string_view loader) {
+                                             std::string_view game_version, std::string_view loader,
+                                             const std::filesystem::path& instance_folder) {
     if (loader == "fabric") return fetch_fabric_profile(client, endpoints.fabric_meta, game_version);
-    if (loader == "forge") return fetch_forge_profile(client, endpoints.forge_maven, game_version);
-    if (loader == "neoforge") return fetch_neoforge_profile(client, endpoints.neoforge_maven, game_version);
+    if (loader == "forge") return fetch_forge_profile(client, endpoints.forge_maven, game_version, instance_folder);
+    if (loader == "neoforge")
+        return fetch_neoforge_profile(client, endpoints.neoforge_maven, game_version, instance_folder);
     return std::unexpected(
         new_launcher_error(ErrorCode::unknown_loader, fmt::format("Неизвестный загрузчик {}", loader)));
 }
@@ -31,7 +34,7 @@ Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::Ser
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установка {} для Minecraft {}…", loader, instance.version));
 
-    auto fetched = fetch_profile(client, endpoints, instance.version, loader);
+    auto fetched = fetch_profile(client, endpoints, instance.version, loader, instance_folder);
     if (!fetched) return std::unexpected(fetched.error());
     auto profile = read_loader_profile(fetched->text);
     if (!profile) return std::unexpected(launcher_error_from_json(profile.error()));

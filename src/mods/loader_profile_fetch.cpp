@@ -6,6 +6,10 @@
 #include <fmt/format.h>
 
 #include "host/archive.hpp"
+#include "host/archive_file.hpp"
+#include "host/file_io.hpp"
+#include "host/unique_file.hpp"
+#include "net/error_text.hpp"
 #include "json/json.hpp"
 #include "json/utf8.hpp"
 #include "mods/loader_versions.hpp"
@@ -38,9 +42,65 @@ Expected<std::string> get_text(const net::HttpClient& client, const std::string&
     return json::lossy_utf8(*body);
 }
 
+// The body streamed into a new temporary file (at most `limit` bytes), which goes when this does.
+class TemporaryFileSink final : public net::BodySink {
+public:
+    TemporaryFileSink(host::UniqueFile file, std::uint64_t limit) : file_(std::move(file)), limit_(limit) {}
+    TemporaryFileSink(const TemporaryFileSink&) = delete;
+    TemporaryFileSink& operator=(const TemporaryFileSink&) = delete;
+    ~TemporaryFileSink() {
+        (void)file_.writer.close();
+        (void)host::remove_file(file_.path);
+    }
+
+    bool on_head(const net::ResponseHead& head) override {
+        if (net::is_error_status(head.status)) return refuse(launcher_error_from_http(net::status_error(head.status, head.url)));
+        if (head.content_length && *head.content_length > limit_) return refuse(launcher_error_from_http(net::decode_error()));
+        return true;
+    }
+    bool on_chunk(std::string_view bytes) override {
+        received_ += bytes.size();
+        if (received_ > limit_) return refuse(launcher_error_from_http(net::decode_error()));
+        if (auto written = file_.writer.write(bytes); !written) return refuse(std::move(written).error());
+        return true;
+    }
+
+    // The whole body in the closed file, or why not.
+    Expected<std::filesystem::path> finish(const net::TransferEnd& end) {
+        if (failure_) return std::unexpected(*failure_);
+        if (end.kind != net::TransferEnd::Kind::completed) return std::unexpected(launcher_error_from_http(end.error));
+        if (auto closed = file_.writer.close(); !closed) return std::unexpected(closed.error());
+        return file_.path;
+    }
+
+private:
+    bool refuse(LauncherError why) {
+        failure_ = std::move(why);
+        return false;
+    }
+
+    host::UniqueFile file_;
+    std::uint64_t limit_;
+    std::uint64_t received_ = 0;
+    std::optional<LauncherError> failure_;
+};
+
+// The installer's "version.json", the installer itself passing through a temporary file.
+Expected<std::string> fetch_installer_profile(const net::HttpClient& client, const std::string& url,
+                                              const std::filesystem::path& scratch_dir) {
+    auto file = host::create_unique_beside(scratch_dir / "installer.jar", ".part");
+    if (!file) return std::unexpected(file.error());
+    TemporaryFileSink sink(std::move(*file), net::kInstallerLimit);
+    auto installer = sink.finish(client.get_stream(url, sink));
+    if (!installer) return std::unexpected(installer.error());
+    auto reader = host::open_archive_file(*installer, host::ArchiveKind::zip);
+    if (!reader) return std::unexpected(reader.error());
+    return installer_profile_text(*reader);
+}
+
 Expected<FetchedLoaderProfile> fetch_maven_profile(const net::HttpClient& client, std::string_view service,
                                                    std::string_view game_version, const MavenLoader& loader,
-                                                   std::string_view prefix) {
+                                                   std::string_view prefix, const std::filesystem::path& scratch_dir) {
     const std::string base = fmt::format("{}{}", service, loader.path);
     auto metadata = get_text(client, fmt::format("{}/maven-metadata.xml", base));
     if (!metadata) return std::unexpected(metadata.error());
@@ -49,10 +109,8 @@ Expected<FetchedLoaderProfile> fetch_maven_profile(const net::HttpClient& client
         return std::unexpected(new_launcher_error(
             ErrorCode::no_loader, fmt::format("{} не найден для Minecraft {}", loader.display_name, game_version)));
 
-    auto installer = get_bytes(client, fmt::format("{0}/{1}/{2}-{1}-installer.jar", base, *chosen, loader.artifact),
-                               net::kInstallerLimit);
-    if (!installer) return std::unexpected(installer.error());
-    auto text = installer_profile_text(*installer);
+    auto text = fetch_installer_profile(
+        client, fmt::format("{0}/{1}/{2}-{1}-installer.jar", base, *chosen, loader.artifact), scratch_dir);
     if (!text) return std::unexpected(text.error());
 
     std::string version = *chosen;
@@ -76,18 +134,20 @@ Expected<FetchedLoaderProfile> fetch_fabric_profile(const net::HttpClient& clien
 }
 
 Expected<FetchedLoaderProfile> fetch_forge_profile(const net::HttpClient& client, std::string_view service,
-                                                   std::string_view game_version) {
-    return fetch_maven_profile(client, service, game_version, kForge, fmt::format("{}-", game_version));
+                                                   std::string_view game_version, const std::filesystem::path& scratch_dir) {
+    return fetch_maven_profile(client, service, game_version, kForge, fmt::format("{}-", game_version), scratch_dir);
 }
 
 Expected<FetchedLoaderProfile> fetch_neoforge_profile(const net::HttpClient& client, std::string_view service,
-                                                      std::string_view game_version) {
-    return fetch_maven_profile(client, service, game_version, kNeoForge, neoforge_version_prefix(game_version));
+                                                      std::string_view game_version,
+                                                      const std::filesystem::path& scratch_dir) {
+    return fetch_maven_profile(client, service, game_version, kNeoForge, neoforge_version_prefix(game_version),
+                               scratch_dir);
 }
 
-Expected<std::string> installer_profile_text(std::string_view installer) {
+Expected<std::string> installer_profile_text(host::ArchiveReader& installer) {
     // An installer is a zip; its "version.json" is read into memory, up to a limit.
-    auto entry = host::read_archive_entry(installer, "version.json", host::ArchiveKind::zip);
+    auto entry = host::read_archive_entry(installer, "version.json");
     if (!entry) return std::unexpected(launcher_error_from_zip(entry.error()));
     if (!*entry)
         return std::unexpected(new_launcher_error(ErrorCode::unzip_error, "specified file not found in archive"));

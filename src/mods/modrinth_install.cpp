@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/log.hpp"
+#include "download/downloader.hpp"
 #include "download/part_file.hpp"
 #include "host/file_io.hpp"
 #include "net/error_text.hpp"
@@ -26,19 +27,27 @@ bool has_primary_file(const ModVersion& version) {
 
 // Writes the body into the temporary file and hashes it piece by piece. The file is made once the
 // response head is in, so an error status or an unusable URL leaves none behind.
+// A body longer than the file's declared size (or than kUndeclaredSizeLimit when the service gave
+// none) fails as soon as it grows past it.
 class ModFileSink final : public net::BodySink {
 public:
-    explicit ModFileSink(const std::filesystem::path& target) : part_(target) {}
+    ModFileSink(const std::filesystem::path& target, const ModFile& file)
+        : part_(target), name_(file.filename), limit_(file.size > 0 ? file.size : kUndeclaredSizeLimit) {}
 
     bool on_head(const net::ResponseHead& head) override {
         if (net::is_error_status(head.status)) {
             failure_ = launcher_error_from_http(net::status_error(head.status, head.url));
             return false;
         }
+        if (head.content_length && *head.content_length > limit_) return oversized();
         return keep(part_.open());
     }
 
-    bool on_chunk(std::string_view bytes) override { return keep(part_.write(bytes)); }
+    bool on_chunk(std::string_view bytes) override {
+        received_ += bytes.size();
+        if (received_ > limit_) return oversized();
+        return keep(part_.write(bytes));
+    }
 
     // The digest of a whole, closed temporary file; any failure removes the file.
     Expected<std::string> finish(const net::TransferEnd& end) {
@@ -62,8 +71,17 @@ private:
         if (!step) failure_ = std::move(step).error();
         return step.has_value();
     }
+    bool oversized() {
+        failure_ = new_launcher_error(ErrorCode::network_error,
+                                      fmt::format("{} → ответ больше ожидаемых {} байт", name_, limit_));
+        if (part_.is_open()) part_.discard();
+        return false;
+    }
 
     PartFile part_;
+    std::string name_;
+    std::uint64_t limit_;
+    std::uint64_t received_ = 0;
     std::optional<LauncherError> failure_;
 };
 
@@ -111,7 +129,7 @@ std::string bytes_sha1_hex(std::string_view bytes) {
 Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file, const std::filesystem::path& target) {
     if (target_matches(target, file.hashes.sha1)) return {};
     if (auto made = host::create_dirs(target.parent_path()); !made) return std::unexpected(made.error());
-    ModFileSink sink(target);
+    ModFileSink sink(target, file);
     const net::TransferEnd end = client.get_stream(file.url, sink);
     auto received = sink.finish(end);
     if (!received) return std::unexpected(std::move(received).error());

@@ -52,6 +52,7 @@ std::expected<void, HttpError> Transfer::configure() {
     reset_response();
     last_activity_ = std::chrono::steady_clock::now();
     head_delivered_ = false;
+    head_bytes_ = 0;
     const std::string& proxy = settings_.proxies.for_scheme(url_.scheme);
     bool ok = curl_easy_setopt(h, CURLOPT_URL, url_.text.c_str()) == CURLE_OK &&
               curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
@@ -82,6 +83,7 @@ void Transfer::reset_response() {
     location_.reset();
     content_length_.reset();
     redirect_pending_ = false;
+    redirect_body_ = 0;
 }
 
 // Both callbacks run inside libcurl, which an exception must never cross: one thrown by a sink
@@ -106,7 +108,11 @@ std::size_t Transfer::on_write(char* data, std::size_t size, std::size_t count, 
 }
 
 bool Transfer::body_chunk(std::string_view bytes) {
-    if (redirect_pending_) return true;
+    if (redirect_pending_) {
+        // Stopping the read here ends this hop; finish() still takes the redirect.
+        redirect_body_ += bytes.size();
+        return redirect_body_ <= kRedirectBodyLimit;
+    }
     if (!head_delivered_) return false;  // a body without a head: a broken reply
     if (!sink_.on_chunk(bytes)) {
         stopped_ = true;
@@ -116,6 +122,11 @@ bool Transfer::body_chunk(std::string_view bytes) {
 }
 
 bool Transfer::header_line(std::string_view line) {
+    head_bytes_ += line.size();
+    if (head_bytes_ > kHeadLimit) {
+        failure_ = head_delivered_ ? body_error() : send_error(url_.text);
+        return false;
+    }
     if (head_delivered_) return true;  // trailers
     if (const int status = parse_status_line(line)) {
         reset_response();

@@ -18,6 +18,12 @@
 namespace hadrel::net {
 
 inline constexpr int kMaxRedirects = 10;
+// The most of a redirect's own body that is read: past it the redirect is followed at once, so a
+// redirect whose body never ends cannot hold the request.
+inline constexpr std::size_t kRedirectBodyLimit = 64 * 1024;
+// The most the response heads of one request (one hop, interim responses and trailers included)
+// may hold.
+inline constexpr std::size_t kHeadLimit = 1024 * 1024;
 
 class Transfer {
 public:
@@ -61,6 +67,8 @@ private:
     std::optional<std::string> location_;
     std::optional<std::uint64_t> content_length_;
     bool redirect_pending_ = false;  // a redirect head is complete; its body is dropped
+    std::size_t redirect_body_ = 0;  // bytes of the redirect's body dropped so far
+    std::size_t head_bytes_ = 0;     // bytes of response heads on this hop
     bool head_delivered_ = false;    // the sink has the final head
     bool stopped_ = false;           // the sink said stop
     // A callback failed in a way libcurl cannot be told about (an exception of the sink's).

@@ -22,7 +22,9 @@ void run_launcher(Shell& shell, const ProgramOptions& options) {
     AppState state;
     state.endpoints = options.endpoints;
     if (options.stall_limit) state.request_stall_limit = *options.stall_limit;
-    TaskRunner runner;
+    TaskRunnerLimits worker_limits;
+    if (options.idle_worker_limit) worker_limits.idle_limit = *options.idle_worker_limit;
+    TaskRunner runner(worker_limits);
     commands::Dispatcher dispatcher(app, state, runner);
 
     auto ran = shell.run(kMainWindow, ShellHooks{

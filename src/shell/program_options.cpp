@@ -18,14 +18,14 @@ Expected<ProgramOptions> parse_program_options(int argc, char** argv) {
             options.endpoints = std::move(*endpoints);
         } else if (arg == "--automation") {
             options.automation = true;
-        } else if (arg == "--stall-limit-ms") {
+        } else if (arg == "--stall-limit-ms" || arg == "--idle-worker-ms") {
             const std::string_view value = i + 1 < argc ? std::string_view(argv[++i]) : std::string_view();
             long long ms = 0;
             const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
             if (value.empty() || ec != std::errc() || end != value.data() + value.size() || ms <= 0)
                 return std::unexpected(
-                    new_launcher_error(ErrorCode::path_error, "--stall-limit-ms needs a whole number above 0"));
-            options.stall_limit = std::chrono::milliseconds(ms);
+                    new_launcher_error(ErrorCode::path_error, fmt::format("{} needs a whole number above 0", arg)));
+            (arg == "--stall-limit-ms" ? options.stall_limit : options.idle_worker_limit) = std::chrono::milliseconds(ms);
         } else {
             return std::unexpected(new_launcher_error(ErrorCode::path_error, fmt::format("unknown option {}", arg)));
         }

@@ -15,10 +15,13 @@ struct ProgramOptions {
     bool automation = false;  // the window accepts a WebDriver session (tests only)
     // How long a request may receive nothing before it fails (tests shorten it); none: the default.
     std::optional<std::chrono::milliseconds> stall_limit;
+    // How long a command worker beyond the standing pool stays idle (tests shorten it); none: the
+    // default.
+    std::optional<std::chrono::milliseconds> idle_worker_limit;
 };
 
-// Reads `--endpoints FILE`, `--automation` and `--stall-limit-ms N` (a whole number above 0);
-// anything else is an error naming the option.
+// Reads `--endpoints FILE`, `--automation`, `--stall-limit-ms N` and `--idle-worker-ms N` (whole
+// numbers above 0); anything else is an error naming the option.
 Expected<ProgramOptions> parse_program_options(int argc, char** argv);
 
 }  // namespace hadrel::shell

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <chrono>
 #include <fstream>
 #include <future>
@@ -93,6 +95,39 @@ TEST_F(DownloaderTest, DownloadsVerifiesAndMovesIntoPlace) {
 
 // The ".part" file is created, never opened: a link planted at its name stays as it is and its
 // target keeps its bytes; a plain file left by an earlier try is replaced.
+// A body past the declared size fails as soon as it grows past it, small or large, chunked or
+// with its length declared, and leaves no file; an estimated size limits nothing.
+TEST_F(DownloaderTest, BodiesLongerThanDeclaredFailAndLeaveNothing) {
+    struct Case {
+        const char* what;
+        std::size_t declared;
+        Reply reply;
+    };
+    const Case cases[] = {
+        {"small, chunked without end", 10, {.body = std::string(4096, 'e'), .endless = true}},
+        {"large, chunked without end", 1u << 20, {.body = std::string(256 * 1024, 'e'), .endless = true}},
+        {"length declared longer", 10, {.body = std::string(11, 'l')}},
+        {"chunked, one byte more", 200000, {.body = std::string(200001, 'c'), .chunked = true}},
+    };
+    for (const Case& c : cases) {
+        DownloadItem item = serve("lib.jar", c.reply.body, c.reply);
+        item.size = c.declared;
+        EXPECT_EQ(run({item}).error(),
+                  new_launcher_error(ErrorCode::network_error,
+                                     fmt::format("lib.jar → ответ больше ожидаемых {} байт", c.declared)))
+            << c.what;
+        EXPECT_FALSE(std::filesystem::exists(item.path)) << c.what;
+        EXPECT_TRUE(parts().empty()) << c.what;
+    }
+
+    // An estimate: the whole body is kept.
+    DownloadItem estimated = serve("jdk.tar.gz", std::string(5000, 'j'));
+    estimated.size = 10;
+    estimated.size_declared = false;
+    ASSERT_TRUE(run({estimated}));
+    EXPECT_EQ(content(estimated.path), std::string(5000, 'j'));
+}
+
 TEST_F(DownloaderTest, PartFileNeverGoesThroughALinkAtItsName) {
     put(dir / "victim", "precious");
     auto linked = serve("linked.jar", "library bytes");

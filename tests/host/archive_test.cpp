@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "core/error.hpp"
+#include "host/archive_file.hpp"
+#include "host/file_io.hpp"
 #include "support/archive_maker.hpp"
+#include "support/temp_dir.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -28,8 +31,7 @@ void PrintTo(const Seen& s, std::ostream* os) {
 }
 
 // Every entry in order, or the first failure's text.
-std::expected<std::vector<Seen>, std::string> walk(std::string_view bytes) {
-    auto reader = ArchiveReader::open(bytes);
+std::expected<std::vector<Seen>, std::string> walk(std::expected<ArchiveReader, ArchiveError> reader) {
     if (!reader) return std::unexpected(reader.error().text);
     std::vector<Seen> seen;
     for (;;) {
@@ -51,7 +53,7 @@ TEST_P(ArchiveFormatsTest, EntriesComeInArchiveOrderWithTheirKindAndContent) {
                                                            file_entry("a file at the top", std::string(100000, 'x')),
                                                            file_entry("empty", ""),
                                                        });
-    const auto seen = walk(bytes);
+    const auto seen = walk(ArchiveReader::open(bytes));
     ASSERT_TRUE(seen) << seen.error();
     const std::vector<Seen> expected{
         {"jdk/", ArchiveEntry::Kind::directory, ""},
@@ -61,6 +63,42 @@ TEST_P(ArchiveFormatsTest, EntriesComeInArchiveOrderWithTheirKindAndContent) {
     };
     EXPECT_EQ(*seen, expected);
     EXPECT_EQ(count_archive_entries(bytes), 4u);
+}
+
+// The same archive streamed from a file: the same entries in the same order, nothing read whole.
+TEST_P(ArchiveFormatsTest, AFileReadsAsTheSameBytesInMemory) {
+    const testing::TempDir dir;
+    const std::string bytes = make_archive(GetParam(), {
+                                                           folder_entry("jdk/"),
+                                                           file_entry("jdk/lib/modules", std::string(300000, 'm')),
+                                                           file_entry("jdk/release", "JAVA_VERSION=\"21\"\n"),
+                                                       });
+    ASSERT_TRUE(write_file(dir.path() / "jdk.archive", bytes));
+    auto file = FileReader::open(dir.path() / "jdk.archive");
+    ASSERT_TRUE(file);
+    const auto from_file = walk(ArchiveReader::open(std::move(*file)));
+    ASSERT_TRUE(from_file) << from_file.error();
+    EXPECT_EQ(*from_file, walk(ArchiveReader::open(bytes)).value());
+
+    auto reader = open_archive_file(dir.path() / "jdk.archive");
+    ASSERT_TRUE(reader);
+    auto named = read_archive_entry(*reader, "jdk/release");
+    ASSERT_TRUE(named && *named);
+    EXPECT_EQ((*named)->content, "JAVA_VERSION=\"21\"\n");
+}
+
+TEST(ArchiveTest, ArchiveFilesThatCannotBeOpenedOrRead) {
+    const testing::TempDir dir;
+    ASSERT_TRUE(write_file(dir.path() / "plain.txt", "this is plain text, not an archive"));
+    const auto plain = open_archive_file(dir.path() / "plain.txt");
+    ASSERT_FALSE(plain);
+    EXPECT_EQ(plain.error().code, ErrorCode::unzip_error);
+    const auto folder = open_archive_file(dir.path());
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.error(), new_launcher_error(ErrorCode::io_error, "Is a directory (os error 21)"));
+    const auto missing = open_archive_file(dir.path() / "missing.zip");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().code, ErrorCode::io_error);
 }
 
 TEST_P(ArchiveFormatsTest, EntriesByIndexAndByExactName) {
@@ -212,10 +250,18 @@ TEST(ArchiveTest, DamagedArchivesFailWithTheReadersText) {
         {"zip cut in half", stored.substr(0, stored.size() / 2)},
         {"tar.gz cut in half", tar.substr(0, tar.size() / 2)},
     };
+    const testing::TempDir dir;
     for (const auto& c : cases) {
-        const auto seen = walk(c.bytes);
+        const auto seen = walk(ArchiveReader::open(c.bytes));
         ASSERT_FALSE(seen) << c.what;
         EXPECT_FALSE(seen.error().empty()) << c.what;
+        // The same from a file.
+        ASSERT_TRUE(write_file(dir.path() / "damaged", c.bytes));
+        auto file = FileReader::open(dir.path() / "damaged");
+        ASSERT_TRUE(file);
+        const auto from_file = walk(ArchiveReader::open(std::move(*file)));
+        ASSERT_FALSE(from_file) << c.what;
+        EXPECT_FALSE(from_file.error().empty()) << c.what;
     }
 }
 

@@ -1,8 +1,6 @@
 // Small archives that unpack to gigabytes, through the real test host: each ends in "UNZIP_ERROR"
 // and the host's peak resident memory stays far below what the archives unpack to.
 
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,20 +14,6 @@
 
 namespace hadrel::testing {
 namespace {
-
-// The peak resident memory in KiB (VmHWM) of this process's child that runs the test host.
-long host_peak_kib() {
-    const std::string self = std::to_string(::getpid());
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::error_code ec;
-        if (std::filesystem::read_symlink(entry.path() / "exe", ec) != std::filesystem::path(HADREL_HOST_PATH)) continue;
-        const std::string status = host::read_file(entry.path() / "status").value_or("");
-        if (status.find("\nPPid:\t" + self + "\n") == std::string::npos) continue;
-        const auto at = status.find("VmHWM:");
-        if (at != std::string::npos) return std::stol(status.substr(at + 6));
-    }
-    return -1;
-}
 
 std::string reply_text(HostSession& host, int id) { return json::write_compact(host.reply(id).value_or(json::Value())); }
 

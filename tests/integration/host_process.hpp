@@ -4,9 +4,13 @@
 // sends a batch of calls, closes the input and collects everything until the host exits. The
 // child inherits this process's environment (and so the temporary data folder a test has set).
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -63,10 +67,17 @@ public:
         return wait_for([start](const json::Value& line) { return message_of(line).starts_with(start); }, occurrence);
     }
 
-    // Closes the host's input and reads to its end; its exit code.
+    // Closes the host's input and reads to its end; its exit code. A host that has not ended
+    // within a generous time is killed, and -1 returned.
     int finish() {
         in_.reset();
-        while (!ended_) read_more();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (!ended_ && std::chrono::steady_clock::now() < deadline) read_more();
+        if (!ended_) {
+            ADD_FAILURE() << "the host did not end after its input closed";
+            if (child_) (void)child_->kill();
+            return -1;
+        }
         EXPECT_TRUE(pending_.empty()) << "output ends inside a line";
         return child_ ? child_->wait().value_or(host::ExitStatus{-1}).code : -1;
     }
@@ -109,6 +120,32 @@ private:
     std::vector<json::Value> lines_;
     bool ended_ = false;
 };
+
+// The /proc folder of this process's child that runs the test host; empty when there is none.
+inline std::filesystem::path host_proc_dir() {
+    const std::string self = std::to_string(::getpid());
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::error_code ec;
+        if (std::filesystem::read_symlink(entry.path() / "exe", ec) != std::filesystem::path(HADREL_HOST_PATH)) continue;
+        std::ifstream status(entry.path() / "status");
+        const std::string text((std::istreambuf_iterator<char>(status)), std::istreambuf_iterator<char>());
+        if (text.find("\nPPid:\t" + self + "\n") != std::string::npos) return entry.path();
+    }
+    return {};
+}
+
+// A field of the test host's /proc status ("VmHWM", "Threads") as a number; -1 when unknown.
+inline long host_status_field(std::string_view field) {
+    const auto dir = host_proc_dir();
+    if (dir.empty()) return -1;
+    std::ifstream status(dir / "status");
+    const std::string text((std::istreambuf_iterator<char>(status)), std::istreambuf_iterator<char>());
+    const auto at = text.find("\n" + std::string(field) + ":");
+    return at == std::string::npos ? -1 : std::stol(text.substr(at + field.size() + 2));
+}
+
+// The peak resident memory of the test host in KiB.
+inline long host_peak_kib() { return host_status_field("VmHWM"); }
 
 struct HostRun {
     int exit_status = -1;

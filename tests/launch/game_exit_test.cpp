@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +34,7 @@ host::ProcessSpec shell(const std::string& script) {
     spec.stdout_mode = host::StdioMode::pipe;
     spec.stderr_mode = host::StdioMode::pipe;
     spec.kill_on_drop = true;
+    spec.own_group = true;
     return spec;
 }
 
@@ -55,8 +60,9 @@ TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
     slot->process = game.process;
     game.process.reset();
 
-    std::thread out(watch_game_output, app, std::move(game.stdout_pipe));
-    std::thread err(watch_game_output, app, std::move(game.stderr_pipe));
+    const host::ProcessHandle handle = slot->process->handle();
+    std::thread out(watch_game_output, app, std::move(game.stdout_pipe), handle);
+    std::thread err(watch_game_output, app, std::move(game.stderr_pipe), handle);
     std::thread waiter(wait_game_exit, app, slot);
     out.join();
     err.join();
@@ -71,6 +77,60 @@ TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
                          R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 3"})",
                      }));
     EXPECT_EQ(slot->process, nullptr);
+}
+
+// Whether the process still runs (a zombie has ended).
+bool process_runs(const std::string& pid) {
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const auto close = text.rfind(')');
+    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
+}
+
+std::string read_first_line(std::optional<host::PipeReader>& pipe) {
+    std::string line;
+    char c = 0;
+    while (pipe->read(std::span<char>(&c, 1)).value_or(0) == 1 && c != '\n') line += c;
+    return line;
+}
+
+// A game that leaves a process behind which holds its output pipes: the readers still end soon
+// after the game, and a kill ends that process too.
+TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
+    RecordingSink sink;
+    const AppHandle app(sink);
+    auto slot = std::make_shared<RunningGameSlot>();
+    StartedGame game = start("sleep 1000 & echo $!; echo '[main/INFO] bye'; exit 3");
+    const std::string leftover = read_first_line(game.stdout_pipe);
+    ASSERT_FALSE(leftover.empty());
+    slot->process = game.process;
+    const host::ProcessHandle handle = game.process->handle();
+    std::thread out(watch_game_output, app, std::move(game.stdout_pipe), handle);
+    std::thread err(watch_game_output, app, std::move(game.stderr_pipe), handle);
+    std::thread waiter(wait_game_exit, app, slot);
+    out.join();
+    err.join();
+    waiter.join();
+    auto lines = logged(sink);
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         R"("level":"INFO","source":"main","message":"[main/INFO] bye"})",
+                         R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 3"})",
+                     }));
+    // The game has been reaped: its group is no longer ours to end, and the leftover runs on.
+    EXPECT_TRUE(process_runs(leftover));
+    ::kill(std::stoi(leftover), SIGKILL);
+
+    // While the game runs, a kill ends its whole group.
+    StartedGame running = start("sleep 1000 & echo $!; exec sleep 1000");
+    const std::string child = read_first_line(running.stdout_pipe);
+    ASSERT_TRUE(process_runs(child));
+    running.process->kill();
+    running.process->wait();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (process_runs(child) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(process_runs(child));
 }
 
 TEST(WaitGameExit, KilledGameEndsWithCodeOne) {

@@ -24,12 +24,24 @@ std::vector<std::string> logged(const RecordingSink& sink) {
     return out;
 }
 
+// A game that runs until the test ends: the stream ends by its own end.
+const host::Child& running_game() {
+    static const host::Child game = [] {
+        host::ProcessSpec spec;
+        spec.program = "/bin/sleep";
+        spec.args = {"1000"};
+        spec.kill_on_drop = true;
+        return std::move(host::Child::start(spec).value());
+    }();
+    return game;
+}
+
 std::vector<std::string> watch(const std::string& bytes) {
     RecordingSink sink;
     TestPipe pipe;
     std::thread writer([w = std::move(*pipe.writer), &bytes]() mutable { EXPECT_TRUE(w.write_all(bytes)); });
     pipe.writer.reset();
-    watch_game_output(AppHandle(sink), std::move(pipe.reader));
+    watch_game_output(AppHandle(sink), std::move(pipe.reader), running_game().handle());
     writer.join();
     return logged(sink);
 }
@@ -64,7 +76,7 @@ TEST(WatchGameOutput, ForwardsEveryNonBlankLine) {
 
 TEST(WatchGameOutput, NoStreamEndsAtOnce) {
     RecordingSink sink;
-    watch_game_output(AppHandle(sink), std::nullopt);
+    watch_game_output(AppHandle(sink), std::nullopt, running_game().handle());
     EXPECT_TRUE(sink.events().empty());
 }
 

@@ -51,6 +51,38 @@ TEST(ReadLines, ThroughARealPipe) {
     for (const Case& c : cases) EXPECT_EQ(lines_through_pipe(c.bytes), c.expected) << c.what;
 }
 
+// Lines past the limit come in pieces of at most kMaxLineBytes, never cut inside a character.
+TEST(ReadLines, OverlongLinesComeInPieces) {
+    const std::size_t max = kMaxLineBytes;
+    const std::string a_max(max, 'a');
+    // Two-byte characters from an odd offset: the limit falls inside one.
+    const std::string cyrillic = "x" + [] {
+        std::string s;
+        for (std::size_t i = 0; i < kMaxLineBytes; ++i) s += "я";
+        return s;
+    }();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"exactly the limit is one line", a_max + "\r\nb\n", {a_max, "b"}},
+        {"one byte more", a_max + "z\n", {a_max, "z"}},
+        {"two and a half pieces", a_max + a_max + "tail\n", {a_max, a_max, "tail"}},
+        {"without a line feed", a_max + a_max + "end", {a_max, a_max, "end"}},
+        {"a carriage return before the cut stays in its piece", std::string(max - 1, 'a') + "\r" + "b\r\n",
+         {std::string(max - 1, 'a') + "\r", "b"}},
+        {"cut between characters", cyrillic + "\n",
+         {cyrillic.substr(0, max - 1), cyrillic.substr(max - 1, max), cyrillic.substr(2 * max - 1)}},
+    };
+    for (const Case& c : cases) {
+        const Lines got = lines_through_pipe(c.bytes);
+        EXPECT_EQ(got, c.expected) << c.what;
+        for (const std::string& line : got) EXPECT_LE(line.size(), max) << c.what;
+    }
+}
+
 TEST(LineSplitter, LinesAndSequencesCutAcrossChunks) {
     LineSplitter splitter;
     Lines lines;

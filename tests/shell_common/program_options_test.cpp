@@ -31,5 +31,16 @@ TEST(ProgramOptions, StallLimit) {
     }
 }
 
+TEST(ProgramOptions, IdleWorkerLimit) {
+    EXPECT_EQ(parse({}).value().idle_worker_limit, std::nullopt);
+    const auto both = parse({"--idle-worker-ms", "200", "--stall-limit-ms", "900"});
+    ASSERT_TRUE(both);
+    EXPECT_EQ(both->idle_worker_limit, std::chrono::milliseconds(200));
+    EXPECT_EQ(both->stall_limit, std::chrono::milliseconds(900));
+    const auto bad = parse({"--idle-worker-ms", "0"});
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.error().message, "--idle-worker-ms needs a whole number above 0");
+}
+
 }  // namespace
 }  // namespace hadrel::testing

@@ -49,4 +49,11 @@ Expected<std::size_t> FileReader::read(std::span<char> buffer) {
     }
 }
 
+Expected<std::uint64_t> FileReader::seek(std::int64_t offset, SeekFrom from) {
+    const int whence = from == SeekFrom::start ? SEEK_SET : from == SeekFrom::current ? SEEK_CUR : SEEK_END;
+    const off_t at = ::lseek(handle_, static_cast<off_t>(offset), whence);
+    if (at < 0) return std::unexpected(errno_error(errno));
+    return static_cast<std::uint64_t>(at);
+}
+
 }  // namespace hadrel::host

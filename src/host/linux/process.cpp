@@ -30,7 +30,8 @@ extern char** environ;
 namespace hadrel::host {
 
 struct ProcessState {
-    ProcessState(pid_t pid_, std::uint64_t serial_, int pidfd_) : pid(pid_), serial(serial_), pidfd(pidfd_) {}
+    ProcessState(pid_t pid_, std::uint64_t serial_, int pidfd_, bool group_)
+        : pid(pid_), serial(serial_), pidfd(pidfd_), group(group_) {}
     ProcessState(const ProcessState&) = delete;
     ProcessState& operator=(const ProcessState&) = delete;
     ~ProcessState();
@@ -38,6 +39,7 @@ struct ProcessState {
     const pid_t pid;
     const std::uint64_t serial;
     const int pidfd;  // -1 when the kernel gives none; then timed waits poll
+    const bool group;  // the process heads a group whose id is its own
 
     std::mutex mutex;
     std::optional<ExitStatus> status;  // set when reaped
@@ -172,6 +174,13 @@ std::uint64_t ProcessHandle::serial() const {
 std::expected<void, std::error_code> ProcessHandle::kill() const {
     ProcessState& s = *state_;
     std::lock_guard lock(s.mutex);
+    if (s.group && !s.status) {
+        // The head is not reaped yet (a zombie still holds its group's id), so the group is ours.
+        // Whatever it started is ended too, even when the head itself has already ended.
+        if (::kill(-s.pid, SIGKILL) != 0 && errno != ESRCH) return std::unexpected(errno_code(errno));
+        s.killed = true;
+        return {};
+    }
     auto reaped = try_reap_locked(s);
     if (!reaped) return std::unexpected(reaped.error());
     if (*reaped) return {};
@@ -265,14 +274,19 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
     sigaddset(&defaults, SIGPIPE);
     ::posix_spawnattr_setsigmask(attributes.get(), &none);
     ::posix_spawnattr_setsigdefault(attributes.get(), &defaults);
-    ::posix_spawnattr_setflags(attributes.get(), POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (spec.own_group) {
+        ::posix_spawnattr_setpgroup(attributes.get(), 0);  // a group whose id is the child's own
+        flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    ::posix_spawnattr_setflags(attributes.get(), flags);
 
     pid_t pid = 0;
     if (int err = ::posix_spawn(&pid, program->c_str(), actions.get(), attributes.get(), argv.data(), environ);
         err != 0)
         return std::unexpected(errno_code(err));
 
-    auto state = std::make_shared<ProcessState>(pid, next_serial(), open_pidfd(pid));
+    auto state = std::make_shared<ProcessState>(pid, next_serial(), open_pidfd(pid), spec.own_group);
     Child child(ProcessHandle(std::move(state)), spec.kill_on_drop);
     if (streams[0].parent.get() >= 0) child.stdin_.emplace(streams[0].parent.release());
     if (streams[1].parent.get() >= 0) child.stdout_.emplace(streams[1].parent.release());

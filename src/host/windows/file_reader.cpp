@@ -44,4 +44,13 @@ Expected<std::size_t> FileReader::read(std::span<char> buffer) {
     return static_cast<std::size_t>(n);
 }
 
+Expected<std::uint64_t> FileReader::seek(std::int64_t offset, SeekFrom from) {
+    const DWORD method = from == SeekFrom::start ? FILE_BEGIN : from == SeekFrom::current ? FILE_CURRENT : FILE_END;
+    LARGE_INTEGER distance{};
+    distance.QuadPart = offset;
+    LARGE_INTEGER at{};
+    if (!SetFilePointerEx(handle_, distance, &at, method)) return std::unexpected(last_error());
+    return static_cast<std::uint64_t>(at.QuadPart);
+}
+
 }  // namespace hadrel::host

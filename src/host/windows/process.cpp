@@ -17,13 +17,19 @@
 namespace hadrel::host {
 
 struct ProcessState {
-    ProcessState(HANDLE process_, std::uint64_t serial_) : process(process_), serial(serial_) {}
+    ProcessState(HANDLE process_, std::uint64_t serial_, HANDLE job_)
+        : process(process_), serial(serial_), job(job_) {}
     ProcessState(const ProcessState&) = delete;
     ProcessState& operator=(const ProcessState&) = delete;
-    ~ProcessState() { ::CloseHandle(process); }
+    ~ProcessState() {
+        ::CloseHandle(process);
+        // The job kills on close: what the process started and left running ends with it.
+        if (job) ::CloseHandle(job);
+    }
 
     const HANDLE process;
     const std::uint64_t serial;
+    const HANDLE job;  // the process's job object when it heads a group of its own; else null
 };
 
 namespace {
@@ -148,6 +154,17 @@ bool is_batch_file(const std::filesystem::path& program) {
     return extension == L".bat" || extension == L".cmd";
 }
 
+// A job object that ends every process in it when its last handle closes.
+std::expected<Handle, std::error_code> kill_on_close_job() {
+    Handle job(::CreateJobObjectW(nullptr, nullptr));
+    if (!job.get()) return std::unexpected(last_error());
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits))
+        return std::unexpected(last_error());
+    return job;
+}
+
 std::expected<ExitStatus, std::error_code> exit_status(HANDLE process) {
     DWORD code = 0;
     if (!::GetExitCodeProcess(process, &code)) return std::unexpected(last_error());
@@ -161,6 +178,7 @@ std::uint64_t ProcessHandle::serial() const {
 }
 
 std::expected<void, std::error_code> ProcessHandle::kill() const {
+    if (state_->job && ::TerminateJobObject(state_->job, 1)) return {};
     if (::TerminateProcess(state_->process, 1)) return {};
     const std::error_code refused = last_error();
     // A process that has already ended refuses to be terminated; that is no failure.
@@ -224,13 +242,31 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
 
+    Handle job;
+    if (spec.own_group) {
+        auto made = kill_on_close_job();
+        if (!made) return std::unexpected(made.error());
+        job = std::move(*made);
+        // Suspended until it is in the job, so that nothing it starts escapes the job.
+        flags |= CREATE_SUSPENDED;
+    }
+
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE, flags,
                           nullptr, spec.working_dir ? spec.working_dir->c_str() : nullptr, &startup.StartupInfo, &info))
         return std::unexpected(last_error());
-    ::CloseHandle(info.hThread);
+    Handle thread(info.hThread);
+    Handle process(info.hProcess);
+    if (job.get()) {
+        if (!::AssignProcessToJobObject(job.get(), process.get())) {
+            const std::error_code refused = last_error();
+            ::TerminateProcess(process.get(), 1);
+            return std::unexpected(refused);
+        }
+        ::ResumeThread(thread.get());
+    }
 
-    auto state = std::make_shared<ProcessState>(info.hProcess, next_serial());
+    auto state = std::make_shared<ProcessState>(process.release(), next_serial(), job.release());
     Child child(ProcessHandle(std::move(state)), spec.kill_on_drop);
     if (streams[0].parent.get()) child.stdin_.emplace(streams[0].parent.release());
     if (streams[1].parent.get()) child.stdout_.emplace(streams[1].parent.release());

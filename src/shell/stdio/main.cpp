@@ -83,7 +83,9 @@ int main(int argc, char** argv) {
     if (options->stall_limit) state.request_stall_limit = *options->stall_limit;
     load_settings_on_setup(app, state);
 
-    TaskRunner runner;
+    TaskRunnerLimits worker_limits;
+    if (options->idle_worker_limit) worker_limits.idle_limit = *options->idle_worker_limit;
+    TaskRunner runner(worker_limits);
     commands::Dispatcher dispatcher(app, state, runner);
     std::string line;
     while (std::getline(std::cin, line)) {

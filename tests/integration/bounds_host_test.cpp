@@ -1,0 +1,303 @@
+// Nothing hangs and nothing grows without bound, through the real test host: the game's own
+// processes end with a cancel and with the host, a cancel right behind a launch always ends it,
+// long output lines come in pieces, redirect and download bodies stay bounded, archives are read
+// from their files, and idle command workers end.
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include <fmt/format.h>
+
+#include "host/file_io.hpp"
+#include "integration/host_process.hpp"
+#include "json/json.hpp"
+#include "support/archive_maker.hpp"
+#include "support/jdk_fixture.hpp"
+#include "support/launch_services.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string launch_call(int id) {
+    return fmt::format(R"({{"id":{},"cmd":"launch_game","args":{{"instanceId":"{}"}}}})", id, kInstanceId);
+}
+std::string cancel_call(int id) {
+    return fmt::format(R"({{"id":{},"cmd":"cancel_launch","args":{{}}}})", id);
+}
+std::string reply_text(HostSession& host, int id) {
+    return json::write_compact(host.reply(id).value_or(json::Value()));
+}
+std::string ok_reply(int id) {
+    return fmt::format(R"({{"id":{},"ok":null}})", id);
+}
+
+constexpr std::string_view kSaveSettings =
+    R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
+    R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})";
+
+std::filesystem::path write_endpoints(const LaunchServices& s) {
+    const auto file = s.folders.root() / "endpoints.json";
+    EXPECT_TRUE(host::write_file(
+        file, fmt::format(R"({{"gameMeta":"{0}","gameAssets":"{0}/assets","jdk":"{0}","forgeMaven":"{0}/forge-repo"}})",
+                          s.server.base_url())));
+    return file;
+}
+
+// Play once the slot is free: the game that just ended may not have left it yet. The id of the
+// call that was accepted.
+int launch_when_free(HostSession& host, int id) {
+    for (int tries = 0; tries < 100; ++tries, ++id) {
+        host.send(launch_call(id));
+        const std::string reply = reply_text(host, id);
+        if (reply.find("ALREADY_RUNNING") == std::string::npos) {
+            EXPECT_EQ(reply, ok_reply(id));
+            return id;
+        }
+        std::this_thread::sleep_for(50ms);
+    }
+    ADD_FAILURE() << "the slot stayed taken";
+    return id;
+}
+
+// Whether the process runs (a zombie has ended).
+bool process_runs(const std::string& pid) {
+    const std::string stat = host::read_file("/proc/" + pid + "/stat").value_or("");
+    const auto close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+bool wait_process_ended(const std::string& pid) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (process_runs(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    return !process_runs(pid);
+}
+
+// The id of the process the stand-in game started, once it is written.
+std::string stand_in_child(const LaunchServices& s) {
+    const auto file = s.instance_dir() / "stand-in-child-pid";
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (auto pid = host::read_file(file); pid && !pid->empty()) return *pid;
+        std::this_thread::sleep_for(20ms);
+    }
+    return "";
+}
+
+TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
+    LaunchServices s;
+    HostSession host({"--endpoints", write_endpoints(s).string()});
+    host.send(std::string(kSaveSettings));
+    ASSERT_EQ(reply_text(host, 1), ok_reply(1));
+
+    // Launch and cancel sent together: the cancel came after the launch, so the launch ends.
+    int id = 10;
+    for (int round = 0; round < 10; ++round, id += 2) {
+        host.send(launch_call(id));
+        host.send(cancel_call(id + 1));
+        EXPECT_EQ(reply_text(host, id),
+                  fmt::format(R"({{"id":{},"error":{{"code":"CANCELLED","message":"Запуск отменён"}}}})", id))
+            << "round " << round;
+        EXPECT_EQ(reply_text(host, id + 1), ok_reply(id + 1));
+    }
+    for (const auto& line : host.lines()) EXPECT_NE(HostSession::message_of(line), "Minecraft запущен. Удачной игры!");
+
+    // A game that started a process sharing its pipes: cancel ends that process too.
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "spawn wait"));
+    host.send(launch_call(id));
+    ASSERT_EQ(reply_text(host, id), ok_reply(id));
+    const std::string cancelled_child = stand_in_child(s);
+    ASSERT_FALSE(cancelled_child.empty());
+    host.send(cancel_call(id + 1));
+    EXPECT_EQ(reply_text(host, id + 1), ok_reply(id + 1));
+    EXPECT_TRUE(host.log_line("Игра завершилась, код: 1"));
+    EXPECT_TRUE(wait_process_ended(cancelled_child));
+    id += 2;
+
+    // The game ends by itself and leaves its process behind, holding the pipes: the exit is
+    // reported and the output readers still end, so the host is free to end.
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "spawn 3"));
+    (void)host::remove_file(s.instance_dir() / "stand-in-child-pid");
+    id = launch_when_free(host, id);
+    ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
+    const std::string leftover = stand_in_child(s);
+    ASSERT_FALSE(leftover.empty());
+    EXPECT_TRUE(process_runs(leftover));
+    id += 1;
+
+    // A game still running with a process of its own when the host's input closes: the host
+    // ends both and exits.
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "spawn wait"));
+    (void)host::remove_file(s.instance_dir() / "stand-in-child-pid");
+    launch_when_free(host, id);
+    const std::string running_child = stand_in_child(s);
+    ASSERT_FALSE(running_child.empty());
+    EXPECT_EQ(host.finish(), 0);
+    EXPECT_TRUE(wait_process_ended(running_child));
+    if (!leftover.empty()) ::kill(std::stoi(leftover), SIGKILL);
+}
+
+// 64 MiB printed without a line feed: 64 lines of 1 MiB, and the host's memory stays small.
+TEST(BoundsHost, AnOverlongOutputLineComesInPiecesOfOneMebibyte) {
+    LaunchServices s;
+    HostSession host({"--endpoints", write_endpoints(s).string()});
+    host.send(std::string(kSaveSettings));
+    ASSERT_EQ(reply_text(host, 1), ok_reply(1));
+    constexpr std::size_t kPieces = 64;
+    host.send(R"({"id":9,"cmd":"list_instances","args":{}})");  // makes the default instance
+    ASSERT_NE(reply_text(host, 9).find(std::string(kInstanceId)), std::string::npos);
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-long-line", std::to_string(kPieces << 20)));
+    host.send(launch_call(2));
+    ASSERT_EQ(reply_text(host, 2), ok_reply(2));
+    ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
+    ASSERT_TRUE(host.log_line("[12:00:00] [main/INFO]: Setting user: stand-in"));  // the next line out
+    std::size_t pieces = 0;
+    for (const auto& line : host.lines()) {
+        const std::string message = HostSession::message_of(line);
+        if (!message.starts_with("xxx")) continue;
+        EXPECT_EQ(message, std::string(1u << 20, 'x'));
+        ++pieces;
+    }
+    EXPECT_EQ(pieces, kPieces);
+    const long peak = host_peak_kib();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 48 * 1024) << "peak resident memory of the host in KiB";
+    EXPECT_EQ(host.finish(), 0);
+}
+
+// A redirect whose body never ends is followed all the same; a download served more bytes than
+// its record declares fails at once and leaves no file.
+TEST(BoundsHost, RedirectAndDownloadBodiesStayBounded) {
+    LaunchServices s;
+    HostSession host({"--endpoints", write_endpoints(s).string(), "--stall-limit-ms", "2000"});
+    host.send(std::string(kSaveSettings));
+    ASSERT_EQ(reply_text(host, 1), ok_reply(1));
+
+    s.server.on("/moved/version_manifest_v2.json", {.body = s.manifest()});
+    s.server.on("/mc/game/version_manifest_v2.json",
+                {.status = 302,
+                 .headers = {{"Location", s.server.url("/moved/version_manifest_v2.json")}},
+                 .body = std::string(16 * 1024, 'r'),
+                 .endless = true});
+    host.send(R"({"id":2,"cmd":"list_versions","args":{}})");
+    const std::string versions = reply_text(host, 2);
+    EXPECT_NE(versions.find(R"("ok":[)"), std::string::npos) << versions;
+    EXPECT_NE(versions.find(std::string(kGameVersion)), std::string::npos) << versions;
+
+    const auto library = s.game_dir() / "libraries/com/example/lib/1.0/lib-1.0.jar";
+    const std::string oversized = fmt::format(
+        R"({{"code":"NETWORK_ERROR","message":"com/example/lib/1.0/lib-1.0.jar → ответ больше ожидаемых {} байт"}})",
+        s.library.size());
+    struct Case {
+        const char* what;
+        Reply reply;
+    };
+    const Case cases[] = {
+        {"endless body", {.body = std::string(64 * 1024, 'l'), .endless = true}},
+        {"declared longer", {.body = s.library + "and more"}},
+    };
+    int id = 3;
+    for (const Case& c : cases) {
+        s.server.on("/libs/lib-1.0.jar", c.reply);
+        host.send(launch_call(id));
+        EXPECT_EQ(reply_text(host, id), fmt::format(R"({{"id":{},"error":{}}})", id, oversized)) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(library)) << c.what;
+        ++id;
+    }
+    std::size_t leftovers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(library.parent_path())) {
+        (void)entry;
+        ++leftovers;
+    }
+    EXPECT_EQ(leftovers, 0u);
+    EXPECT_EQ(host.finish(), 0);
+}
+
+// Large archives go through the host without being held in memory: a JDK whose checksum fails,
+// a natives jar, a loader installer.
+TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
+    constexpr std::size_t kLarge = 120u << 20;
+    LaunchServices s;
+    std::string big(kLarge, '\x5a');
+    const std::string jdk = make_archive(ArchiveFormat::zip_stored, {file_entry("jdk-21/lib/modules", big)});
+    serve_jdk(s.server, jdk, metadata_with_checksum(std::string(64, 'a'), s.server.url(kArchivePath)));
+    s.natives = make_archive(ArchiveFormat::zip_stored,
+                             {file_entry("linux/x64/org/lwjgl/liblwjgl.so", "native code"), file_entry("big.so", big)});
+    s.server.on("/libs/natives.jar", {.body = s.natives});
+    s.server.on("/v1/1.21.1.json", {.body = s.version_record()});
+    s.server.on(
+        "/forge-repo/net/minecraftforge/forge/maven-metadata.xml",
+        {.body =
+             "<metadata><versioning><versions><version>1.21.1-52.0.16</version></versions></versioning></metadata>"});
+    s.server.on("/forge-repo/net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar",
+                {.body = make_archive(
+                     ArchiveFormat::zip_stored,
+                     {file_entry("maven/big.jar", big), file_entry("install_profile.json", "{}"),
+                      file_entry("version.json",
+                                 R"({"id":"1.21.1-forge-52.0.16","inheritsFrom":"1.21.1","mainClass":"StandInLoader",)"
+                                 R"("libraries":[]})")})});
+    big = std::string();
+
+    HostSession host({"--endpoints", write_endpoints(s).string()});
+    host.send(std::string(kSaveSettings));
+    ASSERT_EQ(reply_text(host, 1), ok_reply(1));
+
+    host.send(R"({"id":2,"cmd":"download_java","args":{}})");
+    const std::string java = reply_text(host, 2);
+    EXPECT_NE(java.find(R"("code":"JAVA_INSTALL_FAILED","message":"Контрольная сумма JDK не совпадает)"),
+              std::string::npos)
+        << java.substr(0, 300);
+
+    host.send(launch_call(3));
+    EXPECT_EQ(reply_text(host, 3), ok_reply(3));
+    EXPECT_EQ(std::filesystem::file_size(s.natives_dir() / "big.so"), kLarge);
+    EXPECT_TRUE(host.log_line("Игра завершилась, код: 3"));
+
+    host.send(fmt::format(R"({{"id":4,"cmd":"install_modloader","args":{{"instanceId":"{}","loader":"forge"}}}})",
+                          kInstanceId));
+    const std::string installed = reply_text(host, 4);
+    EXPECT_NE(installed.find(R"("ok":{)"), std::string::npos) << installed;
+    for (const auto& entry : std::filesystem::directory_iterator(s.instance_dir()))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("installer.jar")) << entry.path();
+
+    const long peak = host_peak_kib();
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 100 * 1024) << "peak resident memory of the host in KiB";
+    EXPECT_EQ(host.finish(), 0);
+}
+
+// After a burst of 200 calls at once the workers beyond the standing pool end.
+TEST(BoundsHost, IdleWorkersEndAfterABurst) {
+    LaunchServices s;
+    HostSession host({"--endpoints", write_endpoints(s).string(), "--idle-worker-ms", "300"});
+    s.server.on("/mc/game/version_manifest_v2.json", {.body = s.manifest(), .stall_head = true});
+    constexpr int kCalls = 200;
+    for (int id = 1; id <= kCalls; ++id) host.send(fmt::format(R"({{"id":{},"cmd":"list_versions","args":{{}}}})", id));
+    ASSERT_TRUE(s.server.wait_for_stalled(16, 60s));
+    // Every call waits on a worker of its own.
+    const auto burst_deadline = std::chrono::steady_clock::now() + 60s;
+    while (host_status_field("Threads") < kCalls && std::chrono::steady_clock::now() < burst_deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_GE(host_status_field("Threads"), kCalls);
+    s.server.release();
+    for (int id = 1; id <= kCalls; ++id) ASSERT_NE(reply_text(host, id).find(R"("ok":[)"), std::string::npos) << id;
+
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    long threads = host_status_field("Threads");
+    while (threads > 16 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        threads = host_status_field("Threads");
+    }
+    EXPECT_LE(threads, 16);
+    EXPECT_EQ(host.finish(), 0);
+}
+
+}  // namespace
+}  // namespace hadrel::testing
