@@ -6,7 +6,6 @@
 
 #include "auth/account_store.hpp"
 #include "core/log.hpp"
-#include "java/java_installer.hpp"
 #include "launch/child_game_process.hpp"
 #include "launch/game_exit.hpp"
 #include "launch/game_output.hpp"
@@ -38,21 +37,8 @@ void store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game
 }  // namespace
 
 Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
-                          const ProgressTracker& tracker, const VersionDetails& details,
-                          std::span<const std::string> classpath, const LaunchFolders& folders,
-                          JavaSearchTask& java_search) {
-    progress_start_phase(tracker, 100, "start");
-    progress_set_file(tracker, "java");
-    tracker.loaded->fetch_add(92);
-
-    auto java = ensure_java_after_search(app, state, tracker, required_java_major(details), java_search.result());
-    if (!java) return std::unexpected(java.error());
-
-    progress_start_phase(tracker, 100, "start");
-    progress_set_file(tracker, "java");
-    tracker.loaded->fetch_add(98);
-    emit_game_log(app, LogLevel::info, "java", fmt::format("{} → {}", java->version, path_text(java->executable)));
-
+                          const VersionDetails& details, std::span<const std::string> classpath,
+                          const LaunchFolders& folders, const JavaCandidate& java) {
     auto account = auth_active_profile(app, state);
     if (!account) return std::unexpected(account.error());
     if (trim_white_space(settings.accessToken).empty())
@@ -71,7 +57,7 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
                   fmt::format("Классpath: {} {}, RAM {} MB", classpath.size(),
                               plural_ru(classpath.size(), "элемент", "элемента", "элементов"), settings.memoryMb));
 
-    const auto command = build_java_command(java->executable, std::move(jvm_args), details.mainClass,
+    const auto command = build_java_command(java.executable, std::move(jvm_args), details.mainClass,
                                             std::move(game_args), classpath_text, folders.instance);
     auto started = start_game_process(command);
     if (!started) return std::unexpected(started.error());
