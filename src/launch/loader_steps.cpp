@@ -15,6 +15,7 @@
 #include "download/downloader.hpp"
 #include "host/archive.hpp"
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/java_command.hpp"
 #include "launch/processor_run.hpp"
@@ -101,10 +102,12 @@ public:
         auto names = installer_entry_names(installer_);
         if (!names) return std::unexpected(names.error());
         entries_ = std::move(*names);
+        // What the libraries folder held before: the files put there from here on (libraries
+        // unpacked or downloaded for the steps, the steps' own files) go into the mark.
+        const FileStamps before = stamp_files(in_.folders.libraries);
         if (auto ready = ensure_libraries(); !ready) return ready;
         if (auto resolved = resolve_values(); !resolved) return resolved;
 
-        const FileStamps before = stamp_files(in_.folders.libraries);
         std::vector<const InstallProcessor*> steps;
         for (const InstallProcessor& step : in_.record.profile.processors)
             if (runs_on_client(step)) steps.push_back(&step);
@@ -156,6 +159,7 @@ private:
                 return std::unexpected(new_launcher_error(
                     ErrorCode::path_error,
                     fmt::format("Библиотека {}: недопустимый путь «{}»", library.name, artifact->path)));
+            written_.insert(path_text(*target));
             if (!targets.insert(path_text(*target)).second || file_in_place(*target, artifact->sha1)) continue;
             const std::string entry = "maven/" + artifact->path;
             if (entries_.contains(entry)) {
@@ -170,9 +174,9 @@ private:
         }
         for (const ProducedLibrary& library : in_.produced) {
             const std::string entry = "maven/" + library.relative;
-            if (!entries_.contains(entry) || !targets.insert(path_text(library.path)).second ||
-                file_in_place(library.path, library.sha1))
-                continue;
+            if (!entries_.contains(entry)) continue;
+            written_.insert(path_text(library.path));
+            if (!targets.insert(path_text(library.path)).second || file_in_place(library.path, library.sha1)) continue;
             extract.emplace(entry, library.path);
             extracted_sha1.emplace_back(path_text(library.path), library.sha1);
         }
@@ -180,9 +184,9 @@ private:
         if (auto written = extract_installer_entries(installer_, extract); !written) return written;
         for (const auto& [target, sha1] : extracted_sha1) {
             if (sha1.empty()) continue;
-            auto digest = file_sha1_hex(fs::path(target));
+            auto digest = file_sha1_hex(host::path_from_utf8(target));
             if (!digest || !sha1_equal(*digest, sha1)) {
-                remove_quietly(target);
+                remove_quietly(host::path_from_utf8(target));
                 return std::unexpected(new_launcher_error(
                     ErrorCode::sha1_mismatch, fmt::format("{}: SHA-1 {} в установщике, ожидался {}", target,
                                                           digest.value_or(""), sha1)));
@@ -240,7 +244,7 @@ private:
             if (!path) return std::unexpected(path.error());
             auto digest = resolve_installer_argument(sha1, in_.folders.libraries, values_);
             if (!digest) return std::unexpected(digest.error());
-            outputs.emplace_back(fs::path(*path), std::move(*digest));
+            outputs.emplace_back(host::path_from_utf8(*path), std::move(*digest));
         }
         return outputs;
     }
@@ -270,7 +274,7 @@ private:
             args.push_back(std::move(*resolved));
         }
         return build_java_command(in_.java, {}, *main_class, std::move(args),
-                                  join_classpath(classpath, host::current_platform()), work_.path());
+                                  join_classpath(classpath, app_.platform()), work_.path());
     }
 
     Expected<void> run_step(const InstallProcessor& step, std::size_t index, std::size_t count) {
@@ -326,7 +330,8 @@ private:
         return {};
     }
 
-    // The mark: every output named, and every file under the libraries folder the steps changed.
+    // The mark: the libraries the steps use, the installer's libraries of the loader profile, every
+    // output named, and every file under the libraries folder changed since the start.
     Expected<void> write_mark(const FileStamps& before) {
         const FileStamps after = stamp_files(in_.folders.libraries);
         for (const auto& [file, stamp] : after) {
@@ -335,7 +340,7 @@ private:
         }
         LoaderStepsMark mark{in_.record.installerSha1, {}};
         for (const std::string& file : written_) {
-            auto digest = file_sha1_hex(fs::path(file));
+            auto digest = file_sha1_hex(host::path_from_utf8(file));
             if (digest) mark.files.emplace(file, std::move(*digest));
         }
         if (auto saved = write_loader_steps_mark(in_.folders.instance, mark); !saved) return saved;

@@ -1,6 +1,7 @@
 #include "mods/loader_steps_mark.hpp"
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "util/sha1.hpp"
 
 namespace hadrel {
@@ -11,7 +12,7 @@ bool loader_steps_marked(const std::filesystem::path& instance_folder, std::stri
     auto mark = json::read_document<LoaderStepsMark>(*text);
     if (!mark || !sha1_equal(mark->installerSha1, installer_sha1)) return false;
     for (const auto& [file, sha1] : mark->files) {
-        auto digest = file_sha1_hex(std::filesystem::path(file));
+        auto digest = file_sha1_hex(host::path_from_utf8(file));
         if (!digest || !sha1_equal(*digest, sha1)) return false;
     }
     return true;

@@ -233,11 +233,20 @@ TEST_F(LoaderStepsTest, ForgeShapedInstallRunsItsClientStepsOnceAndRebuildsADama
     EXPECT_EQ(calls().back(), forge_calls().back());
     EXPECT_EQ(host::read_file(patched).value_or(""), files.patched);
 
+    // A library the installer embeds, deleted, comes back from it; every step's outputs are in
+    // place, so none runs.
+    const auto universal = lib("net/minecraftforge/forge/1.21.1-52.1.16/forge-1.21.1-52.1.16-universal.jar");
+    ASSERT_TRUE(host::remove_file(universal));
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    ASSERT_EQ(s.wait_for_log("Игра завершилась, код: ", 4), "Игра завершилась, код: 3");
+    EXPECT_EQ(host::read_file(universal).value_or(""), s.jars.loader);
+    EXPECT_EQ(calls().size(), 4u);
+
     // A new install clears the mark: the steps whose outputs are in place are skipped, none runs.
     install("forge");
     EXPECT_FALSE(fs::exists(s.instance_dir() / "modloader-steps.json"));
     ASSERT_EQ(ok_body(s.launch()), "null");
-    ASSERT_EQ(s.wait_for_log("Игра завершилась, код: ", 4), "Игра завершилась, код: 3");
+    ASSERT_EQ(s.wait_for_log("Игра завершилась, код: ", 5), "Игра завершилась, код: 3");
     EXPECT_EQ(calls().size(), 4u);
     EXPECT_TRUE(fs::exists(s.instance_dir() / "modloader-steps.json"));
 }
