@@ -5,26 +5,24 @@
 #include <optional>
 #include <set>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
 
 #include "core/log.hpp"
-#include "download/companion_sha1.hpp"
-#include "download/downloader.hpp"
 #include "host/archive.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/java_command.hpp"
+#include "launch/loader_step_files.hpp"
+#include "launch/loader_step_libraries.hpp"
 #include "launch/processor_run.hpp"
 #include "mods/installer_archive.hpp"
 #include "mods/installer_values.hpp"
 #include "mods/loader_steps_mark.hpp"
 #include "util/safe_path.hpp"
 #include "util/sha1.hpp"
-#include "versions/maven.hpp"
 
 namespace hadrel {
 namespace {
@@ -33,27 +31,6 @@ namespace fs = std::filesystem;
 
 // Where the data files of one run of the steps are unpacked (and the steps' working folder).
 constexpr std::string_view kStepsWorkFolder = ".modloader-steps";
-
-LauncherError incomplete_install(std::string_view what) {
-    return new_launcher_error(
-        ErrorCode::no_file,
-        fmt::format("{}: установка загрузчика не завершена. Установите загрузчик заново", what));
-}
-
-// True when the file is there and, if a SHA-1 is given, has it.
-bool file_in_place(const fs::path& file, std::string_view sha1) {
-    if (sha1.empty()) {
-        std::error_code ec;
-        return fs::is_regular_file(file, ec);
-    }
-    auto digest = file_sha1_hex(file);
-    return digest && sha1_equal(*digest, sha1);
-}
-
-void remove_quietly(const fs::path& file) {
-    std::error_code ec;
-    if (fs::is_regular_file(fs::symlink_status(file, ec))) (void)host::remove_file(file);
-}
 
 // Removes the folder (and what is in it) when it goes out of scope.
 class WorkFolder {
@@ -105,7 +82,8 @@ public:
         // What the libraries folder held before: the files put there from here on (libraries
         // unpacked or downloaded for the steps, the steps' own files) go into the mark.
         const FileStamps before = stamp_files(in_.folders.libraries);
-        if (auto ready = ensure_libraries(); !ready) return ready;
+        if (auto ready = ensure_installer_libraries(app_, client_, tracker_, in_, installer_, entries_, written_); !ready)
+            return ready;
         if (auto resolved = resolve_values(); !resolved) return resolved;
 
         std::vector<const InstallProcessor*> steps;
@@ -133,73 +111,6 @@ private:
             }
         }
         return std::unexpected(incomplete_install(fmt::format("Установщик {} отсутствует или повреждён", in_.record.installer)));
-    }
-
-    // The install profile's libraries, and the loader profile's libraries without an address that
-    // the installer embeds, each in place: from the installer when it holds the file, else
-    // downloaded.
-    Expected<void> ensure_libraries() {
-        std::map<std::string, fs::path> extract;
-        std::vector<std::pair<std::string, std::string>> extracted_sha1;  // target text, SHA-1
-        std::vector<DownloadItem> downloads;
-        std::vector<UnverifiedLibrary> unverified;
-        std::unordered_set<std::string> targets;
-
-        for (const Library& library : in_.record.profile.libraries) {
-            const DownloadArtifact* listed =
-                library.downloads && library.downloads->artifact ? &*library.downloads->artifact : nullptr;
-            std::optional<DownloadArtifact> artifact = listed ? std::optional(*listed) : library_from_maven(library);
-            if (!artifact) {
-                auto path = maven_path(library.name);
-                if (!path) continue;
-                artifact = DownloadArtifact{*path, "", "", 0};
-            }
-            const auto target = join_safe_relative(in_.folders.libraries, artifact->path);
-            if (!target)
-                return std::unexpected(new_launcher_error(
-                    ErrorCode::path_error,
-                    fmt::format("Библиотека {}: недопустимый путь «{}»", library.name, artifact->path)));
-            written_.insert(path_text(*target));
-            if (!targets.insert(path_text(*target)).second || file_in_place(*target, artifact->sha1)) continue;
-            const std::string entry = "maven/" + artifact->path;
-            if (entries_.contains(entry)) {
-                extract.emplace(entry, *target);
-                extracted_sha1.emplace_back(path_text(*target), artifact->sha1);
-            } else if (!artifact->url.empty()) {
-                downloads.push_back(DownloadItem{artifact->url, *target, artifact->sha1, artifact->path, artifact->size});
-                if (artifact->sha1.empty()) unverified.push_back(UnverifiedLibrary{downloads.size() - 1, library.name});
-            } else {
-                return std::unexpected(incomplete_install(fmt::format("Библиотека {} отсутствует", library.name)));
-            }
-        }
-        for (const ProducedLibrary& library : in_.produced) {
-            const std::string entry = "maven/" + library.relative;
-            if (!entries_.contains(entry)) continue;
-            written_.insert(path_text(library.path));
-            if (!targets.insert(path_text(library.path)).second || file_in_place(library.path, library.sha1)) continue;
-            extract.emplace(entry, library.path);
-            extracted_sha1.emplace_back(path_text(library.path), library.sha1);
-        }
-
-        if (auto written = extract_installer_entries(installer_, extract); !written) return written;
-        for (const auto& [target, sha1] : extracted_sha1) {
-            if (sha1.empty()) continue;
-            auto digest = file_sha1_hex(host::path_from_utf8(target));
-            if (!digest || !sha1_equal(*digest, sha1)) {
-                remove_quietly(host::path_from_utf8(target));
-                return std::unexpected(new_launcher_error(
-                    ErrorCode::sha1_mismatch, fmt::format("{}: SHA-1 {} в установщике, ожидался {}", target,
-                                                          digest.value_or(""), sha1)));
-            }
-        }
-        if (downloads.empty()) return {};
-        emit_game_log(app_, LogLevel::info, "modloader",
-                      fmt::format("Загрузка библиотек установщика: {}", downloads.size()));
-        auto fetched = fetch_companion_sha1(downloads, unverified, client_, tracker_);
-        if (!fetched) return std::unexpected(fetched.error());
-        if (auto done = download_files(downloads, app_, client_, tracker_, "download"); !done) return done;
-        keep_companion_sha1(downloads, *fetched);
-        return {};
     }
 
     // The client values of `data` and the built-in ones; data files are unpacked into the work
