@@ -309,14 +309,15 @@ TEST_F(LoaderStepsTest, CancelEndsTheRunningStep) {
     install("forge");
     commands::Reply reply;
     std::thread launch([&] { reply = s.launch(); });
-    ASSERT_EQ(s.wait_for_log("stand-in step waits"), "stand-in step waits");
+    // No early return before the join: the launch thread must be ended by the cancel.
+    EXPECT_EQ(s.wait_for_log("stand-in step waits"), "stand-in step waits");
     const std::string renamed = lib_text("net/minecraft/client/1.21.1-20240808.144430/client-1.21.1-20240808.144430-srg.jar");
     const std::string pid = host::read_file(renamed + ".pid").value_or("");
-    ASSERT_FALSE(pid.empty());
     EXPECT_EQ(ok_body(s.cancel()), "null");
     launch.join();
     EXPECT_EQ(failure_of(reply), "CANCELLED: Запуск отменён");
     // The step was killed and waited for: no such process is left.
+    ASSERT_FALSE(pid.empty());
     EXPECT_NE(::kill(std::stoi(pid), 0), 0);
     EXPECT_FALSE(fs::exists(s.instance_dir() / "stand-in-cmdline"));
     EXPECT_FALSE(fs::exists(s.instance_dir() / "modloader-steps.json"));
