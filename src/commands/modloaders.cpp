@@ -3,6 +3,7 @@
 #include "commands/command_table.hpp"
 #include "instances/instance_record.hpp"
 #include "instances/instance_store.hpp"
+#include "launch/launch_folders.hpp"
 #include "mods/loader_info.hpp"
 #include "mods/loader_install.hpp"
 #include "mods/loader_uninstall.hpp"
@@ -31,8 +32,10 @@ Answer install_modloader(CommandContext& ctx) {
     if (!folder) return fail(std::move(folder).error());
     auto instance = read_instance_record(*folder);
     if (!instance) return fail(std::move(instance).error());
+    auto app_data = ctx.app.app_data_dir();
+    if (!app_data) return fail(std::move(app_data).error());
     auto info = install_loader(ctx.app, ctx.state.endpoints, ctx.state.request_stall_limit, ctx.state.instance_folders,
-                               *folder, *instance, loader);
+                               launch_folders(*app_data, *instance).libraries, *folder, *instance, loader);
     if (!info) return fail(std::move(info).error());
     return info_answer(*info);
 }

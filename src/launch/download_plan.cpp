@@ -80,6 +80,11 @@ private:
                 fmt::format("Библиотека {} пропущена: недопустимый путь «{}»", library.name, artifact.path));
             return std::nullopt;
         }
+        if (artifact.url.empty()) {
+            if (targets_.insert(path_text(*target)).second)
+                plan_.produced.push_back(ProducedLibrary{library.name, artifact.path, *target, artifact.sha1});
+            return target;
+        }
         if (add_download_item(plan_.downloads, targets_, artifact, *target) && artifact.sha1.empty())
             plan_.unverified.push_back(UnverifiedLibrary{plan_.downloads.size() - 1, library.name});
         return target;

@@ -18,6 +18,14 @@
 
 namespace hadrel {
 
+// A library file with an empty address: a mod loader's installer steps make it, nothing downloads it.
+struct ProducedLibrary {
+    std::string name;            // the library's name
+    std::string relative;        // its path under the libraries folder, as the record gives it
+    std::filesystem::path path;  // the file
+    std::string sha1;            // empty when the record gives none
+};
+
 struct DownloadPlan {
     std::vector<DownloadItem> downloads;         // in order of adding; one item per target
     std::vector<std::string> classpath;          // entry texts, the client jar first
@@ -25,6 +33,8 @@ struct DownloadPlan {
     // Items of `downloads` (by index) for library files whose record gives no SHA-1: their digest
     // must be fetched from the repository before they are downloaded.
     std::vector<UnverifiedLibrary> unverified;
+    // Library files with an empty address, in order (also on the class path or among the natives).
+    std::vector<ProducedLibrary> produced;
     // One log text per library file whose path was refused, naming the library and the path.
     std::vector<std::string> skipped;
 };

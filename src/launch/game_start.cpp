@@ -7,7 +7,6 @@
 
 #include "auth/account_store.hpp"
 #include "core/log.hpp"
-#include "java/java_installer.hpp"
 #include "launch/child_game_process.hpp"
 #include "launch/game_exit.hpp"
 #include "launch/game_output.hpp"
@@ -51,25 +50,10 @@ Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GamePro
 
 }  // namespace
 
-Expected<JavaCandidate> launch_java(const AppHandle& app, AppState& state, const ProgressTracker& tracker,
-                                    const VersionDetails& details, JavaSearchTask& java_search) {
-    progress_start_phase(tracker, 100, "start");
-    progress_set_file(tracker, "java");
-    tracker.loaded->fetch_add(92);
-
-    auto java = ensure_java_after_search(app, state, tracker, required_java_major(details), java_search.result());
-    if (!java) return std::unexpected(java.error());
-
-    progress_start_phase(tracker, 100, "start");
-    progress_set_file(tracker, "java");
-    tracker.loaded->fetch_add(98);
-    emit_game_log(app, LogLevel::info, "java", fmt::format("{} → {}", java->version, path_text(java->executable)));
-    return java;
-}
-
 Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
                           const VersionDetails& details, std::span<const std::string> classpath,
-                          const LaunchFolders& folders, const JavaCandidate& java) {
+                          const LaunchFolders& folders, const JavaCandidate& java,
+                          const std::atomic<bool>& cancelled) {
     auto account = auth_active_profile(app, state);
     if (!account) return std::unexpected(account.error());
     if (trim_white_space(settings.accessToken).empty())
@@ -94,7 +78,7 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
     if (!started) return std::unexpected(started.error());
 
     const host::ProcessHandle game = started->process->handle();
-    if (auto stored = store_running_game(*state.running_game, std::move(started->process), *tracker.cancel_requested);
+    if (auto stored = store_running_game(*state.running_game, std::move(started->process), cancelled);
         !stored)
         return stored;
     record_last_played(state, folders.instance, instance, local_date_time_now());

@@ -16,10 +16,13 @@
 #include "instances/version_name.hpp"
 #include "java/java_search_task.hpp"
 #include "json/utf8.hpp"
+#include "mods/install_profile.hpp"
 #include "launch/asset_list.hpp"
 #include "launch/download_plan.hpp"
 #include "launch/game_start.hpp"
 #include "launch/launch_folders.hpp"
+#include "launch/launch_java.hpp"
+#include "launch/loader_steps.hpp"
 #include "launch/natives.hpp"
 #include "net/http_client.hpp"
 #include "util/safe_path.hpp"
@@ -135,6 +138,28 @@ std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
     return std::move(*profile);
 }
 
+// The steps of the instance's loader installer, when its install kept them ("modloader-install.json");
+// a record that cannot be read is a WARN line, and the launch goes on without the steps. The
+// progress is back at the start phase afterwards.
+Expected<void> run_instance_loader_steps(const AppHandle& app, const net::HttpClient& client,
+                                         const ProgressTracker& tracker, std::span<const ProducedLibrary> produced,
+                                         const LaunchFolders& folders, const std::filesystem::path& client_jar,
+                                         const std::string& game_version, const std::filesystem::path& java) {
+    auto record = read_instance_install_record(folders.instance);
+    if (!record) {
+        emit_game_log(app, LogLevel::warn, "modloader",
+                      fmt::format("Не удалось прочитать {}: {}", kLoaderInstallFileName, record.error().message));
+        return {};
+    }
+    if (!*record) return {};
+    const LoaderStepsInput input{**record, produced, folders, client_jar, game_version, java};
+    auto ran = run_loader_steps(app, client, tracker, input);
+    progress_start_phase(tracker, 100, "start");
+    progress_set_file(tracker, "java");
+    tracker.loaded->fetch_add(98);
+    return ran;
+}
+
 Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
     if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
     return {};
@@ -169,8 +194,10 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
         return saved;
     emit_game_log(app, LogLevel::info, "manifest", fmt::format("Версия {} загружена", details.id));
 
+    bool loader_applied = false;
     if (auto profile = read_instance_loader_profile(app, folders.instance)) {
         apply_loader_overlay(details, *profile);
+        loader_applied = true;
         emit_game_log(app, LogLevel::info, "modloader", fmt::format("Оверлей загрузчика: {}", profile->id));
     }
 
@@ -205,9 +232,20 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
 
     if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
 
-    auto java = launch_java(app, state, tracker, details, java_search);
+    auto java = obtain_launch_java(app, state, tracker, details, java_search);
     if (!java) return std::unexpected(java.error());
-    return start_game(app, state, settings, instance, details, plan.classpath, folders, *java);
+    if (loader_applied) {
+        const auto client_jar = client_jar_name(details);
+        if (auto ran = run_instance_loader_steps(app, client, tracker, plan.produced, folders,
+                                                 folders.version / client_jar.value_or(""), details.id,
+                                                 java->executable);
+            !ran)
+            return ran;
+    }
+    if (auto complete = check_produced_libraries(plan.produced); !complete) return complete;
+
+    return start_game(app, state, settings, instance, details, plan.classpath, folders, *java,
+                      *tracker.cancel_requested);
 }
 
 }  // namespace hadrel

@@ -3,10 +3,15 @@
 #include <fmt/format.h>
 
 #include "core/log.hpp"
+#include "host/file_io.hpp"
 #include "instances/instance_record.hpp"
+#include "mods/install_profile.hpp"
 #include "mods/loader_profile_fetch.hpp"
+#include "mods/loader_steps_mark.hpp"
 #include "mods/replace_together.hpp"
 #include "net/http_client.hpp"
+#include "util/safe_path.hpp"
+#include "util/sha1.hpp"
 #include "versions/loader_profile.hpp"
 
 namespace hadrel {
@@ -24,10 +29,30 @@ Expected<FetchedLoaderProfile> fetch_profile(const net::HttpClient& client, cons
         new_launcher_error(ErrorCode::unknown_loader, fmt::format("Неизвестный загрузчик {}", loader)));
 }
 
+// Puts the installer jar at its Maven path under the libraries folder and gives the record the
+// launch reads; none for a loader without installer steps. The profile is checked before the jar
+// is written.
+Expected<std::optional<LoaderInstallRecord>> keep_installer(const std::filesystem::path& libraries_dir,
+                                                            std::optional<FetchedInstaller>& installer) {
+    if (!installer || !installer->install_profile) return std::nullopt;
+    auto profile = read_install_profile(*installer->install_profile);
+    if (!profile) return std::unexpected(launcher_error_from_json(profile.error()));
+    const auto target = join_safe_relative(libraries_dir, installer->maven_path);
+    if (!target)
+        return std::unexpected(new_launcher_error(
+            ErrorCode::path_error, fmt::format("Недопустимый путь установщика «{}»", installer->maven_path)));
+    auto digest = file_sha1_hex(installer->file.path());
+    if (!digest) return std::unexpected(digest.error());
+    if (auto made = host::create_dirs(target->parent_path()); !made) return std::unexpected(made.error());
+    if (auto moved = installer->file.move_to(*target); !moved) return std::unexpected(moved.error());
+    return LoaderInstallRecord{installer->maven_path, std::move(*digest), std::move(*profile)};
+}
+
 }  // namespace
 
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
                                            std::chrono::milliseconds stall_limit, KeyedLocks& folder_locks,
+                                           const std::filesystem::path& libraries_dir,
                                            const std::filesystem::path& instance_folder, const Instance& instance,
                                            std::string_view loader) {
     const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout).with_stall_limit(stall_limit);
@@ -38,6 +63,8 @@ Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::Ser
     if (!fetched) return std::unexpected(fetched.error());
     auto profile = read_loader_profile(fetched->text);
     if (!profile) return std::unexpected(launcher_error_from_json(profile.error()));
+    auto install_record = keep_installer(libraries_dir, fetched->installer);
+    if (!install_record) return std::unexpected(install_record.error());
 
     // The lock is taken only now, never over the download, so a stalled service holds up no other
     // command of this instance. The record is read again under it: only `loader` changes.
@@ -46,13 +73,19 @@ Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::Ser
     if (!record) return std::unexpected(record.error());
     record->loader = std::string(loader);
     LoaderInstallInfo info{std::string(loader), std::move(fetched->version), profile->id};
-    // "instance.json" last: until it names the loader, the instance is the old one throughout.
-    if (auto written = replace_together(
-            {{instance_folder / kLoaderInfoFileName, serialize_loader_install_info(info, json::Layout::pretty)},
-             {instance_folder / kLoaderProfileFileName, std::move(fetched->text)},
-             {instance_folder / kInstanceFileName, instance_to_pretty_json(*record)}});
-        !written)
-        return std::unexpected(written.error());
+    // "instance.json" last: until it names the loader, the instance is the old one throughout. The
+    // install record goes with a loader that has no installer steps, and the mark of the steps that
+    // ran for an earlier install goes in every case.
+    std::vector<FileReplacement> files;
+    files.push_back({instance_folder / kLoaderInfoFileName, serialize_loader_install_info(info, json::Layout::pretty)});
+    files.push_back({instance_folder / kLoaderProfileFileName, std::move(fetched->text)});
+    if (*install_record)
+        files.push_back({instance_folder / kLoaderInstallFileName, write_loader_install_record(**install_record)});
+    else
+        files.push_back({instance_folder / kLoaderInstallFileName, "", true});
+    files.push_back({instance_folder / kLoaderStepsMarkFileName, "", true});
+    files.push_back({instance_folder / kInstanceFileName, instance_to_pretty_json(*record)});
+    if (auto written = replace_together(files); !written) return std::unexpected(written.error());
 
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установлен {} {} ({})", info.loader, info.version, info.profileId));

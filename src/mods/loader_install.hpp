@@ -1,7 +1,9 @@
 #pragma once
 // Gives an instance a mod loader: the loader profile for the instance's game version becomes its
 // "modloader.json", its "instance.json" names the loader, and "modloader-info.json" records the
-// install. The loader's libraries are left to the next launch.
+// install. The loader's libraries are left to the next launch. A Forge or NeoForge installer is
+// kept under the libraries folder and its install profile as "modloader-install.json": the launch
+// runs the installer's client steps.
 
 #include <chrono>
 #include <filesystem>
@@ -20,10 +22,14 @@ namespace hadrel {
 // profile is fetched for `instance.version`; then, holding the folder's lock in `folder_locks`,
 // "modloader-info.json", "modloader.json" and, last, the folder's "instance.json" (read again, with
 // only its `loader` changed) are replaced together: a failure at any of them leaves all three as
-// they were. Nothing is written before the profile has read as a loader profile.
+// they were. Nothing is written before the profile has read as a loader profile (and the
+// installer's "install_profile.json" as an install profile). With them go "modloader-install.json"
+// (written for an installer with steps, removed otherwise) and the mark of the steps that ran.
+// The installer jar goes to `libraries_dir` first; it is shared, and not part of the instance.
 // A request that receives nothing for `stall_limit` fails.
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
                                            std::chrono::milliseconds stall_limit, KeyedLocks& folder_locks,
+                                           const std::filesystem::path& libraries_dir,
                                            const std::filesystem::path& instance_folder, const Instance& instance,
                                            std::string_view loader);
 

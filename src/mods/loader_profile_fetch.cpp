@@ -20,13 +20,14 @@ namespace {
 // A Forge-like loader in a Maven repository.
 struct MavenLoader {
     std::string_view path;          // under the service's base address
+    std::string_view group_path;    // the Maven group and artifact as a path, without the repository
     std::string_view artifact;      // "forge": ".../forge-{version}-installer.jar"
     std::string_view display_name;  // for "{} не найден для Minecraft {}"
     bool record_without_prefix;     // the recorded version drops the game-version prefix
 };
 
-constexpr MavenLoader kForge{kForgeMavenPath, "forge", "Forge", true};
-constexpr MavenLoader kNeoForge{kNeoForgeMavenPath, "neoforge", "NeoForge", false};
+constexpr MavenLoader kForge{kForgeMavenPath, "net/minecraftforge/forge", "forge", "Forge", true};
+constexpr MavenLoader kNeoForge{kNeoForgeMavenPath, "net/neoforged/neoforge", "neoforge", "NeoForge", false};
 
 Expected<std::string> get_bytes(const net::HttpClient& client, const std::string& url,
                                 std::size_t limit) {
@@ -42,7 +43,8 @@ Expected<std::string> get_text(const net::HttpClient& client, const std::string&
     return json::lossy_utf8(*body);
 }
 
-// The body streamed into a new temporary file (at most `limit` bytes), which goes when this does.
+// The body streamed into a new temporary file (at most `limit` bytes); the file goes when this
+// does, unless `finish` handed it on.
 class TemporaryFileSink final : public net::BodySink {
 public:
     TemporaryFileSink(host::UniqueFile file, std::uint64_t limit) : file_(std::move(file)), limit_(limit) {}
@@ -50,7 +52,7 @@ public:
     TemporaryFileSink& operator=(const TemporaryFileSink&) = delete;
     ~TemporaryFileSink() {
         (void)file_.writer.close();
-        (void)host::remove_file(file_.path);
+        if (!handed_on_) (void)host::remove_file(file_.path);
     }
 
     bool on_head(const net::ResponseHead& head) override {
@@ -65,12 +67,13 @@ public:
         return true;
     }
 
-    // The whole body in the closed file, or why not.
-    Expected<std::filesystem::path> finish(const net::TransferEnd& end) {
+    // The whole body in the closed file, now the caller's, or why not.
+    Expected<TemporaryFile> finish(const net::TransferEnd& end) {
         if (failure_) return std::unexpected(*failure_);
         if (end.kind != net::TransferEnd::Kind::completed) return std::unexpected(launcher_error_from_http(end.error));
         if (auto closed = file_.writer.close(); !closed) return std::unexpected(closed.error());
-        return file_.path;
+        handed_on_ = true;
+        return TemporaryFile(file_.path);
     }
 
 private:
@@ -83,19 +86,21 @@ private:
     std::uint64_t limit_;
     std::uint64_t received_ = 0;
     std::optional<LauncherError> failure_;
+    bool handed_on_ = false;
 };
 
-// The installer's "version.json", the installer itself passing through a temporary file.
-Expected<std::string> fetch_installer_profile(const net::HttpClient& client, const std::string& url,
-                                              const std::filesystem::path& scratch_dir) {
-    auto file = host::create_unique_beside(scratch_dir / "installer.jar", ".part");
-    if (!file) return std::unexpected(file.error());
-    TemporaryFileSink sink(std::move(*file), net::kInstallerLimit);
-    auto installer = sink.finish(client.get_stream(url, sink));
-    if (!installer) return std::unexpected(installer.error());
-    auto reader = host::open_archive_file(*installer, host::ArchiveKind::zip);
+// A text entry of an installer (a zip), read into memory up to a limit; none when it lacks it.
+Expected<std::optional<std::string>> installer_text_entry(const std::filesystem::path& installer,
+                                                          std::string_view name) {
+    auto reader = host::open_archive_file(installer, host::ArchiveKind::zip);
     if (!reader) return std::unexpected(reader.error());
-    return installer_profile_text(*reader);
+    auto entry = host::read_archive_entry(*reader, name);
+    if (!entry) return std::unexpected(launcher_error_from_zip(entry.error()));
+    if (!*entry) return std::optional<std::string>{};
+    std::string& text = (*entry)->content;
+    if (!json::is_valid_utf8(text))
+        return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
+    return std::optional<std::string>(std::move(text));
 }
 
 Expected<FetchedLoaderProfile> fetch_maven_profile(const net::HttpClient& client, std::string_view service,
@@ -109,16 +114,37 @@ Expected<FetchedLoaderProfile> fetch_maven_profile(const net::HttpClient& client
         return std::unexpected(new_launcher_error(
             ErrorCode::no_loader, fmt::format("{} не найден для Minecraft {}", loader.display_name, game_version)));
 
-    auto text = fetch_installer_profile(
-        client, fmt::format("{0}/{1}/{2}-{1}-installer.jar", base, *chosen, loader.artifact), scratch_dir);
+    const std::string jar_name = fmt::format("{}-{}-installer.jar", loader.artifact, *chosen);
+    auto file = host::create_unique_beside(scratch_dir / "installer.jar", ".part");
+    if (!file) return std::unexpected(file.error());
+    TemporaryFileSink sink(std::move(*file), net::kInstallerLimit);
+    auto installer = sink.finish(client.get_stream(fmt::format("{}/{}/{}", base, *chosen, jar_name), sink));
+    if (!installer) return std::unexpected(installer.error());
+    auto text = installer_profile_text(installer->path());
     if (!text) return std::unexpected(text.error());
+    auto install_profile = installer_text_entry(installer->path(), "install_profile.json");
+    if (!install_profile) return std::unexpected(install_profile.error());
 
     std::string version = *chosen;
     if (loader.record_without_prefix && version.starts_with(prefix)) version.erase(0, prefix.size());
-    return FetchedLoaderProfile{std::move(*text), std::move(version)};
+    FetchedInstaller kept{std::move(*installer), fmt::format("{}/{}/{}", loader.group_path, *chosen, jar_name),
+                          std::move(*install_profile)};
+    return FetchedLoaderProfile{std::move(*text), std::move(version), std::move(kept)};
 }
 
 }  // namespace
+
+TemporaryFile::~TemporaryFile() {
+    if (!path_.empty()) (void)host::remove_file(path_);
+}
+
+Expected<void> TemporaryFile::move_to(const std::filesystem::path& target) {
+    std::error_code ec;
+    std::filesystem::rename(path_, target, ec);
+    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    path_.clear();
+    return {};
+}
 
 Expected<FetchedLoaderProfile> fetch_fabric_profile(const net::HttpClient& client, std::string_view service,
                                                     std::string_view game_version) {
@@ -130,7 +156,7 @@ Expected<FetchedLoaderProfile> fetch_fabric_profile(const net::HttpClient& clien
     auto text =
         get_text(client, fmt::format("{}{}/{}/{}/profile/json", service, kFabricLoaderPath, game_version, *version));
     if (!text) return std::unexpected(text.error());
-    return FetchedLoaderProfile{std::move(*text), std::move(*version)};
+    return FetchedLoaderProfile{std::move(*text), std::move(*version), std::nullopt};
 }
 
 Expected<FetchedLoaderProfile> fetch_forge_profile(const net::HttpClient& client, std::string_view service,
@@ -145,16 +171,11 @@ Expected<FetchedLoaderProfile> fetch_neoforge_profile(const net::HttpClient& cli
                                scratch_dir);
 }
 
-Expected<std::string> installer_profile_text(host::ArchiveReader& installer) {
-    // An installer is a zip; its "version.json" is read into memory, up to a limit.
-    auto entry = host::read_archive_entry(installer, "version.json");
-    if (!entry) return std::unexpected(launcher_error_from_zip(entry.error()));
-    if (!*entry)
-        return std::unexpected(new_launcher_error(ErrorCode::unzip_error, "specified file not found in archive"));
-    std::string& text = (*entry)->content;
-    if (!json::is_valid_utf8(text))
-        return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
-    return std::move(text);
+Expected<std::string> installer_profile_text(const std::filesystem::path& installer) {
+    auto text = installer_text_entry(installer, "version.json");
+    if (!text) return std::unexpected(text.error());
+    if (!*text) return std::unexpected(new_launcher_error(ErrorCode::unzip_error, "specified file not found in archive"));
+    return std::move(**text);
 }
 
 }  // namespace hadrel

@@ -5,7 +5,9 @@
 
 #include "host/file_io.hpp"
 #include "instances/instance_record.hpp"
+#include "mods/install_profile.hpp"
 #include "mods/loader_info.hpp"
+#include "mods/loader_steps_mark.hpp"
 
 namespace hadrel {
 namespace {
@@ -29,6 +31,9 @@ Expected<void> uninstall_loader(const std::filesystem::path& instance_folder) {
 
     const std::optional<LauncherError> profile_left = remove_loader_file(instance_folder / kLoaderProfileFileName);
     const std::optional<LauncherError> info_left = remove_loader_file(instance_folder / kLoaderInfoFileName);
+    // The installer's steps go with the loader; what is left of them is no loader's any more.
+    (void)remove_loader_file(instance_folder / kLoaderInstallFileName);
+    (void)remove_loader_file(instance_folder / kLoaderStepsMarkFileName);
     if (profile_left) return std::unexpected(*profile_left);
     if (info_left) return std::unexpected(*info_left);
     return {};

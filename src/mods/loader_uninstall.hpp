@@ -12,6 +12,7 @@ namespace hadrel {
 // changed); only then removes "modloader.json" and "modloader-info.json"
 // (a missing one is fine). Both removals are tried; a loader file still there afterwards is
 // "IO_ERROR" with its removal's failure, since the launch would go on merging a profile left behind.
+// "modloader-install.json" and the mark of its steps go too, their failures dropped.
 Expected<void> uninstall_loader(const std::filesystem::path& instance_folder);
 
 }  // namespace hadrel

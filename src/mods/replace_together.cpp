@@ -26,6 +26,11 @@ void restore(const std::filesystem::path& path, const Before& before) {
         (void)host::remove_file(path);
 }
 
+Expected<void> remove_if_there(const std::filesystem::path& path, const Before& before) {
+    if (!before) return {};
+    return host::remove_file(path);
+}
+
 }  // namespace
 
 Expected<void> replace_together(const std::vector<FileReplacement>& files) {
@@ -37,7 +42,8 @@ Expected<void> replace_together(const std::vector<FileReplacement>& files) {
         old.push_back(std::move(*before));
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        if (auto written = host::write_file_atomic(files[i].path, files[i].bytes); !written) {
+        auto written = files[i].remove ? remove_if_there(files[i].path, old[i]) : host::write_file_atomic(files[i].path, files[i].bytes);
+        if (!written) {
             for (std::size_t j = i; j-- > 0;) restore(files[j].path, old[j]);
             return written;
         }

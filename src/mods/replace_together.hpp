@@ -1,5 +1,6 @@
 #pragma once
-// Replaces a few files as one change: all of them get their new content, or each is left as it was.
+// Replaces a few files as one change: all of them get their new content (or go), or each is left
+// as it was.
 
 #include <filesystem>
 #include <string>
@@ -12,6 +13,7 @@ namespace hadrel {
 struct FileReplacement {
     std::filesystem::path path;
     std::string bytes;
+    bool remove = false;  // the file goes instead (a missing one counts as gone)
 };
 
 // Reads what each file holds now (a missing file is fine; any other read failure ends it before

@@ -10,6 +10,7 @@
 
 #include "host/file_io.hpp"
 #include "instances/instance_store.hpp"
+#include "mods/install_profile.hpp"
 #include "mods/loader_info.hpp"
 #include "support/archive_maker.hpp"
 #include "support/command_call.hpp"
@@ -18,6 +19,7 @@
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
+#include "util/sha1.hpp"
 #include "support/version_fixtures.hpp"
 #include "versions/loader_profile.hpp"
 
@@ -25,6 +27,12 @@ namespace hadrel::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string sha1_of(std::string_view bytes) {
+    Sha1 digest;
+    digest.update(bytes);
+    return digest.hex();
+}
 
 constexpr std::string_view kFabricList =
     R"([{"loader":{"separator":".","build":17,"version":"0.16.1","stable":false}},)"
@@ -165,6 +173,53 @@ TEST_F(InstallModloaderTest, MavenLoadersTakeVersionJsonFromTheInstaller) {
                   read_loader_install_info(c.reply).value());
         EXPECT_EQ(stored().loader, c.loader);
     }
+}
+
+// An installer with steps is kept under the libraries folder with its install profile beside the
+// loader files; a later loader without steps takes the profile and the mark of the steps away, and
+// so does the uninstall.
+TEST_F(InstallModloaderTest, InstallerWithStepsIsKeptAndGoesWithTheLoader) {
+    const std::string install_profile =
+        R"({"spec":1,"data":{"SIDE_X":{"client":"'c'","server":"'s'"}},)"
+        R"("processors":[{"jar":"a:b:1","args":["--x","{SIDE_X}"],"outputs":{}}],"libraries":[]})";
+    const std::string jar =
+        make_archive(ArchiveFormat::zip_deflated, {file_entry("install_profile.json", install_profile),
+                                                   file_entry("version.json", std::string(kForgeProfile))});
+    serve_forge(jar);
+    ASSERT_EQ(install("forge").kind, commands::Reply::Kind::ok);
+    const fs::path kept = folders.app_data() / "minecraft/libraries/net/minecraftforge/forge/1.21.1-52.0.16/"
+                                               "forge-1.21.1-52.0.16-installer.jar";
+    EXPECT_EQ(host::read_file(kept).value_or(""), jar);
+    const auto record = read_loader_install_record(file("modloader-install.json"));
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->installer, "net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar");
+    EXPECT_EQ(record->installerSha1, sha1_of(jar));
+    EXPECT_EQ(record->profile, read_install_profile(install_profile).value());
+
+    // A mark of steps run for an earlier install goes with every new install.
+    ASSERT_TRUE(host::write_file(folder() / "modloader-steps.json", "{}"));
+    ASSERT_EQ(install("forge").kind, commands::Reply::Kind::ok);
+    EXPECT_FALSE(fs::exists(folder() / "modloader-steps.json"));
+
+    ASSERT_TRUE(host::write_file(folder() / "modloader-steps.json", "{}"));
+    serve_fabric();
+    ASSERT_EQ(install("fabric").kind, commands::Reply::Kind::ok);
+    EXPECT_FALSE(fs::exists(folder() / "modloader-install.json"));
+    EXPECT_FALSE(fs::exists(folder() / "modloader-steps.json"));
+
+    ASSERT_EQ(install("forge").kind, commands::Reply::Kind::ok);
+    ASSERT_TRUE(host::write_file(folder() / "modloader-steps.json", "{}"));
+    EXPECT_EQ(ok_body(call_command(app, state, "uninstall_modloader", R"({"instanceId":"modded"})")), "null");
+    EXPECT_FALSE(fs::exists(folder() / "modloader-install.json"));
+    EXPECT_FALSE(fs::exists(folder() / "modloader-steps.json"));
+
+    // An install profile that does not read leaves everything as it was.
+    const auto before = folder_snapshot(folders.app_data());
+    serve_forge(make_archive(ArchiveFormat::zip_deflated,
+                             {file_entry("install_profile.json", R"({"processors":[{"args":[]}]})"),
+                              file_entry("version.json", std::string(kForgeProfile))}));
+    EXPECT_TRUE(failure_of(install("forge")).starts_with("PARSE_ERROR: missing field `jar`")) << failure_of(install("forge"));
+    EXPECT_EQ(folder_snapshot(folders.app_data()), before);
 }
 
 TEST_F(InstallModloaderTest, FabricProfileBytesThatAreNotUtf8AreStoredReplaced) {

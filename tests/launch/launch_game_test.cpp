@@ -344,16 +344,31 @@ TEST(LaunchGame, LoaderProfileIsMergedIntoTheCommandLine) {
 }
 
 TEST(LaunchGame, ALoaderLibraryWithoutAnAddressIsNamedInTheError) {
-    // An installer's profile lists files its own processing steps would make, with an empty url.
+    // An installer's profile lists files its own processing steps make, with an empty url: they are
+    // never downloaded, and one missing means the loader's install is incomplete.
     LaunchServices s;
     ASSERT_TRUE(ensure_default_instance(s.app));
     ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json", R"({"id":"forge-x","inheritsFrom":"1.21.1",
 "mainClass":"StandInLoader","libraries":[{"name":"net.example:patched:1.0:client","downloads":{"artifact":
 {"path":"net/example/patched/1.0/patched-1.0-client.jar","url":"","sha1":"0123456789abcdef0123456789abcdef01234567","size":5}}}]})"));
-    const std::string failure = failure_of(s.launch());
-    EXPECT_EQ(failure, "NETWORK_ERROR: net/example/patched/1.0/patched-1.0-client.jar → builder error");
-    EXPECT_TRUE(has(s.messages(), "Ошибка запуска: [NETWORK_ERROR] net/example/patched/1.0/patched-1.0-client.jar → builder error"));
+    const std::string expected =
+        "Библиотека net.example:patched:1.0:client (net/example/patched/1.0/patched-1.0-client.jar) отсутствует "
+        "или повреждена: установка загрузчика не завершена. Установите загрузчик заново";
+    EXPECT_EQ(failure_of(s.launch()), "NO_FILE: " + expected);
+    EXPECT_TRUE(has(s.messages(), "Ошибка запуска: [NO_FILE] " + expected));
     EXPECT_TRUE(s.slot_empty());
+    EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
+
+    // In place but with another SHA-1 it is refused the same way; with its SHA-1 the game starts.
+    const auto patched = s.game_dir() / "libraries/net/example/patched/1.0/patched-1.0-client.jar";
+    ASSERT_TRUE(host::create_dirs(patched.parent_path()));
+    ASSERT_TRUE(host::write_file(patched, "other"));
+    EXPECT_EQ(failure_of(s.launch()), "NO_FILE: " + expected);
+    std::string profile = *host::read_file(s.instance_dir() / "modloader.json");
+    profile.replace(profile.find("0123456789abcdef0123456789abcdef01234567"), 40, sha1_of("other"));
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json", profile));
+    EXPECT_EQ(ok_body(s.launch()), "null");
+    EXPECT_NE(s.wait_for_log("Игра завершилась, код: "), "");
 }
 
 TEST(LaunchGame, ASecondLaunchWhileTheFirstPreparesIsRefused) {

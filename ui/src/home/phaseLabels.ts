@@ -3,6 +3,7 @@ const PHASE_LABELS: Record<string, string> = {
   manifest: 'Получение манифеста',
   download: 'Загрузка файлов',
   assets: 'Проверка ассетов',
+  modloader: 'Установка загрузчика',
   start: 'Запуск JVM',
 };
 

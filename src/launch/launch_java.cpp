@@ -1,0 +1,28 @@
+#include "launch/launch_java.hpp"
+
+#include <fmt/format.h>
+
+#include "core/log.hpp"
+#include "instances/instance_store.hpp"
+#include "java/java_installer.hpp"
+#include "launch/game_start.hpp"
+
+namespace hadrel {
+
+Expected<JavaCandidate> obtain_launch_java(const AppHandle& app, AppState& state, const ProgressTracker& tracker,
+                                           const VersionDetails& details, JavaSearchTask& java_search) {
+    progress_start_phase(tracker, 100, "start");
+    progress_set_file(tracker, "java");
+    tracker.loaded->fetch_add(92);
+
+    auto java = ensure_java_after_search(app, state, tracker, required_java_major(details), java_search.result());
+    if (!java) return std::unexpected(java.error());
+
+    progress_start_phase(tracker, 100, "start");
+    progress_set_file(tracker, "java");
+    tracker.loaded->fetch_add(98);
+    emit_game_log(app, LogLevel::info, "java", fmt::format("{} → {}", java->version, path_text(java->executable)));
+    return std::move(*java);
+}
+
+}  // namespace hadrel

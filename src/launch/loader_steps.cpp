@@ -1,0 +1,291 @@
+#include "launch/loader_steps.hpp"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/log.hpp"
+#include "host/archive.hpp"
+#include "host/file_io.hpp"
+#include "host/path_text.hpp"
+#include "instances/instance_store.hpp"
+#include "launch/java_command.hpp"
+#include "launch/loader_step_files.hpp"
+#include "launch/loader_step_libraries.hpp"
+#include "launch/processor_run.hpp"
+#include "mods/installer_archive.hpp"
+#include "mods/installer_values.hpp"
+#include "mods/loader_steps_mark.hpp"
+#include "util/safe_path.hpp"
+#include "util/sha1.hpp"
+
+namespace hadrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Where the data files of one run of the steps are unpacked (and the steps' working folder).
+constexpr std::string_view kStepsWorkFolder = ".modloader-steps";
+
+// Removes the folder (and what is in it) when it goes out of scope.
+class WorkFolder {
+public:
+    explicit WorkFolder(fs::path path) : path_(std::move(path)) { clear(); }
+    ~WorkFolder() { clear(); }
+    WorkFolder(const WorkFolder&) = delete;
+    WorkFolder& operator=(const WorkFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    void clear() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    fs::path path_;
+};
+
+// Each regular file under the folder with its size and time of change, to tell which files the
+// steps wrote.
+using FileStamps = std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>>;
+
+FileStamps stamp_files(const fs::path& folder) {
+    FileStamps stamps;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(folder, fs::directory_options::skip_permission_denied, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code entry_ec;
+        if (!it->is_regular_file(entry_ec)) continue;
+        const auto size = it->file_size(entry_ec);
+        const auto time = it->last_write_time(entry_ec);
+        if (!entry_ec) stamps[path_text(it->path())] = {size, time};
+    }
+    return stamps;
+}
+
+class LoaderSteps {
+public:
+    LoaderSteps(const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker,
+                const LoaderStepsInput& input)
+        : app_(app), client_(client), tracker_(tracker), in_(input),
+          work_(input.folders.instance / kStepsWorkFolder) {}
+
+    Expected<void> run() {
+        if (auto read = read_installer(); !read) return read;
+        auto names = installer_entry_names(installer_);
+        if (!names) return std::unexpected(names.error());
+        entries_ = std::move(*names);
+        // What the libraries folder held before: the files put there from here on (libraries
+        // unpacked or downloaded for the steps, the steps' own files) go into the mark.
+        const FileStamps before = stamp_files(in_.folders.libraries);
+        if (auto ready = ensure_installer_libraries(app_, client_, tracker_, in_, installer_, entries_, written_); !ready)
+            return ready;
+        if (auto resolved = resolve_values(); !resolved) return resolved;
+
+        std::vector<const InstallProcessor*> steps;
+        for (const InstallProcessor& step : in_.record.profile.processors)
+            if (runs_on_client(step)) steps.push_back(&step);
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            if (auto ran = run_step(*steps[i], i, steps.size()); !ran) return ran;
+        return write_mark(before);
+    }
+
+private:
+    Expected<void> read_installer() {
+        const auto path = join_safe_relative(in_.folders.libraries, in_.record.installer);
+        if (!path)
+            return std::unexpected(new_launcher_error(
+                ErrorCode::path_error, fmt::format("Недопустимый путь установщика «{}»", in_.record.installer)));
+        installer_path_ = *path;
+        auto bytes = host::read_file(installer_path_);
+        if (bytes) {
+            Sha1 digest;
+            digest.update(*bytes);
+            if (sha1_equal(digest.hex(), in_.record.installerSha1)) {
+                installer_ = std::move(*bytes);
+                return {};
+            }
+        }
+        return std::unexpected(incomplete_install(fmt::format("Установщик {} отсутствует или повреждён", in_.record.installer)));
+    }
+
+    // The client values of `data` and the built-in ones; data files are unpacked into the work
+    // folder.
+    Expected<void> resolve_values() {
+        std::map<std::string, fs::path> extract;
+        for (const auto& [key, entry] : in_.record.profile.data) {
+            if (!entry.client) continue;
+            const std::string& raw = *entry.client;
+            if (raw.size() >= 2 && raw.front() == '[' && raw.back() == ']') {
+                auto path = installer_library_path(std::string_view(raw).substr(1, raw.size() - 2), in_.folders.libraries);
+                if (!path) return std::unexpected(path.error());
+                values_[key] = path_text(*path);
+            } else if (raw.size() >= 2 && raw.front() == '\'' && raw.back() == '\'') {
+                values_[key] = raw.substr(1, raw.size() - 2);
+            } else if (raw.starts_with('/')) {
+                const std::string name = raw.substr(1);
+                const auto target = join_safe_relative(work_.path(), name);
+                if (!target || !entries_.contains(name))
+                    return std::unexpected(incomplete_install(fmt::format("Файл {} установщика отсутствует", raw)));
+                extract.emplace(name, *target);
+                values_[key] = path_text(*target);
+            } else {
+                values_[key] = raw;
+            }
+        }
+        values_["SIDE"] = "client";
+        values_["MINECRAFT_JAR"] = path_text(in_.client_jar);
+        values_["MINECRAFT_VERSION"] = in_.game_version;
+        values_["ROOT"] = path_text(in_.folders.game);
+        values_["INSTALLER"] = path_text(installer_path_);
+        values_["LIBRARY_DIR"] = path_text(in_.folders.libraries);
+        if (auto made = host::create_dirs(work_.path()); !made) return made;
+        return extract_installer_entries(installer_, extract);
+    }
+
+    // The step's outputs as files with their SHA-1.
+    Expected<std::vector<std::pair<fs::path, std::string>>> step_outputs(const InstallProcessor& step) const {
+        std::vector<std::pair<fs::path, std::string>> outputs;
+        for (const auto& [file, sha1] : step.outputs) {
+            auto path = resolve_installer_argument(file, in_.folders.libraries, values_);
+            if (!path) return std::unexpected(path.error());
+            auto digest = resolve_installer_argument(sha1, in_.folders.libraries, values_);
+            if (!digest) return std::unexpected(digest.error());
+            outputs.emplace_back(host::path_from_utf8(*path), std::move(*digest));
+        }
+        return outputs;
+    }
+
+    Expected<host::ProcessSpec> step_command(const InstallProcessor& step) const {
+        auto jar = installer_library_path(step.jar, in_.folders.libraries);
+        if (!jar) return std::unexpected(jar.error());
+        auto jar_bytes = host::read_file(*jar);
+        if (!jar_bytes) return std::unexpected(incomplete_install(fmt::format("Библиотека {} отсутствует", step.jar)));
+        auto manifest = host::read_archive_entry(*jar_bytes, "META-INF/MANIFEST.MF", host::ArchiveKind::zip);
+        std::optional<std::string> main_class;
+        if (manifest && *manifest) main_class = manifest_main_class((*manifest)->content);
+        if (!main_class)
+            return std::unexpected(new_launcher_error(
+                ErrorCode::parse_error, fmt::format("Шаг установщика {}: в манифесте нет Main-Class", step.jar)));
+
+        std::vector<std::string> classpath{path_text(*jar)};
+        for (const std::string& descriptor : step.classpath) {
+            auto path = installer_library_path(descriptor, in_.folders.libraries);
+            if (!path) return std::unexpected(path.error());
+            if (std::ranges::find(classpath, path_text(*path)) == classpath.end()) classpath.push_back(path_text(*path));
+        }
+        std::vector<std::string> args;
+        for (const std::string& arg : step.args) {
+            auto resolved = resolve_installer_argument(arg, in_.folders.libraries, values_);
+            if (!resolved) return std::unexpected(resolved.error());
+            args.push_back(std::move(*resolved));
+        }
+        return build_java_command(in_.java, {}, *main_class, std::move(args),
+                                  join_classpath(classpath, app_.platform()), work_.path());
+    }
+
+    Expected<void> run_step(const InstallProcessor& step, std::size_t index, std::size_t count) {
+        progress_start_phase(tracker_, count, kLoaderStepsPhase);
+        tracker_.loaded->fetch_add(index);
+        progress_set_file(tracker_, step.jar);
+        tracker_.emit(app_, 0);
+        if (tracker_.cancelled()) return std::unexpected(launch_cancelled_error());
+
+        auto outputs = step_outputs(step);
+        if (!outputs) return std::unexpected(outputs.error());
+        for (const auto& [file, sha1] : *outputs) written_.insert(path_text(file));
+        if (!outputs->empty() && std::ranges::all_of(*outputs, [](const auto& o) { return file_in_place(o.first, o.second); })) {
+            emit_game_log(app_, LogLevel::info, "modloader",
+                          fmt::format("Шаг установщика {} из {}: {} — результаты на месте", index + 1, count, step.jar));
+            return {};
+        }
+        for (const auto& [file, sha1] : *outputs)
+            if (!file_in_place(file, sha1)) remove_quietly(file);
+
+        auto command = step_command(step);
+        if (!command) return std::unexpected(command.error());
+        emit_game_log(app_, LogLevel::info, "modloader",
+                      fmt::format("Шаг установщика {} из {}: {}", index + 1, count, step.jar));
+        const auto drop_outputs = [&] {
+            for (const auto& output : *outputs) remove_quietly(output.first);
+        };
+        auto outcome = run_processor(app_, std::move(*command), tracker_);
+        if (!outcome) {
+            drop_outputs();
+            return std::unexpected(outcome.error());
+        }
+        if (outcome->exit_code != 0) {
+            drop_outputs();
+            std::string text = fmt::format("Шаг установщика {} завершился с кодом {}", step.jar, outcome->exit_code);
+            if (!outcome->last_lines.empty()) text += fmt::format(":\n{}", fmt::join(outcome->last_lines, "\n"));
+            return std::unexpected(new_launcher_error(ErrorCode::spawn_error, text));
+        }
+        for (const auto& [file, sha1] : *outputs) {
+            auto digest = file_sha1_hex(file);
+            if (!digest) {
+                drop_outputs();
+                return std::unexpected(new_launcher_error(
+                    ErrorCode::no_file, fmt::format("Шаг установщика {} не создал {}", step.jar, path_text(file))));
+            }
+            if (!sha1_equal(*digest, sha1)) {
+                drop_outputs();
+                return std::unexpected(new_launcher_error(
+                    ErrorCode::sha1_mismatch, fmt::format("Шаг установщика {}: {}: ожидался SHA-1 {}, получен {}",
+                                                          step.jar, path_text(file), sha1, *digest)));
+            }
+        }
+        return {};
+    }
+
+    // The mark: the libraries the steps use, the installer's libraries of the loader profile, every
+    // output named, and every file under the libraries folder changed since the start.
+    Expected<void> write_mark(const FileStamps& before) {
+        const FileStamps after = stamp_files(in_.folders.libraries);
+        for (const auto& [file, stamp] : after) {
+            const auto old = before.find(file);
+            if (old == before.end() || old->second != stamp) written_.insert(file);
+        }
+        LoaderStepsMark mark{in_.record.installerSha1, {}};
+        for (const std::string& file : written_) {
+            auto digest = file_sha1_hex(host::path_from_utf8(file));
+            if (digest) mark.files.emplace(file, std::move(*digest));
+        }
+        if (auto saved = write_loader_steps_mark(in_.folders.instance, mark); !saved) return saved;
+        emit_game_log(app_, LogLevel::info, "modloader", "Шаги установщика загрузчика выполнены");
+        return {};
+    }
+
+    const AppHandle& app_;
+    const net::HttpClient& client_;
+    const ProgressTracker& tracker_;
+    const LoaderStepsInput& in_;
+    WorkFolder work_;
+    fs::path installer_path_;
+    std::string installer_;
+    std::set<std::string> entries_;
+    InstallerValues values_;
+    std::set<std::string> written_;  // path texts
+};
+
+}  // namespace
+
+Expected<void> run_loader_steps(const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker,
+                                const LoaderStepsInput& input) {
+    if (loader_steps_marked(input.folders.instance, input.record.installerSha1)) return {};
+    if (input.record.profile.processors.empty() && input.record.profile.libraries.empty()) return {};
+    return LoaderSteps(app, client, tracker, input).run();
+}
+
+Expected<void> check_produced_libraries(std::span<const ProducedLibrary> produced) {
+    for (const ProducedLibrary& library : produced)
+        if (!file_in_place(library.path, library.sha1))
+            return std::unexpected(incomplete_install(fmt::format("Библиотека {} ({}) отсутствует или повреждена",
+                                                                  library.name, library.relative)));
+    return {};
+}
+
+}  // namespace hadrel

@@ -1,0 +1,47 @@
+#pragma once
+// The client steps of a Forge or NeoForge installer, run by the launch once the game's files are in
+// place: the install profile's libraries present and verified, the data values resolved, each
+// client step run on the launch's Java with its outputs checked, and the mark that they all ran.
+// Then the check that every library the loader profile lists without an address is in place.
+
+#include <filesystem>
+#include <span>
+#include <string>
+
+#include "core/app_handle.hpp"
+#include "core/error.hpp"
+#include "download/progress.hpp"
+#include "launch/download_plan.hpp"
+#include "launch/launch_folders.hpp"
+#include "mods/install_profile.hpp"
+#include "net/http_client.hpp"
+
+namespace hadrel {
+
+// The progress phase of the steps: step n of m, the step's jar as the label.
+inline constexpr std::string_view kLoaderStepsPhase = "modloader";
+
+struct LoaderStepsInput {
+    const LoaderInstallRecord& record;
+    std::span<const ProducedLibrary> produced;  // the loader profile's libraries without an address
+    const LaunchFolders& folders;
+    std::filesystem::path client_jar;  // MINECRAFT_JAR
+    std::string game_version;          // MINECRAFT_VERSION
+    std::filesystem::path java;        // the launch's Java
+};
+
+// Does nothing when the instance's mark says the steps ran for this installer and their files
+// are unchanged. Otherwise: the installer jar must be in place with its recorded SHA-1, else
+// "NO_FILE" (the install is incomplete); install-profile libraries missing or damaged come from
+// the installer's "maven/" entries, else from their address (verified, as the launch's downloads
+// are); the steps run in order, a step whose named outputs are all in place with their SHA-1
+// skipped; a step that fails or leaves an output missing or with another SHA-1 ends it with its
+// outputs deleted. The mark is written only after the last step succeeded.
+Expected<void> run_loader_steps(const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker,
+                                const LoaderStepsInput& input);
+
+// Each library without an address must be there (with its SHA-1 when the profile gives one), else
+// "NO_FILE" naming it: the loader's install is incomplete.
+Expected<void> check_produced_libraries(std::span<const ProducedLibrary> produced);
+
+}  // namespace hadrel

@@ -1,0 +1,29 @@
+#pragma once
+// One processing step of a mod loader's installer as a child process: its output lines go to the
+// game log from source "modloader" as they come, the last of them are kept for an error text, and
+// the launch's cancel flag ends it.
+
+#include <string>
+#include <vector>
+
+#include "core/app_handle.hpp"
+#include "core/error.hpp"
+#include "download/progress.hpp"
+#include "host/process.hpp"
+
+namespace hadrel {
+
+// How many of the last output lines a failed step's error names.
+inline constexpr std::size_t kProcessorTailLines = 10;
+
+struct ProcessorOutcome {
+    int exit_code = 0;
+    std::vector<std::string> last_lines;  // at most kProcessorTailLines, oldest first
+};
+
+// Runs the command (its output is piped here, whatever the spec says) to its end. "SPAWN_ERROR"
+// when it cannot start; "CANCELLED" when the cancel flag is seen set (checked every 50 ms), after
+// the process was killed.
+Expected<ProcessorOutcome> run_processor(const AppHandle& app, host::ProcessSpec command, const ProgressTracker& tracker);
+
+}  // namespace hadrel
