@@ -25,14 +25,24 @@ std::uint32_t required_java_major(const VersionDetails& details) {
 
 namespace {
 
-void store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game) {
+// Stores the started game unless the launch was cancelled meanwhile. The flag is read under the
+// slot's lock, and cancel_launch raises it before it takes that lock: either this sees the cancel,
+// or the cancel finds the game in the slot and stops it.
+Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game,
+                                  const ProgressTracker& tracker) {
     std::shared_ptr<GameProcess> ended;
     {
         std::lock_guard lock(slot.mutex);
-        // Whatever the slot still holds is a game that has ended and whose exit waiter has not
-        // emptied the slot yet: a running game keeps every other launch out.
-        ended = std::exchange(slot.process, std::move(game));
+        if (tracker.cancelled()) {
+            ended = std::move(game);  // dropped outside the lock, which kills it
+        } else {
+            // Whatever the slot still holds is a game that has ended and whose exit waiter has
+            // not emptied the slot yet: a running game keeps every other launch out.
+            ended = std::exchange(slot.process, std::move(game));
+            return {};
+        }
     }
+    return std::unexpected(launch_cancelled_error());
 }
 
 }  // namespace
@@ -45,8 +55,10 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
     progress_set_file(tracker, "java");
     tracker.loaded->fetch_add(92);
 
-    auto java = ensure_java_after_search(app, state, tracker, required_java_major(details), java_search.result());
+    auto java = ensure_java_after_search(app, state, tracker, required_java_major(details),
+                                         java_search.result(*tracker.cancel_requested));
     if (!java) return std::unexpected(java.error());
+    if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
 
     progress_start_phase(tracker, 100, "start");
     progress_set_file(tracker, "java");
@@ -73,10 +85,12 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
 
     const auto command = build_java_command(java->executable, std::move(jvm_args), details.mainClass,
                                             std::move(game_args), classpath_text, folders.instance);
+    if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
     auto started = start_game_process(command);
     if (!started) return std::unexpected(started.error());
 
-    store_running_game(*state.running_game, started->process);
+    if (auto stored = store_running_game(*state.running_game, std::move(started->process), tracker); !stored)
+        return stored;
     record_last_played(state, folders.instance, instance, local_date_time_now());
 
     state.game_watchers.spawn([app, pipe = std::make_shared<std::optional<host::PipeReader>>(

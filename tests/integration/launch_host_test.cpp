@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/file_io.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/launch_services.hpp"
+#include "support/script_file.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -86,6 +88,61 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     EXPECT_EQ(processes_naming(s.instance_dir().string()), 1u);
     EXPECT_EQ(host.finish(), 0);
     EXPECT_EQ(processes_naming(s.instance_dir().string()), 0u);
+}
+
+// The launch waits for the Java search, whose probe of a slow `java -version` runs: a cancel ends
+// the launch with "CANCELLED" (not after the probe), kills the probe and starts no game; the next
+// Play, with a quick Java, is accepted and plays.
+TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
+    LaunchServices s;
+    const auto endpoints = s.folders.root() / "endpoints.json";
+    ASSERT_TRUE(host::write_file(endpoints, fmt::format(R"({{"gameMeta":"{0}","gameAssets":"{0}/assets","jdk":"{0}"}})",
+                                                        s.server.base_url())));
+    // "-version" marks its start and then takes far longer than any test waits for a cancel (and
+    // less than the probe's own limit): a launch that ignored the cancel would answer "ok".
+    const auto probe_started = s.folders.root() / "probe-started";
+    const auto slow_java = write_script(
+        s.folders.root() / "slow-java" / "bin" / "java",
+        fmt::format("if [ \"$1\" = -version ]; then : > '{}'; sleep 12; fi\nexec /usr/bin/java \"$@\"",
+                    probe_started.string()));
+    const auto settings = [](const std::string& java, int id) {
+        return fmt::format(R"({{"id":{},"cmd":"save_settings","args":{{"settings":{{"memoryMb":256,"javaPath":"{}",)"
+                           R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC",)"
+                           R"("accessToken":""}}}}}})",
+                           id, java);
+    };
+    HostSession host({"--endpoints", endpoints.string()});
+    host.send(settings(slow_java.string(), 1));
+    ASSERT_EQ(json::write_compact(host.reply(1).value_or(json::Value())), R"({"id":1,"ok":null})");
+
+    host.send(launch_call(2));
+    // Every file is in place and the probe runs: what is left is the wait for its answer.
+    ASSERT_TRUE(host.log_line("Проверка 2 ассетов"));
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !std::filesystem::exists(probe_started) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(probe_started));
+    const auto cancelled_at = std::chrono::steady_clock::now();
+    host.send(R"({"id":3,"cmd":"cancel_launch","args":{}})");
+    EXPECT_EQ(json::write_compact(host.reply(2).value_or(json::Value())),
+              R"({"id":2,"error":{"code":"CANCELLED","message":"Запуск отменён"}})");
+    // Well inside the probe's 12 s, on any machine that runs these tests.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(8));
+    EXPECT_EQ(json::write_compact(host.reply(3).value_or(json::Value())), R"({"id":3,"ok":null})");
+    // The search ended before the reply: its probe is gone, and no game was started.
+    std::size_t probes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+        if (host::read_file(entry.path() / "cmdline").value_or("").find(slow_java.string()) != std::string::npos) ++probes;
+    EXPECT_EQ(probes, 0u);
+    EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
+    EXPECT_EQ(processes_naming(s.instance_dir().string()), 0u);
+
+    host.send(settings("/usr/bin/java", 4));
+    ASSERT_EQ(json::write_compact(host.reply(4).value_or(json::Value())), R"({"id":4,"ok":null})");
+    host.send(launch_call(5));
+    EXPECT_EQ(json::write_compact(host.reply(5).value_or(json::Value())), R"({"id":5,"ok":null})");
+    EXPECT_TRUE(host.log_line("Игра завершилась, код: 3"));
+    EXPECT_EQ(host.finish(), 0);
 }
 
 }  // namespace

@@ -176,11 +176,13 @@ TEST_F(JavaSearchTest, ADroppedSearchTaskStopsItsProbe) {
         in.probe_limit = std::chrono::minutes(30);  // only the stop can end the stuck probe
         {
             JavaSearchTask task(Settings{}, in);
-            if (home_name == "stuck")
-                while (host::read_file(pid_file).value_or("").find('\n') == std::string::npos)
-                    std::this_thread::sleep_for(5ms);
-            else
-                while (probed().empty()) std::this_thread::sleep_for(5ms);
+            const auto started = [&] {
+                return home_name == "stuck" ? host::read_file(pid_file).value_or("").find('\n') != std::string::npos
+                                            : !probed().empty();
+            };
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!started() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+            ASSERT_TRUE(started()) << home_name << ": the probe never started";
         }
         if (home_name == "stuck") {
             const pid_t pid = std::stoi(*host::read_file(pid_file));
