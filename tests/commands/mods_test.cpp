@@ -16,6 +16,7 @@
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
+#include "support/loopback_endpoints.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -50,7 +51,7 @@ class ModsCommandsTest : public ::testing::Test {
 protected:
     ModsCommandsTest() {
         clear_proxy_environment();
-        state.endpoints.modrinth_api = server.base_url();
+        state.endpoints = loopback_endpoints(server.base_url());
     }
 
     CommandReply call(const std::string& name, const std::string& args) { return call_command(app, state, name, args); }

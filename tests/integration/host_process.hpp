@@ -4,6 +4,7 @@
 // sends a batch of calls, closes the input and collects everything until the host exits. The
 // child inherits this process's environment (and so the temporary data folder a test has set).
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -14,14 +15,24 @@
 
 #include <gtest/gtest.h>
 
+#include "host/file_io.hpp"
 #include "host/process.hpp"
 #include "json/json.hpp"
+#include "support/loopback_endpoints.hpp"
+#include "support/temp_dir.hpp"
 
 namespace hadrel::testing {
 
 class HostSession {
 public:
     explicit HostSession(std::vector<std::string> args = {}) {
+        // A host without an endpoints file of its test's own gets one naming every service at a
+        // loopback port nobody serves: no command it runs can reach a public host.
+        if (std::ranges::find(args, "--endpoints") == args.end()) {
+            const auto file = no_services_.path() / "endpoints.json";
+            EXPECT_TRUE(host::write_file(file, endpoints_file_text(loopback_endpoints("http://127.0.0.1:9"))));
+            args.insert(args.begin(), {"--endpoints", file.string()});
+        }
         host::ProcessSpec spec;
         spec.program = HADREL_HOST_PATH;
         spec.args = std::move(args);
@@ -102,6 +113,7 @@ private:
         }
     }
 
+    TempDir no_services_;
     std::optional<host::Child> child_;
     std::optional<host::PipeWriter> in_;
     std::optional<host::PipeReader> out_;

@@ -15,6 +15,7 @@
 #include "json/json.hpp"
 #include "support/launch_services.hpp"
 #include "support/script_file.hpp"
+#include "support/loopback_endpoints.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -38,8 +39,9 @@ std::size_t processes_naming(const std::string& text) {
 TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     LaunchServices s;  // the services, the stand-in jars and the account; its own state stays unused
     const auto endpoints = s.folders.root() / "endpoints.json";
-    ASSERT_TRUE(host::write_file(endpoints, fmt::format(R"({{"gameMeta":"{}","gameAssets":"{}"}})",
-                                                        s.server.base_url(), s.server.url("/assets"))));
+    auto named = loopback_endpoints(s.server.base_url());
+    named.game_assets = s.server.url("/assets");
+    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
     HostSession host({"--endpoints", endpoints.string()});
     host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
               R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
@@ -96,8 +98,9 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
 TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
     LaunchServices s;
     const auto endpoints = s.folders.root() / "endpoints.json";
-    ASSERT_TRUE(host::write_file(endpoints, fmt::format(R"({{"gameMeta":"{0}","gameAssets":"{0}/assets","jdk":"{0}"}})",
-                                                        s.server.base_url())));
+    auto named = loopback_endpoints(s.server.base_url());
+    named.game_assets = s.server.url("/assets");
+    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
     // "-version" marks its start and then takes far longer than any test waits for a cancel (and
     // less than the probe's own limit): a launch that ignored the cancel would answer "ok".
     const auto probe_started = s.folders.root() / "probe-started";

@@ -15,6 +15,7 @@
 #include "json/json.hpp"
 #include "support/jdk_fixture.hpp"
 #include "support/launch_services.hpp"
+#include "support/loopback_endpoints.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -44,8 +45,9 @@ std::string record_with_extra_library(const LaunchServices& s, int major) {
 
 std::filesystem::path write_endpoints(const LaunchServices& s) {
     const auto file = s.folders.root() / "endpoints.json";
-    EXPECT_TRUE(host::write_file(file, fmt::format(R"({{"gameMeta":"{0}","gameAssets":"{0}/assets","jdk":"{0}"}})",
-                                                   s.server.base_url())));
+    auto named = loopback_endpoints(s.server.base_url());
+    named.game_assets = s.server.url("/assets");
+    EXPECT_TRUE(host::write_file(file, endpoints_file_text(named)));
     return file;
 }
 

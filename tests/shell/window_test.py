@@ -311,8 +311,10 @@ class GameServices:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def endpoints(self):
+        # Every service is named, so nothing the window does can reach a public host.
         return {"gameMeta": self.url, "gameAssets": self.url + "/assets", "modrinthApi": self.url + "/modrinth",
-                "fabricMeta": self.url + "/fabric"}
+                "fabricMeta": self.url + "/fabric", "jdk": self.url + "/jdk", "vcRedist": self.url + "/vc",
+                "forgeMaven": self.url + "/forge", "neoforgeMaven": self.url + "/neoforge"}
 
     def _mod_services(self, v):
         hit = {"project_id": "stand-in-mod", "slug": "stand-in-mod", "title": "Stand-in Mod",

@@ -26,6 +26,7 @@
 #include "support/recording_sink.hpp"
 #include "support/stand_in_classes.hpp"
 #include "support/user_folders.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "util/sha1.hpp"
 
 namespace hadrel::testing {
@@ -70,7 +71,7 @@ public:
                                 file_entry("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n")});
         assets = {{"minecraft/lang/en_us.json", "{\"a\":\"b\"}"}, {"icons/icon.png", "png bytes"}};
         serve();
-        state.endpoints.game_meta = server.base_url();
+        state.endpoints = loopback_endpoints(server.base_url());
         state.endpoints.game_assets = server.url("/assets");
         Settings settings;
         settings.memoryMb = 256;

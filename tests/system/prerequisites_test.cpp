@@ -14,6 +14,7 @@
 #include "support/scoped_env.hpp"
 #include "support/script_file.hpp"
 #include "support/user_folders.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "system/prerequisites.hpp"
 #include "system/vcredist_install.hpp"
 
@@ -134,7 +135,7 @@ class VcRedistInstall : public ::testing::Test {
 protected:
     VcRedistInstall() {
         clear_proxy_environment();
-        state.endpoints.vc_redist = server.base_url();
+        state.endpoints = loopback_endpoints(server.base_url());
     }
     std::filesystem::path installer() const { return folders.app_data() / "runtime" / "vc_redist.x64.exe"; }
 
