@@ -752,19 +752,22 @@ def test_play(wd, x, wid, services, data_home, screenshot):
 
     # ИГРАТЬ: the progress card replaces the button and its figure climbs while the files come.
     wd.click(sidebar("Играть"))
+    # The page itself notes each figure it shows, however slowly the driver reads on a busy machine.
+    wd.script("window.__figures = [];"
+              " new MutationObserver(() => {"
+              "  const e = document.querySelector('[data-testid=launch-percent]');"
+              "  if (e && window.__figures[window.__figures.length - 1] !== e.textContent)"
+              "   window.__figures.push(e.textContent);"
+              " }).observe(document.body, {subtree: true, childList: true, characterData: true});")
     wd.click(PLAY_BUTTON)
-    shown = []
 
     def progress_ended():
-        text = wd.script("const e = document.querySelector('[data-testid=launch-percent]');"
-                         " return e ? e.textContent : null")
-        if text is None:
-            return shown
-        if not shown or shown[-1] != text:
-            shown.append(text)
-        return None
+        state = wd.script("return [window.__figures.slice(),"
+                          " document.querySelector('[data-testid=launch-percent]') !== null]")
+        figures, showing = state
+        return figures if figures and not showing else None
 
-    wait_for("the launch progress to come and go", progress_ended, interval=0.05)
+    shown = wait_for("the launch progress to come and go", progress_ended, interval=0.2)
     figures = [int(text.rstrip("%")) for text in shown]
     check(len(set(figures)) >= 3 and max(figures) >= 50, f"the progress did not move: {shown}")
 
