@@ -12,6 +12,7 @@
 #include "download/item_download.hpp"
 #include "host/file_io.hpp"
 #include "support/fake_server.hpp"
+#include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
 #include "support/temp_dir.hpp"
 
@@ -137,6 +138,54 @@ TEST_F(DownloaderTest, PartThatCannotBeMadeIsAnIoErrorOfItsItem) {
         EXPECT_EQ(content(fine.path), "fine") << chunked;
         std::filesystem::remove(fine.path);
     }
+}
+
+// A write that fails in the middle of a body (the disk is full) fails its item alone, on either
+// writing path: the target keeps its old bytes, the others arrive; the ".part" stays, as after a
+// lost connection, and the next download rewrites it.
+TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
+    for (const bool chunked : {false, true}) {
+        auto big = serve("big.jar", std::string(chunked ? 600'000 : 60'000, 'g'),
+                         Reply{.chunked = chunked, .chunk_size = 10'000});
+        auto fine = serve("fine.jar", "fine");
+        put(big.path, "previous");
+        Expected<void> r;
+        {
+            const FileSizeLimit cap(20'000);
+            r = run({big, fine});
+        }
+        ASSERT_FALSE(r) << chunked;
+        EXPECT_EQ(r.error().code, ErrorCode::io_error) << chunked;
+        EXPECT_EQ(r.error().message, "File too large (os error 27)") << chunked;
+        EXPECT_EQ(content(big.path), "previous") << chunked;
+        EXPECT_EQ(content(fine.path), "fine") << chunked;
+        EXPECT_EQ(parts(), std::vector<std::filesystem::path>{part_path_for(big.path)}) << chunked;
+        ASSERT_TRUE(run({big})) << chunked;
+        EXPECT_EQ(sha1_of(content(big.path)), big.sha1) << chunked;
+        EXPECT_TRUE(parts().empty()) << chunked;
+        std::filesystem::remove(fine.path);
+        std::filesystem::remove(big.path);
+    }
+}
+
+// The final move fails (a folder holds the target's name): an error of its item, the folder and
+// its content stay; the verified ".part" is left for the next download, which rewrites it.
+TEST_F(DownloaderTest, FailedMoveIntoPlaceIsAnIoErrorOfItsItem) {
+    auto blocked = serve("blocked.jar", "library bytes");
+    auto fine = serve("fine.jar", "fine");
+    ASSERT_TRUE(host::create_dirs(blocked.path));
+    put(blocked.path / "inside", "kept");
+    auto r = run({blocked, fine});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, ErrorCode::io_error);
+    EXPECT_EQ(r.error().message, "Is a directory (os error 21)");
+    EXPECT_EQ(content(blocked.path / "inside"), "kept");
+    EXPECT_EQ(content(fine.path), "fine");
+    EXPECT_EQ(parts(), std::vector<std::filesystem::path>{part_path_for(blocked.path)});
+    std::filesystem::remove_all(blocked.path);
+    ASSERT_TRUE(run({blocked}));
+    EXPECT_EQ(content(blocked.path), "library bytes");
+    EXPECT_TRUE(parts().empty());
 }
 
 TEST_F(DownloaderTest, EmptyListStartsThePhaseAndSendsTheFinalEvent) {
