@@ -354,7 +354,8 @@ TEST_F(DownloaderTest, AtMostEightTransfersInFlight) {
     for (int i = 0; i < 16; ++i) items.push_back(serve("f" + std::to_string(i), std::string(100, 'f')));
     // Each request waits until eight are in flight, so a client that keeps fewer would show it,
     // and one that keeps more would push the gauge above eight.
-    server.hold_until_in_flight(8, std::chrono::seconds(5));
+    // The ceiling only ends the wait of a client that never has eight in flight.
+    server.hold_until_in_flight(8, std::chrono::seconds(60));
     ASSERT_TRUE(run(items));
     EXPECT_EQ(server.max_in_flight(), 8u);
     EXPECT_EQ(server.total_requests(), 16u);
@@ -372,6 +373,19 @@ TEST_F(DownloaderTest, CancelBeforeTheCallSendsNothing) {
     EXPECT_EQ(content(a.path), "old a");
     EXPECT_FALSE(std::filesystem::exists(b.path));
     EXPECT_EQ(number(last_event(), "speedBps"), 0u);
+}
+
+// A cancel raised between the downloader's own check and the start of a transfer (here: seen by
+// the client alone) is "CANCELLED" too, not a network error of the item.
+TEST_F(DownloaderTest, CancelSeenWhenATransferStartsIsCancelled) {
+    auto a = serve("a.jar", "new a");
+    put(a.path, "old a");
+    client = client.cancelled_by(std::make_shared<std::atomic<bool>>(true));
+    auto r = run({a});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), launch_cancelled_error());
+    EXPECT_EQ(server.total_requests(), 0u);
+    EXPECT_EQ(content(a.path), "old a");
 }
 
 TEST_F(DownloaderTest, CancelMidListStopsTransfersAndQueuedItems) {

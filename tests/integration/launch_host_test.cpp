@@ -115,23 +115,31 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
                            id, java);
     };
     HostSession host({"--endpoints", endpoints.string()});
-    host.send(settings(slow_java.string(), 1));
-    ASSERT_EQ(json::write_compact(host.reply(1).value_or(json::Value())), R"({"id":1,"ok":null})");
-
+    const auto reply = [&](int id) { return json::write_compact(host.reply(id).value_or(json::Value())); };
+    // A first Play with a quick Java fetches every file.
+    host.send(settings("/usr/bin/java", 1));
+    ASSERT_EQ(reply(1), R"({"id":1,"ok":null})");
     host.send(launch_call(2));
-    // Every file is in place and the probe runs: what is left is the wait for its answer.
-    ASSERT_TRUE(host.log_line("Проверка 2 ассетов"));
+    ASSERT_EQ(reply(2), R"({"id":2,"ok":null})");
+    ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
+    ASSERT_TRUE(std::filesystem::remove(s.instance_dir() / "stand-in-cmdline"));
+
+    // Now nothing is fetched: once the assets are checked, what is left is the wait for the
+    // search, whose probe started with the launch.
+    host.send(settings(slow_java.string(), 3));
+    ASSERT_EQ(reply(3), R"({"id":3,"ok":null})");
+    host.send(launch_call(4));
+    ASSERT_TRUE(host.log_line("Проверка 2 ассетов", 2));
     for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          !std::filesystem::exists(probe_started) && std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_TRUE(std::filesystem::exists(probe_started));
     const auto cancelled_at = std::chrono::steady_clock::now();
-    host.send(R"({"id":3,"cmd":"cancel_launch","args":{}})");
-    EXPECT_EQ(json::write_compact(host.reply(2).value_or(json::Value())),
-              R"({"id":2,"error":{"code":"CANCELLED","message":"Запуск отменён"}})");
+    host.send(R"({"id":5,"cmd":"cancel_launch","args":{}})");
+    EXPECT_EQ(reply(4), R"({"id":4,"error":{"code":"CANCELLED","message":"Запуск отменён"}})");
     // Well inside the probe's 12 s, on any machine that runs these tests.
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(8));
-    EXPECT_EQ(json::write_compact(host.reply(3).value_or(json::Value())), R"({"id":3,"ok":null})");
+    EXPECT_EQ(reply(5), R"({"id":5,"ok":null})");
     // The search ended before the reply: its probe is gone, and no game was started.
     std::size_t probes = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc"))
@@ -140,11 +148,12 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
     EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
     EXPECT_EQ(processes_naming(s.instance_dir().string()), 0u);
 
-    host.send(settings("/usr/bin/java", 4));
-    ASSERT_EQ(json::write_compact(host.reply(4).value_or(json::Value())), R"({"id":4,"ok":null})");
-    host.send(launch_call(5));
-    EXPECT_EQ(json::write_compact(host.reply(5).value_or(json::Value())), R"({"id":5,"ok":null})");
-    EXPECT_TRUE(host.log_line("Игра завершилась, код: 3"));
+    // Play is accepted again.
+    host.send(settings("/usr/bin/java", 6));
+    ASSERT_EQ(reply(6), R"({"id":6,"ok":null})");
+    host.send(launch_call(7));
+    EXPECT_EQ(reply(7), R"({"id":7,"ok":null})");
+    EXPECT_TRUE(host.log_line("Игра завершилась, код: 3", 2));
     EXPECT_EQ(host.finish(), 0);
 }
 
