@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "auth/random_uuid.hpp"
+#include "core/damaged_file.hpp"
 #include "host/file_io.hpp"
 #include "json/utf8.hpp"
 
@@ -36,7 +37,8 @@ Expected<std::filesystem::path> auth_file_path(const AppHandle& app) {
 Expected<AccountStore> load_account_store(const AppHandle& app, const AccountStoreLock& held) {
     auto path = auth_file_path(app);
     if (!path) return std::unexpected(path.error());
-    if (auto stored = read_stored_auth(*path)) {
+    auto stored = read_stored_auth(*path);
+    if (stored) {
         if (auto* store = std::get_if<AccountStore>(&stored->form)) {
             if (!store->accounts.empty()) return std::move(*store);
         } else {
@@ -45,6 +47,10 @@ Expected<AccountStore> load_account_store(const AppHandle& app, const AccountSto
             if (auto saved = save_account_store(app, upgraded, held); !saved) return std::unexpected(saved.error());
             return upgraded;
         }
+    } else if (is_replaceable_entry(*path)) {
+        // A file that does not read goes aside before the fresh store takes its place: its
+        // accounts (and the uuids that tie players to their worlds) stay recoverable.
+        if (auto kept = keep_damaged_copy(app, *path, "auth"); !kept) return std::unexpected(kept.error());
     }
     auto store = fresh_store();
     if (!store) return store;

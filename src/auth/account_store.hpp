@@ -67,6 +67,8 @@ Expected<std::filesystem::path> auth_file_path(const AppHandle& app);
 
 // The store with at least one account. A missing, unreadable or empty file is replaced by a fresh
 // store with the one account "Player"; the older one-account form is upgraded; both are saved.
+// A file that does not read is first moved to "auth.json.damaged" (one WARN line names it); when
+// it cannot be moved, that failure is returned and the file stays.
 // A readable store is returned as read and not written.
 Expected<AccountStore> load_account_store(const AppHandle& app, const AccountStoreLock& held);
 

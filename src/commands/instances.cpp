@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "commands/command_table.hpp"
 #include "host/file_io.hpp"
@@ -15,6 +16,13 @@
 namespace hadrel::commands {
 namespace {
 
+// The subfolders and the record of a folder just claimed.
+Expected<void> fill_instance_folder(const std::filesystem::path& folder, const Instance& instance) {
+    for (const char* sub : {"mods", "saves", "config"})
+        if (auto made = host::create_dirs(folder / sub); !made) return made;
+    return write_instance_file(folder, instance);
+}
+
 Expected<Instance> create(const AppHandle& app, AppState& state, const std::string& name, const std::string& version) {
     if (auto named = check_version_name(version); !named) return std::unexpected(named.error());
     const std::string wanted = instance_dir_name(name);
@@ -26,10 +34,14 @@ Expected<Instance> create(const AppHandle& app, AppState& state, const std::stri
     auto id = claim_instance_folder(*dir, wanted);
     if (!id) return std::unexpected(id.error());
     const std::filesystem::path folder = *dir / *id;
-    for (const char* sub : {"mods", "saves", "config"})
-        if (auto made = host::create_dirs(folder / sub); !made) return std::unexpected(made.error());
     Instance instance{*id, name, version, default_loader(), 0, std::nullopt, path_text(folder)};
-    if (auto written = write_instance_file(folder, instance); !written) return std::unexpected(written.error());
+    if (auto made = fill_instance_folder(folder, instance); !made) {
+        // The folder was made by this call and holds nothing of the user's: it goes, so the name
+        // stays free and no folder without a record is left where the list never shows it.
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+        return std::unexpected(made.error());
+    }
     return instance;
 }
 

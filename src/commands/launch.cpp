@@ -55,10 +55,18 @@ void announce_launch(const AppHandle& app, const Instance& instance) {
     (void)app.emit("launch-progress", json::write_compact(payload));
 }
 
+void log_launch_failure(const AppHandle& app, const LauncherError& error) {
+    emit_game_log(app, LogLevel::error, "launcher", fmt::format("Ошибка запуска: {}", display_launcher_error(error)));
+}
+
 Answer launch_game(CommandContext& ctx) {
     HADREL_ARG(instance_id, std::string, ctx, "instanceId");
     auto reservation = LaunchReservation::take(ctx.state.running_game);
-    if (!reservation) return fail(std::move(reservation).error());
+    if (!reservation) {
+        // A press of ИГРАТЬ while the game runs: the console says why nothing starts.
+        log_launch_failure(ctx.app, reservation.error());
+        return fail(std::move(reservation).error());
+    }
 
     Settings settings;
     {
@@ -82,8 +90,7 @@ Answer launch_game(CommandContext& ctx) {
     tracker.emit(ctx.app, 0);
 
     if (!launched) {
-        emit_game_log(ctx.app, LogLevel::error, "launcher",
-                      fmt::format("Ошибка запуска: {}", display_launcher_error(launched.error())));
+        log_launch_failure(ctx.app, launched.error());
         return fail(std::move(launched).error());
     }
     emit_game_log(ctx.app, LogLevel::system, "launcher", "Minecraft запущен. Удачной игры!");

@@ -30,7 +30,7 @@ Answer download_java(CommandContext& ctx) {
     // started cannot stop it, one sent while it runs does.
     const CancelFlags::Registration cancel = ctx.state.java_download_cancels.add();
     const ProgressTracker tracker = progress_new(cancel.flag());
-    auto installed = ensure_java(ctx.app, ctx.state, settings, tracker, 21, true);
+    auto installed = ensure_java(ctx.app, ctx.state, settings, tracker, kDefaultJdkMajor, true);
     if (!installed) return fail(std::move(installed).error());
     return json_answer(to_java_info(std::move(*installed)));
 }

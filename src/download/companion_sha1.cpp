@@ -10,6 +10,7 @@
 #include "net/error_text.hpp"
 #include "net/transfer_group.hpp"
 #include "util/hex_digit.hpp"
+#include "util/sha1.hpp"
 
 namespace hadrel {
 namespace {
@@ -21,13 +22,20 @@ bool is_blank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-// The digest kept beside a file that is there; none when either is missing or unreadable.
+// The digest kept beside a file that is there and matches it; none when either is missing or
+// unreadable, or when they disagree. The kept digest is only a cache of the repository's answer:
+// a damaged one must not make the library fail its check for good, so the repository is asked
+// again and only its answer decides.
 std::optional<std::string> kept_sha1(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     auto text = host::read_file(kept_sha1_path(file));
     if (!text) return std::nullopt;
-    return parse_companion_sha1(*text);
+    auto kept = parse_companion_sha1(*text);
+    if (!kept) return std::nullopt;
+    auto actual = file_sha1_hex(file);
+    if (!actual || !sha1_equal(*actual, *kept)) return std::nullopt;
+    return kept;
 }
 
 LauncherError named_failure(const UnverifiedLibrary& library, const net::HttpError& error) {

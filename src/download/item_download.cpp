@@ -103,27 +103,32 @@ void ItemDownload::finish(const net::TransferEnd& end, Done done) {
 Expected<void> ItemDownload::settle(const net::TransferEnd& end) {
     if (cancelled_ || end.kind == net::TransferEnd::Kind::cancelled ||
         (end.kind == net::TransferEnd::Kind::stopped && !failure_)) {
-        if (part_.is_open()) part_.discard();
+        part_.discard();
         return std::unexpected(launch_cancelled_error());
     }
     if (failure_) {
-        part_.abandon();
+        part_.discard();
         return std::unexpected(*failure_);
     }
     if (end.kind == net::TransferEnd::Kind::failed) {
-        part_.abandon();
+        part_.discard();
         return std::unexpected(launcher_error_from_http(end.error));
     }
     // A whole body was delivered: an empty one still gives a file.
     if (!ensure_open()) return std::unexpected(*failure_);
     auto actual = part_.finish();
-    if (!actual) return std::unexpected(std::move(actual).error());
+    if (!actual) {
+        part_.discard();
+        return std::unexpected(std::move(actual).error());
+    }
     if (!item_.sha1.empty() && !sha1_equal(item_.sha1, *actual)) {
         part_.discard();
         return std::unexpected(new_launcher_error(
             ErrorCode::sha1_mismatch, fmt::format("{}: ожидалось {}, получено {}", item_.name, item_.sha1, *actual)));
     }
-    return part_.move_to(item_.path);
+    auto moved = part_.move_to(item_.path);
+    if (!moved) part_.discard();
+    return moved;
 }
 
 }  // namespace hadrel

@@ -29,6 +29,7 @@ Expected<void> PartFile::open() {
     }
     if (!writer) return std::unexpected(writer.error());
     writer_.emplace(std::move(*writer));
+    made_ = true;
     return {};
 }
 
@@ -46,8 +47,9 @@ Expected<std::string> PartFile::finish() {
 
 void PartFile::discard() {
     writer_.reset();
-    std::error_code ignored;
-    std::filesystem::remove(path_, ignored);
+    if (!made_) return;
+    made_ = false;
+    (void)host::remove_file(path_);  // never a folder that took the name meanwhile
 }
 
 Expected<void> PartFile::move_to(const std::filesystem::path& target) const {

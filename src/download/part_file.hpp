@@ -1,7 +1,8 @@
 #pragma once
 // The temporary file of a download, "<target name>.part" beside its target: made once the response
 // head is in (so an empty body still gives a file), written and hashed chunk by chunk, then either
-// closed to its SHA-1 and moved over the target, or discarded.
+// closed to its SHA-1 and moved over the target, or discarded: a download that fails or is
+// cancelled leaves no ".part" behind to fill the disk.
 
 #include <filesystem>
 #include <optional>
@@ -32,9 +33,7 @@ public:
     Expected<void> write(std::string_view bytes);
     // Closes the file and gives the lower-case hex SHA-1 of everything written.
     Expected<std::string> finish();
-    // Closes the file and leaves it where it is (for the next try).
-    void abandon() { writer_.reset(); }
-    // Closes the file and removes it.
+    // Closes the file and removes it, when this object made it.
     void discard();
     // Moves the finished file over `target`.
     Expected<void> move_to(const std::filesystem::path& target) const;
@@ -43,6 +42,7 @@ private:
     std::filesystem::path target_;
     std::filesystem::path path_;
     std::optional<host::FileWriter> writer_;
+    bool made_ = false;  // open() created the file at path_
     Sha1 sha1_;
 };
 

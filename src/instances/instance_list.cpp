@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "host/file_io.hpp"
 #include "instances/folder_listing.hpp"
+#include "instances/instance_record.hpp"
 
 namespace hadrel {
 
@@ -34,9 +34,7 @@ Expected<std::vector<Instance>> list_instances(const AppHandle& app) {
     for (const auto& entry : listing->entries) {
         std::error_code ec;
         if (!entry.is_directory(ec)) continue;  // follows links: a link to a folder counts
-        auto bytes = host::read_file(entry.path() / kInstanceFileName);
-        if (!bytes) continue;
-        auto instance = deserialize_instance(*bytes);
+        auto instance = read_instance_record(entry.path());
         if (!instance) continue;
         instance->modsCount = count_mods(entry.path());
         instances.push_back(std::move(*instance));

@@ -9,6 +9,7 @@ Expected<Instance> read_instance_record(const std::filesystem::path& instance_fo
     if (!bytes) return std::unexpected(bytes.error());
     auto instance = deserialize_instance(*bytes);
     if (!instance) return std::unexpected(launcher_error_from_json(instance.error()));
+    instance->path = path_text(instance_folder);
     return std::move(*instance);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The instance record as the mod loader commands read it before they change its `loader`.
+// An instance record as every command reads it: the instance lives where its folder is.
 
 #include <filesystem>
 
@@ -9,7 +9,9 @@
 namespace hadrel {
 
 // The folder's "instance.json": "IO_ERROR" when it cannot be read, "PARSE_ERROR" when it is not
-// an instance record.
+// an instance record. Its `path` is the folder it was read from, whatever the file stores: a data
+// folder that was moved (a new disk, a restored backup) keeps its instances where they are, and the
+// next write of the record corrects the stored text.
 Expected<Instance> read_instance_record(const std::filesystem::path& instance_folder);
 
 }  // namespace hadrel

@@ -1,5 +1,6 @@
 #include "java/java_installer.hpp"
 
+#include <algorithm>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -33,8 +34,9 @@ Expected<std::optional<JavaCandidate>> installed_jdk(const AppHandle& app, const
 Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state, const ProgressTracker& progress,
                                     std::uint32_t required_major, const JavaProbing& probing) {
     const host::TargetPlatform& platform = *probing.platform;
+    const std::uint32_t major = jdk_major_to_fetch(required_major);
     emit_game_log(app, LogLevel::warn, kSource,
-                  fmt::format("Java {}+ не найдена — скачиваем Temurin 21…", required_major));
+                  fmt::format("Java {}+ не найдена — скачиваем Temurin {}…", required_major, major));
     auto dir = app.app_data_dir();
     if (!dir) return std::unexpected(dir.error());
     const fs::path java_dir = *dir / "java";
@@ -45,34 +47,42 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
     const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout)
                             .with_stall_limit(state.request_stall_limit)
                             .cancelled_by(progress.cancel_requested);
-    auto package = fetch_jdk_package(client, state.endpoints.jdk, platform);
+    auto package = fetch_jdk_package(client, state.endpoints.jdk, platform, major);
     if (!package) return std::unexpected(package.error());
 
-    const fs::path archive_path = java_dir / fmt::format("jdk-21{}", platform.jdk_archive_suffix);
+    // Each major has an archive name of its own, so installs of different majors never meet.
+    const fs::path archive_path = java_dir / fmt::format("jdk-{}{}", major, platform.jdk_archive_suffix);
     progress.start_phase(kJdkSizeEstimate, "java");
-    std::vector<DownloadItem> items{DownloadItem{package->url, archive_path, "", "Temurin JDK 21", kJdkSizeEstimate}};
+    std::vector<DownloadItem> items{
+        DownloadItem{package->url, archive_path, "", fmt::format("Temurin JDK {}", major), kJdkSizeEstimate}};
     if (auto downloaded = download_files(std::move(items), app, client, progress, "java"); !downloaded)
         return std::unexpected(downloaded.error());
 
+    // The archive is read into memory and goes at once, whatever follows: an install that fails
+    // at any later step leaves no archive of some 200 MB behind (a full disk stays full otherwise).
     auto archive = host::read_file(archive_path);
+    (void)host::remove_file(archive_path);
     if (!archive) return std::unexpected(archive.error());
-    // Nothing of an archive that fails its check is unpacked or kept.
-    if (auto verified = verify_jdk_archive(*archive, package->sha256); !verified) {
-        (void)host::remove_file(archive_path);
+    // Nothing of an archive that fails its check is unpacked.
+    if (auto verified = verify_jdk_archive(*archive, package->sha256); !verified)
         return std::unexpected(verified.error());
-    }
 
     emit_game_log(app, LogLevel::info, kSource, fmt::format("Распаковываем JDK ({} байт)…", archive->size()));
     auto unpacked = unpack_jdk_into_place(std::move(*archive), java_dir, platform);
     if (!unpacked) return std::unexpected(unpacked.error());
-    (void)host::remove_file(archive_path);
 
     // The JDK just unpacked, never an older folder that happens to come first in the listing.
-    auto installed = find_unpacked_java(*unpacked, required_major, platform, probing.probe_limit);
+    auto installed = find_unpacked_java(*unpacked, platform, probing.probe_limit);
     if (!installed)
         return std::unexpected(
             new_launcher_error(ErrorCode::java_install_failed,
                                fmt::format("JDK скачан, но {} не найден после распаковки", platform.java_executable)));
+    // The service may answer with an older release than asked for; the JDK stays, unused here.
+    if (installed->major < required_major)
+        return std::unexpected(new_launcher_error(
+            ErrorCode::java_install_failed,
+            fmt::format("Скачанный JDK слишком старый: нужна Java {}+, а в нём Java {} ({})", required_major,
+                        installed->major, installed->version)));
     emit_game_log(
         app, LogLevel::info, kSource,
         fmt::format("Java установлена: {} → {}", installed->version, host::path_to_utf8_lossy(installed->executable)));
@@ -81,6 +91,10 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
 }
 
 }  // namespace
+
+std::uint32_t jdk_major_to_fetch(std::uint32_t required_major) {
+    return std::max(required_major, kDefaultJdkMajor);
+}
 
 namespace {
 

@@ -1,7 +1,8 @@
 #pragma once
 // The Java of a launch: one found on the machine, else a JDK the launcher unpacked earlier into
-// its "java" folder, else a fresh Temurin JDK 21 from the JDK service, checked against the
-// service's published SHA-256 and unpacked there. One install runs at a time.
+// its "java" folder, else a fresh Temurin JDK of the major asked for (21 at the least) from the
+// JDK service, checked against the service's published SHA-256 and unpacked there beside the JDKs
+// of other majors. One install runs at a time.
 
 #include <chrono>
 #include <cstdint>
@@ -22,9 +23,17 @@ namespace hadrel {
 // The progress total of a JDK download: an estimate, never compared with the real length.
 inline constexpr std::uint64_t kJdkSizeEstimate = 210'000'000;
 
+// The JDK the settings' download button fetches, and the oldest one a launch downloads.
+inline constexpr std::uint32_t kDefaultJdkMajor = 21;
+
+// The Temurin major a fresh install fetches for a need: the major asked for, 21 when it asks less.
+std::uint32_t jdk_major_to_fetch(std::uint32_t required_major);
+
 // A candidate whose major is at least `required_major`. Without `force_download`: the search's,
-// then the java folder's, then a fresh install; with it, a fresh install (unless another install
-// it had to wait for left one). The tracker's cancel flag stops the download.
+// then the java folder's, then a fresh install of jdk_major_to_fetch(required_major); with it, a
+// fresh install (unless another install it had to wait for left one). A fresh JDK still older than
+// required fails with "JAVA_INSTALL_FAILED" naming both majors. The tracker's cancel flag stops
+// the download.
 Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
                                     const ProgressTracker& progress, std::uint32_t required_major, bool force_download);
 // The same with the search's inputs given (tests).

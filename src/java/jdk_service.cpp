@@ -56,14 +56,14 @@ std::string lower(std::string_view text) {
 
 }  // namespace
 
-std::string jdk_metadata_url(std::string_view service, const host::TargetPlatform& platform) {
-    return fmt::format("{}/v3/assets/latest/21/hotspot?architecture={}&image_type=jdk&os={}&vendor=eclipse", service,
-                       kArch, platform.jdk_os);
+std::string jdk_metadata_url(std::string_view service, const host::TargetPlatform& platform, std::uint32_t major) {
+    return fmt::format("{}/v3/assets/latest/{}/hotspot?architecture={}&image_type=jdk&os={}&vendor=eclipse", service,
+                       major, kArch, platform.jdk_os);
 }
 
 Expected<JdkPackage> fetch_jdk_package(const net::HttpClient& client, std::string_view service,
-                                       const host::TargetPlatform& platform) {
-    auto releases = client.get_json(jdk_metadata_url(service, platform), [](std::string_view body) {
+                                       const host::TargetPlatform& platform, std::uint32_t major) {
+    auto releases = client.get_json(jdk_metadata_url(service, platform, major), [](std::string_view body) {
         return json::read_document<std::vector<JdkRelease>>(body);
     });
     if (!releases) {

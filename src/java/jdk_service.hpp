@@ -1,9 +1,10 @@
 #pragma once
-// The JDK download service: its metadata of the latest JDK 21 release names the package of a
-// platform and the SHA-256 the service publishes for it, against which the downloaded archive is
+// The JDK download service: its metadata of the latest release of one JDK major names the package
+// of a platform and the SHA-256 the service publishes for it, against which the downloaded archive is
 // checked before any of it is unpacked. The metadata is read first, so the package and its
 // checksum belong to one release and a metadata failure costs no download.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,8 +14,8 @@
 
 namespace hadrel {
 
-// The latest JDK 21 release's metadata for the platform.
-std::string jdk_metadata_url(std::string_view service, const host::TargetPlatform& platform);
+// The metadata of the latest release of JDK `major` for the platform.
+std::string jdk_metadata_url(std::string_view service, const host::TargetPlatform& platform, std::uint32_t major);
 
 // The package one release's metadata names.
 struct JdkPackage {
@@ -25,7 +26,7 @@ struct JdkPackage {
 // "JAVA_INSTALL_FAILED" when the metadata cannot be fetched or names no package URL or no SHA-256;
 // "CANCELLED" when the client's cancel flag ended the request.
 Expected<JdkPackage> fetch_jdk_package(const net::HttpClient& client, std::string_view service,
-                                       const host::TargetPlatform& platform);
+                                       const host::TargetPlatform& platform, std::uint32_t major);
 
 // "JAVA_INSTALL_FAILED" unless the archive's SHA-256 is the published one.
 Expected<void> verify_jdk_archive(std::string_view archive, std::string_view published_sha256);

@@ -23,21 +23,31 @@ Expected<std::vector<fs::path>> unpack_jdk_into_place(std::string archive, const
     fs::remove_all(staging, ec);
     if (ec) return std::unexpected(launcher_error_from_io(ec));
     if (auto made = host::create_dirs(staging); !made) return std::unexpected(made.error());
-    if (auto unpacked = extract_jdk_zip(std::move(archive), staging, platform); !unpacked)
+    if (auto unpacked = extract_jdk_zip(std::move(archive), staging, platform); !unpacked) {
+        fs::remove_all(staging, ec);  // the part written so far: a full disk is freed again
         return std::unexpected(unpacked.error());
+    }
 
     // The listing first: entries are moved out of the folder it lists.
     std::vector<fs::path> entries;
     for (fs::directory_iterator it(staging, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
         entries.push_back(it->path());
-    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    if (ec) {
+        const LauncherError failure = launcher_error_from_io(ec);
+        fs::remove_all(staging, ec);
+        return std::unexpected(failure);
+    }
     std::vector<fs::path> placed;
     for (const fs::path& entry : entries) {
         const fs::path target = java_dir / entry.filename();
         // An earlier JDK of the same name gives way to the whole new one.
         fs::remove_all(target, ec);
         if (!ec) fs::rename(entry, target, ec);
-        if (ec) return std::unexpected(launcher_error_from_io(ec));
+        if (ec) {
+            const LauncherError failure = launcher_error_from_io(ec);
+            fs::remove_all(staging, ec);
+            return std::unexpected(failure);
+        }
         placed.push_back(target);
     }
     fs::remove(staging, ec);  // empty by now; one left behind is removed at the next unpack
@@ -55,11 +65,11 @@ std::optional<JavaCandidate> probe_jdk_folder(const fs::path& folder, std::uint3
     return std::nullopt;
 }
 
-std::optional<JavaCandidate> find_unpacked_java(const std::vector<fs::path>& folders, std::uint32_t required_major,
+std::optional<JavaCandidate> find_unpacked_java(const std::vector<fs::path>& folders,
                                                 const host::TargetPlatform& platform,
                                                 std::chrono::milliseconds probe_limit) {
     for (const fs::path& folder : folders)
-        if (auto found = probe_jdk_folder(folder, required_major, platform, probe_limit)) return found;
+        if (auto found = probe_jdk_folder(folder, 0, platform, probe_limit)) return found;
     return std::nullopt;
 }
 

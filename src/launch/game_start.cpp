@@ -47,10 +47,8 @@ Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GamePro
 
 }  // namespace
 
-Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
-                          const ProgressTracker& tracker, const VersionDetails& details,
-                          std::span<const std::string> classpath, const LaunchFolders& folders,
-                          JavaSearchTask& java_search) {
+Expected<JavaCandidate> launch_java(const AppHandle& app, AppState& state, const ProgressTracker& tracker,
+                                    const VersionDetails& details, JavaSearchTask& java_search) {
     progress_start_phase(tracker, 100, "start");
     progress_set_file(tracker, "java");
     tracker.loaded->fetch_add(92);
@@ -64,7 +62,12 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
     progress_set_file(tracker, "java");
     tracker.loaded->fetch_add(98);
     emit_game_log(app, LogLevel::info, "java", fmt::format("{} → {}", java->version, path_text(java->executable)));
+    return java;
+}
 
+Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
+                          const VersionDetails& details, std::span<const std::string> classpath,
+                          const LaunchFolders& folders, const JavaCandidate& java) {
     auto account = auth_active_profile(app, state);
     if (!account) return std::unexpected(account.error());
     if (trim_white_space(settings.accessToken).empty())
@@ -83,7 +86,7 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
                   fmt::format("Классpath: {} {}, RAM {} MB", classpath.size(),
                               plural_ru(classpath.size(), "элемент", "элемента", "элементов"), settings.memoryMb));
 
-    const auto command = build_java_command(java->executable, std::move(jvm_args), details.mainClass,
+    const auto command = build_java_command(java.executable, std::move(jvm_args), details.mainClass,
                                             std::move(game_args), classpath_text, folders.instance);
     if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
     auto started = start_game_process(command);

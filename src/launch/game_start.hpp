@@ -20,11 +20,16 @@ namespace hadrel {
 // The Java major version a record asks for: its `javaVersion`, else 17.
 std::uint32_t required_java_major(const VersionDetails& details);
 
-// Starts the prepared version with the Java the search found (it was told the required major),
-// else the java folder's or a fresh one. Once the game has started nothing fails any more.
+// The Java the launch runs on, meeting the record's major: the search's find (it was told the
+// required major), else the java folder's JDK, else a fresh Temurin JDK of that major. Whatever
+// runs Java for the launch before the game takes this one. Called once per launch.
+Expected<JavaCandidate> launch_java(const AppHandle& app, AppState& state, const ProgressTracker& tracker,
+                                    const VersionDetails& details, JavaSearchTask& java_search);
+
+// Starts the prepared version with the launch's Java. Once the game has started nothing fails any
+// more.
 Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
-                          const ProgressTracker& tracker, const VersionDetails& details,
-                          std::span<const std::string> classpath, const LaunchFolders& folders,
-                          JavaSearchTask& java_search);
+                          const VersionDetails& details, std::span<const std::string> classpath,
+                          const LaunchFolders& folders, const JavaCandidate& java);
 
 }  // namespace hadrel

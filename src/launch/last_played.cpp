@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-#include "host/file_io.hpp"
+#include "instances/instance_record.hpp"
 
 namespace hadrel {
 
@@ -22,10 +22,8 @@ std::string local_date_time_now() {
 void record_last_played(AppState& state, const std::filesystem::path& instance_folder, const Instance& fallback,
                         const std::string& when) {
     const auto held = state.instance_folders.lock(instance_folder);
-    const auto file = instance_folder / kInstanceFileName;
     Instance record = fallback;
-    if (auto bytes = host::read_file(file))
-        if (auto stored = deserialize_instance(*bytes)) record = std::move(*stored);
+    if (auto stored = read_instance_record(instance_folder)) record = std::move(*stored);
     record.lastPlayed = when;
     (void)write_instance_file(instance_folder, record);
 }

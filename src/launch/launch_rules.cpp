@@ -9,10 +9,21 @@ bool arch_matches(std::string_view arch, const host::TargetPlatform& platform) {
     return platform.arch == "x86_64" && arch == "x64";
 }
 
+bool features_match(const std::map<std::string, bool>& features) {
+    if (features.empty()) return false;
+    for (const auto& [feature, wanted] : features)
+        if (launch_feature_on(feature) != wanted) return false;
+    return true;
+}
+
 }  // namespace
 
+bool launch_feature_on(std::string_view feature) {
+    return feature == "has_custom_resolution";
+}
+
 bool rule_matches_os(const Rule& rule, const host::TargetPlatform& platform) {
-    if (rule.features) return false;
+    if (rule.features && !features_match(*rule.features)) return false;
     if (!rule.os) return true;
     const OsRule& os = *rule.os;
     if (!os.name && !os.arch) return false;

@@ -2,8 +2,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <unordered_set>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -24,9 +26,40 @@
 #include "versions/manifest_fetch.hpp"
 
 namespace hadrel {
+namespace {
+
+// What names one library whatever its version: "group:artifact", then the classifier and the
+// extension when the name has them ("g:a:v:natives-linux@jar" → "g:a:natives-linux@jar"). A name
+// of fewer than three parts stands for itself.
+std::string library_key(std::string_view name) {
+    const std::size_t first = name.find(':');
+    const std::size_t second = first == std::string_view::npos ? first : name.find(':', first + 1);
+    if (second == std::string_view::npos) return std::string(name);
+    std::string key(name.substr(0, second));
+    std::string_view rest = name.substr(second + 1);  // version, then classifier and extension
+    const std::size_t at = rest.find('@');
+    const std::string_view extension = at == std::string_view::npos ? "" : rest.substr(at);
+    rest = rest.substr(0, at);
+    if (const std::size_t colon = rest.find(':'); colon != std::string_view::npos)
+        key.append(rest.substr(colon));
+    key.append(extension);
+    return key;
+}
+
+}  // namespace
 
 void apply_loader_overlay(VersionDetails& details, const LoaderProfile& profile) {
     details.mainClass = profile.mainClass;
+
+    std::unordered_set<std::string> loader_names;
+    std::unordered_set<std::string> loader_keys;
+    for (const Library& library : profile.libraries) {
+        loader_names.insert(library.name);
+        loader_keys.insert(library_key(library.name));
+    }
+    std::erase_if(details.libraries, [&](const Library& library) {
+        return !loader_names.contains(library.name) && loader_keys.contains(library_key(library.name));
+    });
 
     std::unordered_set<std::string> known;
     for (const Library& library : details.libraries) known.insert(library.name);
@@ -172,7 +205,9 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
 
     if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
 
-    return start_game(app, state, settings, instance, tracker, details, plan.classpath, folders, java_search);
+    auto java = launch_java(app, state, tracker, details, java_search);
+    if (!java) return std::unexpected(java.error());
+    return start_game(app, state, settings, instance, details, plan.classpath, folders, *java);
 }
 
 }  // namespace hadrel

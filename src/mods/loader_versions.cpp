@@ -1,6 +1,8 @@
 #include "mods/loader_versions.hpp"
 
 #include <array>
+#include <optional>
+#include <vector>
 
 namespace hadrel {
 namespace {
@@ -21,6 +23,10 @@ bool is_prerelease(std::string_view version) {
     for (std::string_view mark : kMarks)
         if (version.find(mark) != std::string_view::npos) return true;
     return false;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -44,16 +50,42 @@ Expected<std::string> choose_fabric_loader_version(const std::vector<json::Value
 std::optional<std::string> find_maven_version(std::string_view metadata, std::string_view prefix) {
     constexpr std::string_view kOpen = "<version>";
     constexpr std::string_view kClose = "</version>";
+    std::optional<std::string_view> newest;
     std::size_t at = metadata.find(kOpen);
     while (at != std::string_view::npos) {
         const std::size_t start = at + kOpen.size();
         const std::size_t next = metadata.find(kOpen, start);
         std::string_view piece = metadata.substr(start, next == std::string_view::npos ? std::string_view::npos : next - start);
         piece = piece.substr(0, piece.find(kClose));
-        if (piece.starts_with(prefix) && !is_prerelease(piece)) return std::string(piece);
+        if (piece.starts_with(prefix) && !is_prerelease(piece) &&
+            (!newest || compare_build_numbers(piece.substr(prefix.size()), newest->substr(prefix.size())) > 0))
+            newest = piece;
         at = next;
     }
-    return std::nullopt;
+    if (!newest) return std::nullopt;
+    return std::string(*newest);
+}
+
+int compare_build_numbers(std::string_view a, std::string_view b) {
+    // The next run of digits at or after `at`, without its leading zeros; none at the end.
+    const auto next_run = [](std::string_view text, std::size_t& at) -> std::optional<std::string_view> {
+        while (at < text.size() && !is_digit(text[at])) ++at;
+        if (at == text.size()) return std::nullopt;
+        while (at + 1 < text.size() && text[at] == '0' && is_digit(text[at + 1])) ++at;
+        const std::size_t start = at;
+        while (at < text.size() && is_digit(text[at])) ++at;
+        return text.substr(start, at - start);
+    };
+    std::size_t at_a = 0;
+    std::size_t at_b = 0;
+    while (true) {
+        const auto run_a = next_run(a, at_a);
+        const auto run_b = next_run(b, at_b);
+        if (!run_a || !run_b) return run_a ? 1 : run_b ? -1 : 0;
+        // Without leading zeros a longer run is the larger number; any length fits.
+        if (run_a->size() != run_b->size()) return run_a->size() < run_b->size() ? -1 : 1;
+        if (const int order = run_a->compare(*run_b); order != 0) return order < 0 ? -1 : 1;
+    }
 }
 
 std::string neoforge_version_prefix(std::string_view game_version) {
@@ -65,12 +97,17 @@ std::string neoforge_version_prefix(std::string_view game_version) {
         start = dot + 1;
     }
     std::string prefix;
-    if (parts.size() >= 3)
-        prefix.append(parts[1]).append(".").append(parts[2]);
-    else if (parts.size() == 2)
-        prefix.append(parts[1]).append(".0");  // "1.21" is 21.0.x; "21." would take 21.10.x too
-    else
+    if (parts.front() != "1") {
+        // Releases numbered by year ("26.1", "26.1.1") keep their whole number in NeoForge's.
         prefix.append(game_version);
+        if (parts.size() == 2) prefix.append(".0");
+    } else if (parts.size() >= 3) {
+        prefix.append(parts[1]).append(".").append(parts[2]);
+    } else if (parts.size() == 2) {
+        prefix.append(parts[1]).append(".0");  // "1.21" is 21.0.x; "21." would take 21.10.x too
+    } else {
+        prefix.append(game_version);
+    }
     return prefix + ".";
 }
 

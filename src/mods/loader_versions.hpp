@@ -17,13 +17,21 @@ namespace hadrel {
 // not a string.
 Expected<std::string> choose_fabric_loader_version(const std::vector<json::Value>& entries);
 
-// The first "<version>" entry, in document order, that starts with the prefix and holds none of
-// "beta", "alpha", "snapshot" (case-sensitive). The text is not parsed as XML: an entry runs to
-// its "</version>", or to the end of the text when it has none.
+// The newest "<version>" entry that starts with the prefix and holds none of "beta", "alpha",
+// "snapshot" (case-sensitive). The repositories list their versions oldest first, but the order of
+// the document plays no part: newest is the highest by compare_build_numbers of what follows the
+// prefix, and of equals the first in the document. The text is not parsed as XML: an entry runs
+// to its "</version>", or to the end of the text when it has none.
 std::optional<std::string> find_maven_version(std::string_view metadata, std::string_view prefix);
 
-// NeoForge numbers its versions after the game version without the leading "1.":
-// "1.21.1" → "21.1.", "1.21" → "21.0.", "24w14a" → "24w14a.".
+// Orders two build numbers by their runs of digits, compared as numbers one after another
+// ("52.1.16" after "52.1.9", "14.23.5.2860" after "14.23.5.2859"); all runs equal, the one with
+// more runs is higher, and text between runs plays no part. Negative, zero or positive.
+int compare_build_numbers(std::string_view a, std::string_view b);
+
+// NeoForge numbers its builds after the game version. For the "1." releases without the leading
+// "1.": "1.21.1" → "21.1.", "1.21" → "21.0.". For the others with it, the minor given as ".0"
+// when the version has two parts: "26.2" → "26.2.0.", "26.1.1" → "26.1.1.", "24w14a" → "24w14a.".
 std::string neoforge_version_prefix(std::string_view game_version);
 
 }  // namespace hadrel

@@ -10,6 +10,7 @@
 #include "download/part_file.hpp"
 #include "host/file_io.hpp"
 #include "net/error_text.hpp"
+#include "util/safe_path.hpp"
 #include "util/sha1.hpp"
 
 namespace hadrel {
@@ -39,17 +40,19 @@ public:
 
     bool on_chunk(std::string_view bytes) override { return keep(part_.write(bytes)); }
 
-    // The digest of a whole, closed temporary file; any failure leaves the file where it is.
+    // The digest of a whole, closed temporary file; any failure removes the file.
     Expected<std::string> finish(const net::TransferEnd& end) {
         if (failure_) {
-            part_.abandon();
+            part_.discard();
             return std::unexpected(std::move(*failure_));
         }
         if (end.kind != net::TransferEnd::Kind::completed) {
-            part_.abandon();
+            part_.discard();
             return std::unexpected(launcher_error_from_http(end.error));
         }
-        return part_.finish();
+        auto digest = part_.finish();
+        if (!digest) part_.discard();
+        return digest;
     }
 
     PartFile& part() { return part_; }
@@ -124,7 +127,9 @@ Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file
             new_launcher_error(ErrorCode::sha1_mismatch,
                                fmt::format("{}: ожидалось {}, получено {}", file.filename, file.hashes.sha1, *actual)));
     }
-    return sink.part().move_to(target);
+    auto moved = sink.part().move_to(target);
+    if (!moved) sink.part().discard();
+    return moved;
 }
 
 Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, KeyedLocks& file_locks,
@@ -145,8 +150,9 @@ Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, KeyedLocks& fi
 
     const std::string name = mod_file_name(file->filename);
     // A NUL would cut the name short at the system call, so that another file of the folder
-    // would be read, truncated and replaced.
-    if (name.empty() || name.find('\0') != std::string::npos)
+    // would be read, truncated and replaced; a device name ("NUL.jar") would take the bytes on
+    // Windows and report success with no file written; a trailing dot or blank would be dropped.
+    if (!is_portable_file_name(name))
         return std::unexpected(new_launcher_error(ErrorCode::invalid_filename, "Некорректное имя файла мода"));
 
     auto mods_dir = instance_mods_dir(app, request.instanceId);

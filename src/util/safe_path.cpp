@@ -96,6 +96,10 @@ bool is_plain_file_name(std::string_view name) {
     return !is_device_name(name);
 }
 
+bool is_portable_file_name(std::string_view name) {
+    return is_plain_file_name(name) && name.back() != '.' && name.back() != ' ';
+}
+
 bool is_safe_relative_path(std::string_view path) {
     if (path.find_first_of(std::string_view(":\0", 2)) != std::string_view::npos) return false;
     if (starts_with_separator(path)) return false;

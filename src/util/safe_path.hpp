@@ -39,6 +39,10 @@ WindowsPath parse_windows_path(std::string_view text);
 // any letter case).
 bool is_plain_file_name(std::string_view name);
 
+// A plain file name that every system stores as written: besides, no trailing dot or blank, which
+// Windows drops ("x.jar." would be written as "x.jar").
+bool is_portable_file_name(std::string_view name);
+
 // A relative path that cannot leave the folder it is joined to: no root, no drive or other prefix,
 // no ":" anywhere (drive-relative "C:x" and alternate data streams "file:stream"), no ".."
 // component, and at least one component; every component other than "." must be a plain file name.

@@ -75,6 +75,7 @@ TEST_F(AccountStoreTest, FirstStartWritesFreshPlayerStoreInElevenLines) {
 struct Unreadable {
     const char* what;
     std::string text;
+    bool damaged = true;  // kept as "auth.json.damaged" before it is replaced
 };
 
 void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.what; }
@@ -82,7 +83,7 @@ void PrintTo(const Unreadable& c, std::ostream* os) { *os << c.what; }
 const Unreadable kUnreadable[] = {
     {"empty file", ""},
     {"syntax error", R"({"activeUuid":"u1","accounts":[)"},
-    {"empty account list", R"({"activeUuid":"u1","accounts":[]})"},
+    {"empty account list", R"({"activeUuid":"u1","accounts":[]})", false},
     {"account without premium",
      R"({"activeUuid":"u1","accounts":[{"username":"A","uuid":"u1","provider":"local","premium":false},)"
      R"({"username":"B","uuid":"u2","provider":"local"}]})"},
@@ -102,6 +103,40 @@ TEST_P(UnreadableStore, IsReplacedByFreshStore) {
     EXPECT_EQ(store->accounts[0].username, "Player");
     EXPECT_NE(store->accounts[0].uuid, "u1");
     EXPECT_EQ(read_auth(), one_account_file(store->activeUuid));
+    // What did not read is kept beside the fresh store, and one WARN line names the copy; a store
+    // that reads but holds no account has nothing to keep.
+    const auto copy = folders.app_data() / "auth.json.damaged";
+    if (GetParam().damaged) {
+        EXPECT_EQ(host::read_file(copy).value_or("<missing>"), GetParam().text);
+        ASSERT_EQ(sink.events().size(), 1u);
+        EXPECT_EQ(sink.events()[0].name, "game-log");
+        EXPECT_NE(sink.events()[0].payload.find(R"("level":"WARN","source":"auth","message":"Файл auth.json не читается: он сохранён как )" +
+                                                copy.string() + "\""),
+                  std::string::npos)
+            << sink.events()[0].payload;
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(copy));
+        EXPECT_TRUE(sink.events().empty());
+    }
+}
+
+// A copy kept earlier gives way to the newer damaged file; one that cannot be made (a folder
+// holds its name) keeps the damaged file where it is and fails the load.
+TEST_F(AccountStoreTest, TheDamagedCopyIsReplacedOrTheFileStays) {
+    const auto copy = folders.app_data() / "auth.json.damaged";
+    write_auth("first");
+    ASSERT_TRUE(load());
+    write_auth("second");
+    ASSERT_TRUE(load());
+    EXPECT_EQ(host::read_file(copy).value_or("<missing>"), "second");
+
+    ASSERT_TRUE(host::remove_file(copy));
+    ASSERT_TRUE(host::create_dirs(copy / "inside"));
+    write_auth("third");
+    const auto failed = load();
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().code, ErrorCode::io_error);
+    EXPECT_EQ(read_auth(), "third");
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UnreadableStore, ::testing::ValuesIn(kUnreadable), [](const auto& info) {

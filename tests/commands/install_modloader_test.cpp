@@ -141,11 +141,12 @@ TEST_F(InstallModloaderTest, MavenLoadersTakeVersionJsonFromTheInstaller) {
     };
     const Case cases[] = {
         {"forge", "/forge-repo/net/minecraftforge/forge/maven-metadata.xml",
-         maven_metadata({"1.21.10-53.0.1", "1.21.1-52.0.16", "1.21.1-52.0.15"}),
+         // Oldest first, as the repository lists them: the newest build is taken.
+         maven_metadata({"1.21.1-52.0.0", "1.21.1-52.0.9", "1.21.1-52.0.16", "1.21.1-52.0.17-beta", "1.21.10-53.0.1"}),
          "/forge-repo/net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar", kForgeProfile,
          R"({"loader":"forge","version":"52.0.16","profileId":"1.21.1-forge-52.0.16"})"},
         {"neoforge", "/neo-repo/releases/net/neoforged/neoforge/maven-metadata.xml",
-         maven_metadata({"21.1.0-beta", "21.10.1", "21.1.5", "21.1.9"}),
+         maven_metadata({"20.4.237", "21.1.0-beta", "21.1.1", "21.1.2", "21.1.5", "21.10.1"}),
          "/neo-repo/releases/net/neoforged/neoforge/21.1.5/neoforge-21.1.5-installer.jar", kNeoForgeProfile,
          R"({"loader":"neoforge","version":"21.1.5","profileId":"neoforge-21.1.5"})"},
     };

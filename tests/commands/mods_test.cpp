@@ -383,6 +383,17 @@ TEST_F(ModsCommandsTest, InstallFailuresBeforeTheInstanceIsLookedUp) {
         {one_version("..", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
         {one_version("a/..", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
         {one_version("x.jar\\u0000", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("CON", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("NUL.jar", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("com1.jar", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("Lpt9.jar", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("aux .jar", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("x.jar.", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("x.jar ", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("a\\u0001.jar", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("b\\u001f.jar", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("c\\u007f.jar", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
+        {one_version("dir/PRN.jar", sha1), "INVALID_FILENAME: Некорректное имя файла мода"},
         {"<html>busy</html>", "NETWORK_ERROR: error decoding response body"},
         {R"({"versions":[]})", "NETWORK_ERROR: error decoding response body"},
     };
@@ -425,10 +436,10 @@ TEST_F(ModsCommandsTest, InstallDownloadFailures) {
               "NETWORK_ERROR: HTTP status client error (404 Not Found) for url (" + jar_url() + ")");
     EXPECT_FALSE(fs::exists(mods() / "sodium.jar.part"));
 
-    // A body that breaks off leaves the temporary file for the next install to reuse.
+    // A body that breaks off leaves no temporary file behind.
     server.on("/cdn/sodium.jar", Reply{.body = std::string(kJar), .drop_after = 4});
     EXPECT_EQ(failure_of(install()), "NETWORK_ERROR: request or response body error");
-    EXPECT_TRUE(fs::exists(mods() / "sodium.jar.part"));
+    EXPECT_FALSE(fs::exists(mods() / "sodium.jar.part"));
     EXPECT_FALSE(fs::exists(mods() / "sodium.jar"));
     server.on("/cdn/sodium.jar", Reply{.body = std::string(kJar)});
     EXPECT_EQ(ok_body(install()), R"({"filename":"sodium.jar","size":999})");
@@ -446,6 +457,7 @@ TEST_F(ModsCommandsTest, InstallDownloadFailures) {
     server.on(std::string(kVersionsPath), Reply{.body = one_version("sodium.jar", sha1)});
     EXPECT_EQ(failure_of(install()), "IO_ERROR: Is a directory (os error 21)");
     EXPECT_TRUE(fs::is_directory(mods() / "sodium.jar" / "inner"));
+    EXPECT_FALSE(fs::exists(mods() / "sodium.jar.part"));
 }
 
 }  // namespace

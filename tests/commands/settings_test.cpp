@@ -130,13 +130,17 @@ TEST_F(SettingsTest, EmptyTokenStaysEmptyOnDisk) {
     EXPECT_NE(settings_to_pretty_json(Settings{}, host::DataProtection::for_current_user())->find("\"accessToken\": \"\""), std::string::npos);
 }
 
-TEST_F(SettingsTest, FailedWriteKeepsNewValuesInMemoryAndOldFileIntact) {
-    ASSERT_TRUE(host::create_dirs(folders.app_data() / "settings.json"));  // a folder where the file goes
+// Memory follows the disk: a save that fails leaves the values in memory as they were, and a
+// folder under the file's name (no file, nothing to keep) stays where it is.
+TEST_F(SettingsTest, FailedWriteKeepsMemoryAndFolderAsTheyWere) {
+    ASSERT_TRUE(host::create_dirs(folders.app_data() / "settings.json" / "inside"));  // a folder where the file goes
     const auto saved = call(app, state, "save_settings", std::string(R"({"settings":)") + kSaved + "}");
     ASSERT_EQ(saved.kind, commands::Reply::Kind::error);
     EXPECT_TRUE(saved.body.starts_with(R"({"code":"IO_ERROR","message":")")) << saved.body;
     EXPECT_TRUE(sink.events().empty());
-    EXPECT_EQ(call(app, state, "get_settings", "{}").body, kSaved);
+    EXPECT_EQ(call(app, state, "get_settings", "{}").body, settings_to_json_bytes(Settings{}));
+    EXPECT_TRUE(std::filesystem::is_directory(folders.app_data() / "settings.json" / "inside"));
+    EXPECT_FALSE(std::filesystem::exists(folders.app_data() / "settings.json.damaged"));
 }
 
 TEST_F(SettingsTest, AppDataFolderBlockedByFileIsIoError) {

@@ -11,11 +11,18 @@
 #include "host/file_io.hpp"
 #include "support/fake_server.hpp"
 #include "support/temp_dir.hpp"
+#include "util/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {
 
 const std::string kDigest = "073d7b3086e14beb604ced229c302feff6449723";
+
+std::string sha1_of(std::string_view bytes) {
+    Sha1 digest;
+    digest.update(bytes);
+    return digest.hex();
+}
 
 TEST(ParseCompanionSha1, Table) {
     struct Case {
@@ -108,24 +115,49 @@ TEST_F(FetchCompanionSha1, AtMostEightAtOnce) {
     EXPECT_EQ(server.max_in_flight(), 8u);
 }
 
-// A digest kept beside a file that is there replaces the request; a missing file's is fetched.
+// A digest kept beside a file that is there and matches it replaces the request; a missing file's
+// is fetched.
 TEST_F(FetchCompanionSha1, KeptDigestsOfPresentFiles) {
     server.on("/gone.jar.sha1", Reply{.body = kDigest});
     std::vector<DownloadItem> items = {item("/here.jar"), item("/gone.jar")};
-    const std::string other(40, 'b');
+    const std::string here = sha1_of("bytes");
     ASSERT_TRUE(host::write_file(items[0].path, "bytes"));
-    ASSERT_TRUE(host::write_file(kept_sha1_path(items[0].path), other + "\n"));
-    ASSERT_TRUE(host::write_file(kept_sha1_path(items[1].path), other + "\n"));
+    ASSERT_TRUE(host::write_file(kept_sha1_path(items[0].path), here + "\n"));
+    ASSERT_TRUE(host::write_file(kept_sha1_path(items[1].path), std::string(40, 'b') + "\n"));
 
     const auto fetched = fetch(items, {{0, "g:here:1"}, {1, "g:gone:1"}});
     ASSERT_TRUE(fetched);
     EXPECT_EQ(*fetched, std::vector<std::size_t>{1});
-    EXPECT_EQ(items[0].sha1, other);
+    EXPECT_EQ(items[0].sha1, here);
     EXPECT_EQ(items[1].sha1, kDigest);
     EXPECT_EQ(server.total_requests(), 1u);
 
     keep_companion_sha1(items, *fetched);
     EXPECT_EQ(host::read_file(kept_sha1_path(items[1].path)).value_or(""), kDigest + "\n");
+}
+
+// A kept digest is a cache: one that does not match its file (a damaged digit, an unreadable
+// text) is asked of the repository again, whose answer decides and is kept in its place.
+TEST_F(FetchCompanionSha1, AKeptDigestThatDisagreesWithItsFileIsFetchedAgain) {
+    const std::string real = sha1_of("library bytes");
+    std::string damaged = real;
+    damaged[0] = damaged[0] == '0' ? '1' : '0';
+    const std::string kept_texts[] = {damaged + "\n", "garbage\n", ""};
+    for (const std::string& kept : kept_texts) {
+        server.on("/lib.jar.sha1", Reply{.body = real + "  lib.jar\n"});
+        std::vector<DownloadItem> items = {item("/lib.jar")};
+        ASSERT_TRUE(host::write_file(items[0].path, "library bytes"));
+        ASSERT_TRUE(host::write_file(kept_sha1_path(items[0].path), kept));
+        const std::size_t before = server.requests("/lib.jar.sha1");
+
+        const auto fetched = fetch(items, {{0, "g:lib:1"}});
+        ASSERT_TRUE(fetched) << kept;
+        EXPECT_EQ(*fetched, std::vector<std::size_t>{0}) << kept;
+        EXPECT_EQ(items[0].sha1, real) << kept;
+        EXPECT_EQ(server.requests("/lib.jar.sha1"), before + 1) << kept;
+        keep_companion_sha1(items, *fetched);
+        EXPECT_EQ(host::read_file(kept_sha1_path(items[0].path)).value_or(""), real + "\n") << kept;
+    }
 }
 
 TEST_F(FetchCompanionSha1, CancelEndsAStalledRequest) {

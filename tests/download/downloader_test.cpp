@@ -279,12 +279,12 @@ TEST_F(DownloaderTest, FirstErrorToFinishWinsAfterAllItemsEnded) {
     EXPECT_EQ(r.error().message,
               "early.jar → HTTP status server error (503 Service Unavailable) for url (" + server.url("/early.jar") + ")");
     EXPECT_EQ(content(items.back().path), "marker");
-    // A connection lost in the body leaves its ".part" behind; the target is untouched.
+    // A connection lost in the body leaves no ".part" behind; the target is untouched.
     EXPECT_FALSE(std::filesystem::exists(items[0].path));
-    EXPECT_TRUE(std::filesystem::exists(part_path_for(items[0].path)));
+    EXPECT_TRUE(parts().empty());
 }
 
-TEST_F(DownloaderTest, LostConnectionLeavesThePartWhichTheNextDownloadRewrites) {
+TEST_F(DownloaderTest, LostConnectionRemovesThePartAndKeepsTheTarget) {
     const std::string body(20000, 'x');
     auto item = serve("client.jar", body, Reply{.drop_after = 7000});
     put(item.path, "previous");
@@ -293,12 +293,31 @@ TEST_F(DownloaderTest, LostConnectionLeavesThePartWhichTheNextDownloadRewrites) 
     EXPECT_EQ(r.error().code, ErrorCode::network_error);
     EXPECT_EQ(r.error().message, "request or response body error");
     EXPECT_EQ(content(item.path), "previous");
-    EXPECT_EQ(content(part_path_for(item.path)).size(), 7000u);
+    EXPECT_TRUE(parts().empty());
 
     server.on("/client.jar", Reply{.body = body});
     ASSERT_TRUE(run({item}));
     EXPECT_EQ(content(item.path), body);
     EXPECT_TRUE(parts().empty());
+}
+
+// A disk that fills up during the body: the item fails with the system's text, and what it had
+// written goes again, small bodies (written as they come) and large ones (handed to a writer) alike.
+TEST_F(DownloaderTest, AFullDiskRemovesThePartAndKeepsTheTarget) {
+    for (const std::size_t size : {std::size_t{30000}, std::size_t{3} * 1024 * 1024}) {
+        auto item = serve("big" + std::to_string(size) + ".jar", std::string(size, 'b'));
+        put(item.path, "previous");
+        Expected<void> r;
+        {
+            const FileSizeLimit full(20000);
+            r = run({item});
+        }
+        ASSERT_FALSE(r) << size;
+        EXPECT_EQ(r.error().code, ErrorCode::io_error) << size;
+        EXPECT_EQ(r.error().message, "File too large (os error 27)") << size;
+        EXPECT_EQ(content(item.path), "previous") << size;
+        EXPECT_TRUE(parts().empty()) << size;
+    }
 }
 
 TEST_F(DownloaderTest, DigestMismatchDeletesThePartAndKeepsTheTarget) {

@@ -8,6 +8,8 @@
 
 #include "host/file_io.hpp"
 #include "instances/folder_listing.hpp"
+#include "instances/instance_list.hpp"
+#include "instances/instance_record.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
@@ -93,6 +95,20 @@ TEST_F(InstanceStoreTest, LookupGoesByStoredIdNeverByFolderName) {
     EXPECT_FALSE(load_instance(app, "BETA"));
     EXPECT_FALSE(load_instance(app, "broken"));
     EXPECT_FALSE(load_instance(app, "loose"));
+}
+
+// The stored `path` ("/p" here) is where the folder was once: every reader takes the folder the
+// record sits in, so an instance moved with its data folder stays whole.
+TEST_F(InstanceStoreTest, ARecordIsWhereItsFolderIsWhateverItsPathSays) {
+    put("alpha", record("beta"));
+    const std::string here = path_text(instances() / "alpha");
+    auto read = read_instance_record(instances() / "alpha");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->path, here);
+    auto listed = list_instances(app);
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->size(), 1u);
+    EXPECT_EQ(listed->front().path, here);
 }
 
 TEST_F(InstanceStoreTest, IdsThatLookLikePathsFindNothingAndWriteNothing) {

@@ -72,7 +72,11 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
     s.server.on(sha1_path, {.body = sha1_of(kExtraBytes) + "  extra-1.0.jar\n"});
     const std::string record_path = fmt::format("/v1/{}.json", kGameVersion);
     const std::string archive = "not really a JDK, never sent whole";
-    serve_jdk(s.server, archive, metadata_with_checksum(std::string(64, 'a'), s.server.url(kArchivePath)));
+    // The JDK of the major the record below asks for, which no Java on the machine meets.
+    constexpr StandInJdk kJdk99{99, "jdk-99+1", R"(openjdk version "99" 2099-03-17)", "jdk-99+1",
+                                "/files/OpenJDK99U-jdk_x64_linux_hotspot_99_1.tar.gz"};
+    serve_jdk(s.server, archive, metadata_with_checksum(std::string(64, 'a'), s.server.url(kJdk99.archive_path), kJdk99),
+              kJdk99);
 
     HostSession host({"--endpoints", write_endpoints(s).string()});
     host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
@@ -101,7 +105,7 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
          [&] {
              s.server.on(sha1_path, {.body = sha1_of(kExtraBytes) + "  extra-1.0.jar\n"});
              s.server.on(record_path, {.body = record_with_extra_library(s, 99)});  // no Java here is new enough
-             s.server.on(std::string(kArchivePath), {.body = archive, .stall_after = 5});
+             s.server.on(std::string(kJdk99.archive_path), {.body = archive, .stall_after = 5});
          }},
     };
     int id = 10;

@@ -217,7 +217,9 @@ TEST_F(JavaInstallTest, MetadataFailuresDownloadNothing) {
     EXPECT_TRUE(payloads("java-installed").empty());
 }
 
-TEST_F(JavaInstallTest, DamagedArchivesStayForTheNextTry) {
+// An archive the unpack fails on goes with everything the unpack wrote: a failed install leaves
+// the disk as it found it.
+TEST_F(JavaInstallTest, DamagedArchivesLeaveNothingBehind) {
     std::string bad_crc = testing::stand_in_jdk_archive(ArchiveFormat::zip_stored);
     bad_crc[bad_crc.find("JAVA_VERSION")] = 'X';
     struct Case {
@@ -237,12 +239,13 @@ TEST_F(JavaInstallTest, DamagedArchivesStayForTheNextTry) {
         ASSERT_FALSE(got) << c.what;
         EXPECT_NE(std::find(c.codes.begin(), c.codes.end(), got.error().code), c.codes.end())
             << c.what << ": " << display_launcher_error(got.error());
-        EXPECT_EQ(host::read_file(archive()).value_or(""), c.archive) << c.what;
+        expect_no_leftovers();
+        EXPECT_FALSE(fs::exists(java_dir() / ".unpacking")) << c.what;
     }
 }
 
-// An unpack that stops partway leaves nothing that looks installed: its part stays in the staging
-// folder, which is never searched and goes before the next unpack.
+// An unpack that stops partway leaves nothing that looks installed, and nothing of its part: the
+// staging folder goes with it.
 TEST_F(JavaInstallTest, OnlyAWholeUnpackIsPutInPlace) {
     std::string bad_crc = testing::stand_in_jdk_archive(ArchiveFormat::zip_stored);
     bad_crc[bad_crc.find("JAVA_VERSION")] = 'X';  // the last entry, after bin/java
@@ -251,8 +254,9 @@ TEST_F(JavaInstallTest, OnlyAWholeUnpackIsPutInPlace) {
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().code, ErrorCode::io_error);
     const fs::path staging = java_dir() / ".unpacking";
-    EXPECT_TRUE(fs::exists(staging / testing::kStandInTop / "bin" / "java"));
+    EXPECT_FALSE(fs::exists(staging));
     EXPECT_FALSE(fs::exists(installed_java()));
+    EXPECT_FALSE(fs::exists(archive()));
     EXPECT_EQ(find_installed_java(folders_.app_data(), 17, host::kLinux), std::nullopt);
 
     testing::serve_jdk(server_, jdk_);
@@ -262,15 +266,89 @@ TEST_F(JavaInstallTest, OnlyAWholeUnpackIsPutInPlace) {
     EXPECT_FALSE(fs::exists(staging));
 }
 
-TEST_F(JavaInstallTest, AJdkTooOldForTheRequestStaysAndFails) {
+// A need the launcher's default JDK does not meet fetches the major asked for; it is unpacked beside
+// the JDKs of other majors, and each need then finds its own without a download.
+TEST_F(JavaInstallTest, ANeedAbove21FetchesThatMajorBesideTheOthers) {
+    const auto kept21 = testing::java_stand_in(java_dir() / "jdk-21.0.2+13", R"(openjdk version "21.0.2")");
+    const std::string jdk25 = testing::stand_in_jdk_archive(ArchiveFormat::tar_gz, testing::kJdk25);
+    testing::serve_jdk(server_, jdk25, testing::kJdk25);
+    const fs::path java25 = java_dir() / testing::kJdk25.top / "bin" / "java";
+
+    const auto got = install(25, false);
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->executable, java25);
+    EXPECT_EQ(got->major, 25u);
+    EXPECT_EQ(server_.requests(testing::metadata_path(25)), 1u);
+    EXPECT_EQ(server_.requests(testing::metadata_path(21)), 0u);
+    EXPECT_EQ(server_.requests(std::string(testing::kJdk25.archive_path)), 1u);
+    EXPECT_EQ(log(), (std::vector<Line>{
+                         {"WARN", "Java 25+ не найдена — скачиваем Temurin 25…"},
+                         {"INFO", "Распаковываем JDK (" + std::to_string(jdk25.size()) + " байт)…"},
+                         {"INFO", "Java установлена: " + std::string(testing::kJdk25.version) + " → " +
+                                      java25.string()},
+                     }));
+    // The transfer is labelled with the major fetched, and its archive is named after it.
+    const auto progress = payloads("launch-progress");
+    EXPECT_TRUE(std::any_of(progress.begin(), progress.end(), [](const std::string& p) {
+        return p.find(R"("file":"Temurin JDK 25")") != std::string::npos;
+    }));
+    EXPECT_TRUE(std::none_of(progress.begin(), progress.end(), [](const std::string& p) {
+        return p.find("JDK 21") != std::string::npos;
+    }));
+    EXPECT_FALSE(fs::exists(java_dir() / "jdk-25.tar.gz"));
+    EXPECT_FALSE(fs::exists(java_dir() / "jdk-25.tar.gz.part"));
+    EXPECT_TRUE(fs::exists(kept21)) << "the JDK of the other major stays";
+
+    // Side by side: each need is met from the folder, with no further request.
+    const auto before = server_.total_requests();
+    const auto again25 = install(25, false);
+    ASSERT_TRUE(again25);
+    EXPECT_EQ(again25->executable, java25);
+    const auto for21 = find_installed_java(folders_.app_data(), 21, host::kLinux);
+    ASSERT_TRUE(for21);
+    EXPECT_GE(for21->major, 21u);
+    EXPECT_EQ(server_.total_requests(), before);
+}
+
+// Needs below 21 fetch 21, the launcher's default JDK, and the settings' download stays on 21.
+TEST_F(JavaInstallTest, NeedsBelow21FetchTemurin21) {
+    EXPECT_EQ(jdk_major_to_fetch(8), 21u);
+    EXPECT_EQ(jdk_major_to_fetch(17), 21u);
+    EXPECT_EQ(jdk_major_to_fetch(21), 21u);
+    EXPECT_EQ(jdk_major_to_fetch(25), 25u);
+
     testing::serve_jdk(server_, jdk_);
-    const auto got = install(22, false);
+    const auto got = install(17, false);
+    ASSERT_TRUE(got) << got.error().message;
+    EXPECT_EQ(got->executable, installed_java());
+    EXPECT_EQ(log().front(), (Line{"WARN", "Java 17+ не найдена — скачиваем Temurin 21…"}));
+    EXPECT_EQ(server_.requests(testing::metadata_path(21)), 1u);
+}
+
+// A service that hands out an older release than the major asked for: the JDK stays unpacked, and
+// the failure names the major needed and the one found.
+TEST_F(JavaInstallTest, AJdkTooOldForTheRequestStaysAndFails) {
+    testing::serve_jdk(server_, testing::stand_in_jdk_archive(ArchiveFormat::tar_gz, testing::kJdk25, &testing::kJdk21),
+                       testing::kJdk25);
+    const auto got = install(25, false);
+    ASSERT_FALSE(got);
+    EXPECT_EQ(got.error(), new_launcher_error(ErrorCode::java_install_failed,
+                                              "Скачанный JDK слишком старый: нужна Java 25+, а в нём Java 21 (" +
+                                                  std::string(testing::kJdk21.version) + ")"));
+    EXPECT_EQ(log().front(), (Line{"WARN", "Java 25+ не найдена — скачиваем Temurin 25…"}));
+    EXPECT_TRUE(fs::exists(java_dir() / testing::kJdk25.top / "bin" / "java"));
+    EXPECT_FALSE(fs::exists(java_dir() / "jdk-25.tar.gz"));
+    EXPECT_TRUE(payloads("java-installed").empty());
+}
+
+// An archive with no java where it is sought says so.
+TEST_F(JavaInstallTest, AnArchiveWithoutJavaFails) {
+    testing::serve_jdk(server_, testing::make_archive(ArchiveFormat::tar_gz,
+                                                      {testing::file_entry("jdk-21.0.5+11/release", "JAVA_VERSION")}));
+    const auto got = install();
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error(),
               new_launcher_error(ErrorCode::java_install_failed, "JDK скачан, но java не найден после распаковки"));
-    EXPECT_EQ(log().front(), (Line{"WARN", "Java 22+ не найдена — скачиваем Temurin 21…"}));
-    EXPECT_TRUE(fs::exists(installed_java()));
-    EXPECT_FALSE(fs::exists(archive()));
 }
 
 TEST_F(JavaInstallTest, CancelDuringTheDownload) {

@@ -48,7 +48,8 @@ TEST(ResolveArgument, Table) {
         {R"({"rules":[{"action":"allow"},{"action":"disallow","os":{"name":"windows"}}],"value":"--x"})", {}},
         {R"({"rules":[{"action":"disallow","os":{"name":"windows"}},{"action":"allow"}],"value":"--x"})", {}},
         {R"({"rules":[{"action":"ALLOW"}],"value":"--x"})", {}},
-        {R"({"rules":[{"action":"allow","features":{"has_custom_resolution":true}}],"value":"--width"})", {}},
+        {R"({"rules":[{"action":"allow","features":{"has_custom_resolution":true}}],"value":"--width"})", {"--width"}},
+        {R"({"rules":[{"action":"allow","features":{"is_demo_user":true}}],"value":"--demo"})", {}},
     };
     for (const Case& c : cases) {
         Texts out = {"before"};
@@ -157,8 +158,25 @@ TEST(BuildGameArgs, RecordArgumentsWinOverOldStyleText) {
     EXPECT_EQ(build_game_args(details, kVars, host::kWindows), Texts{});
 
     const auto newer = record_from_json<VersionDetails>(kVersionWithArguments);
-    // The demo and custom-resolution entries are guarded by features and never added.
-    EXPECT_EQ(build_game_args(newer, kVars, host::kWindows), (Texts{"--username", "Steve"}));
+    // The custom resolution is on, the demo user off.
+    EXPECT_EQ(build_game_args(newer, kVars, host::kWindows),
+              (Texts{"--username", "Steve", "--width", "1280", "--height", "${resolution_height}"}));
+}
+
+// The 1.21.4 record's whole game argument list: the settings' window size reaches the game, the
+// demo and quick play entries do not, and placeholders the launcher has no value for stay.
+TEST(BuildGameArgs, TheRealRecordsFeatureRules) {
+    const auto details = record_from_json<VersionDetails>(kRecord1214);
+    Settings settings;
+    settings.windowWidth = 1600;
+    settings.windowHeight = 900;
+    const auto vars = build_launch_variables(details, "Steve", "uuid-1", settings, "/inst", "/mc/assets",
+                                             "/mc/libraries", "/inst/.natives/1.21.4", host::kLinux);
+    EXPECT_EQ(build_game_args(details, vars, host::kLinux),
+              (Texts{"--username", "Steve", "--version", "1.21.4", "--gameDir", "/inst", "--assetsDir", "/mc/assets",
+                     "--assetIndex", "19", "--uuid", "uuid-1", "--accessToken", "0", "--clientId", "${clientid}",
+                     "--xuid", "${auth_xuid}", "--userType", "legacy", "--versionType", "release", "--width", "1600",
+                     "--height", "900"}));
 }
 
 TEST(BuildJavaCommand, ArgumentOrderAndStreams) {
@@ -198,7 +216,7 @@ TEST(GameCommand, NewerVersionEndToEnd) {
     EXPECT_EQ(spec.args,
               (Texts{"-Xmx3072M", "-Djava.library.path=C:\\inst\\.natives\\1.21.1", "-XX:+UseG1GC",
                      "-Dsun.rmi.dgc.client.gcInterval=3600000", "-cp", "C:\\mc\\versions\\1.21.1\\1.21.1.jar",
-                     "net.minecraft.client.main.Main", "--username", "Steve"}));
+                     "net.minecraft.client.main.Main", "--username", "Steve", "--width", "1280", "--height", "720"}));
 }
 
 }  // namespace

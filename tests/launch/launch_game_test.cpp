@@ -7,6 +7,8 @@
 
 #include "host/file_io.hpp"
 #include "instances/instance_store.hpp"
+#include "support/java_stand_in.hpp"
+#include "support/jdk_fixture.hpp"
 #include "support/launch_services.hpp"
 #include "support/script_file.hpp"
 
@@ -57,7 +59,7 @@ TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
         "/usr/bin/java", "-Xmx256M", "-Djava.library.path=" + s.natives_dir().string(), "-XX:+UseSerialGC",
         "-Dstand.in=1", "-cp", classpath, "StandInGame", "--username", "Steve", "--version", "1.21.1",
         "--gameDir", instance, "--assetsDir", (game / "assets").string(), "--assetIndex", "17", "--uuid",
-        std::string(kPlayerUuid), "--accessToken", "0", "--userType", "legacy"};
+        std::string(kPlayerUuid), "--accessToken", "0", "--userType", "legacy", "--width", "1280", "--height", "720"};
     EXPECT_EQ(recorded_command_line(s.instance_dir()), expected);
     const std::string record = host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("");
     EXPECT_NE(record.find("cwd=" + instance + "\n"), std::string::npos) << record;
@@ -130,6 +132,27 @@ TEST(LaunchGame, EveryLaunchProbesItsJavaAgain) {
     EXPECT_EQ(calls, "-version\n-Xmx256M\n-version\n-Xmx256M\n");
 }
 
+// A record that asks for Java 25 on a machine whose Java is older: the launch fetches Temurin 25
+// into the java folder, beside the JDK 21 already there, and starts the game with it.
+TEST(LaunchGame, ARecordAskingForJava25GetsTemurin25) {
+    LaunchServices s;
+    s.server.on(fmt::format("/v1/{}.json", kGameVersion), {.body = s.version_record(std::string(kGameVersion), 25)});
+    s.state.endpoints.jdk = s.server.base_url();
+    serve_jdk(s.server, stand_in_jdk_archive(ArchiveFormat::tar_gz, kJdk25), kJdk25);
+    java_stand_in(s.folders.app_data() / "java" / "jdk-21.0.5+11", kJdk21.version);
+
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    EXPECT_EQ(s.wait_for_log("Игра завершилась, код: "), "Игра завершилась, код: 3");
+    const std::string java = (s.folders.app_data() / "java" / std::string(kJdk25.top) / "bin" / "java").string();
+    const auto lines = s.log_lines();
+    EXPECT_TRUE(has_line(lines, "WARN", "java", "Java 25+ не найдена — скачиваем Temurin 25…"));
+    EXPECT_TRUE(has_line(lines, "INFO", "java", std::string(kJdk25.version) + " → " + java));
+    EXPECT_EQ(s.server.requests(metadata_path(25)), 1u);
+    EXPECT_EQ(s.server.requests(metadata_path(21)), 0u);
+    EXPECT_TRUE(std::filesystem::exists(s.folders.app_data() / "java" / "jdk-21.0.5+11" / "bin" / "java"));
+    EXPECT_NE(host::read_file(s.instance_dir() / "stand-in-record.txt").value_or(""), "") << "the game ran";
+}
+
 TEST(LaunchGame, RunningGameRefusesASecondLaunchAndCancelKillsIt) {
     LaunchServices s;
     ASSERT_EQ(ok_body(s.launch()), "null");
@@ -139,16 +162,21 @@ TEST(LaunchGame, RunningGameRefusesASecondLaunchAndCancelKillsIt) {
 
     ASSERT_EQ(ok_body(s.launch()), "null");
     ASSERT_NE(s.wait_for_log("[main/ERROR]: stand-in error", 2), "");  // the game is up and waits
-    // The running game may still be writing lines; what must not appear is anything of a launch.
-    const auto launch_events = [&] {
-        std::size_t n = 0;
-        for (const auto& e : s.sink.events())
-            if (e.name == "launch-progress" || e.payload.find(R"("source":"launcher")") != std::string::npos) ++n;
-        return n;
+    // The running game may still be writing lines; of the launcher only the refusal appears, once,
+    // and no progress of a launch.
+    const auto launcher_lines = [&] {
+        std::vector<std::string> seen;
+        for (const auto& line : s.log_lines())
+            if (line.source == "launcher") seen.push_back(line.level + " " + line.message);
+        return seen;
     };
-    const auto events_before = launch_events();
+    const auto progress_before = s.progress_events().size();
+    const auto lines_before = launcher_lines();
     EXPECT_EQ(failure_of(s.launch()), "ALREADY_RUNNING: Игра уже запущена");
-    EXPECT_EQ(launch_events(), events_before);
+    EXPECT_EQ(s.progress_events().size(), progress_before);
+    auto expected_lines = lines_before;
+    expected_lines.push_back("ERROR Ошибка запуска: [ALREADY_RUNNING] Игра уже запущена");
+    EXPECT_EQ(launcher_lines(), expected_lines);
     EXPECT_FALSE(s.state.cancel_requested->load());
 
     EXPECT_EQ(ok_body(s.cancel()), "null");
@@ -337,6 +365,7 @@ TEST(LaunchGame, ASecondLaunchWhileTheFirstPreparesIsRefused) {
     while (s.server.requests("/mc/game/version_manifest_v2.json") == 0 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(failure_of(s.launch()), "ALREADY_RUNNING: Игра уже запущена");
+    EXPECT_TRUE(has(s.messages(), "Ошибка запуска: [ALREADY_RUNNING] Игра уже запущена"));
     // A cancel stops the preparation at its first checkpoint, once the fetch is let go.
     EXPECT_EQ(ok_body(s.cancel()), "null");
     s.server.release();

@@ -36,9 +36,19 @@ const RuleCase kRuleCases[] = {
     {R"({"action":"allow","os":{"arch":"arm64"}})", false, false},
     {R"({"action":"allow","os":{"name":"windows","arch":"x86"}})", false, false},
     {R"({"action":"allow","os":{"name":"windows","arch":"x64"}})", true, false},
+    // Features as the records ask for them: only the custom resolution is on.
     {R"({"action":"allow","features":{}})", false, false},
-    {R"({"action":"allow","features":{"has_custom_resolution":true}})", false, false},
-    {R"({"action":"allow","features":{"is_demo_user":false},"os":{"name":"windows"}})", false, false},
+    {R"({"action":"allow","features":{"has_custom_resolution":true}})", true, true},
+    {R"({"action":"allow","features":{"has_custom_resolution":false}})", false, false},
+    {R"({"action":"allow","features":{"is_demo_user":true}})", false, false},
+    {R"({"action":"allow","features":{"has_quick_plays_support":true}})", false, false},
+    {R"({"action":"allow","features":{"is_quick_play_singleplayer":true}})", false, false},
+    {R"({"action":"allow","features":{"is_quick_play_multiplayer":true}})", false, false},
+    {R"({"action":"allow","features":{"is_quick_play_realms":true}})", false, false},
+    {R"({"action":"allow","features":{"a_feature_of_tomorrow":true}})", false, false},
+    {R"({"action":"allow","features":{"is_demo_user":false}})", true, true},
+    {R"({"action":"allow","features":{"has_custom_resolution":true,"is_demo_user":true}})", false, false},
+    {R"({"action":"allow","features":{"is_demo_user":false},"os":{"name":"windows"}})", true, false},
 };
 
 TEST(RuleMatchesOs, Table) {
@@ -65,6 +75,7 @@ const ListCase kListCases[] = {
     {R"([{"action":"ALLOW"}])", false},
     {R"([{"action":"allow"},{"action":"deny"}])", true},
     {R"([{"action":"allow"},{"action":"disallow","features":{"is_demo_user":true}}])", true},
+    {R"([{"action":"allow"},{"action":"disallow","features":{"has_custom_resolution":true}}])", false},
     {R"([{"action":"allow","os":{"arch":"x86"}}])", false},
 };
 

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "launch/download_plan.hpp"
 #include "launch/run.hpp"
+#include "support/record_from_json.hpp"
+#include "support/version_fixtures.hpp"
 
 namespace hadrel {
 namespace {
@@ -57,6 +62,77 @@ TEST(ApplyLoaderOverlay, OlderRecordsTakeTheProfilesArgumentsAndKeepTheirOwnText
     apply_loader_overlay(untouched, without_arguments);
     EXPECT_EQ(untouched.arguments->game, (std::vector<Argument>{plain("--a")}));
     EXPECT_EQ(untouched.minecraftArguments, std::nullopt);
+}
+
+
+// The real 1.21.4 record with the real Fabric profile: the game's ASM 9.6 gives way to the loader's
+// 9.7.1, which alone reaches the downloads and the class path; the rest keeps its order.
+TEST(ApplyLoaderOverlay, TheLoadersVersionOfALibraryReplacesTheGames) {
+    auto record = testing::record_from_json<VersionDetails>(testing::kRecord1214);
+    const auto profile = read_loader_profile(testing::kFabricProfile1214);
+    ASSERT_TRUE(profile) << profile.error().display();
+    apply_loader_overlay(record, *profile);
+
+    std::vector<std::string> names;
+    for (const auto& l : record.libraries) names.push_back(l.name);
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "ca.weblite:java-objc-bridge:1.1", "com.google.code.gson:gson:2.11.0", "org.lwjgl:lwjgl:3.3.3",
+                         "org.lwjgl:lwjgl:3.3.3:natives-linux", "org.lwjgl:lwjgl:3.3.3:natives-windows",
+                         "org.slf4j:slf4j-api:2.0.16", "org.ow2.asm:asm:9.7.1", "org.ow2.asm:asm-tree:9.7.1",
+                         "net.fabricmc:sponge-mixin:0.15.4+mixin.0.8.7", "net.fabricmc:intermediary:1.21.4",
+                         "net.fabricmc:fabric-loader:0.16.9"}));
+
+    const DownloadPlan plan = build_download_plan(record, "/mc/versions/1.21.4", "/mc/libraries",
+                                                  "/mc/assets/indexes", host::kLinux);
+    const auto mentions = [](const auto& texts, std::string_view part) {
+        return std::count_if(texts.begin(), texts.end(),
+                             [&](const auto& t) { return std::string(t).find(part) != std::string::npos; });
+    };
+    std::vector<std::string> urls;
+    for (const auto& item : plan.downloads) urls.push_back(item.url);
+    EXPECT_EQ(mentions(plan.classpath, "/asm-9.6.jar"), 0);
+    EXPECT_EQ(mentions(urls, "/asm-9.6.jar"), 0);
+    EXPECT_EQ(mentions(plan.classpath, "/asm-9.7.1.jar"), 1);
+    EXPECT_EQ(mentions(urls, "https://maven.fabricmc.net/org/ow2/asm/asm/9.7.1/asm-9.7.1.jar"), 1);
+    EXPECT_EQ(mentions(plan.classpath, "/asm-tree-9.7.1.jar"), 1);
+}
+
+// What counts as the same library: group, artifact, classifier and extension; any version.
+TEST(ApplyLoaderOverlay, SameLibraryIsGroupArtifactAndClassifier) {
+    struct Case {
+        std::vector<std::string> game;
+        std::vector<std::string> loader;
+        std::vector<std::string> merged;
+    };
+    const Case cases[] = {
+        // Another version, older or newer, goes.
+        {{"org.ow2.asm:asm:9.6", "a:b:1"}, {"org.ow2.asm:asm:9.7.1"}, {"a:b:1", "org.ow2.asm:asm:9.7.1"}},
+        {{"org.ow2.asm:asm:9.8"}, {"org.ow2.asm:asm:9.7.1"}, {"org.ow2.asm:asm:9.7.1"}},
+        // The very same name keeps the record's entry where it is.
+        {{"org.ow2.asm:asm:9.6", "a:b:1"}, {"org.ow2.asm:asm:9.6"}, {"org.ow2.asm:asm:9.6", "a:b:1"}},
+        // A classifier makes another library, both ways.
+        {{"org.lwjgl:lwjgl:3.3.3", "org.lwjgl:lwjgl:3.3.3:natives-linux"},
+         {"org.lwjgl:lwjgl:3.3.4"},
+         {"org.lwjgl:lwjgl:3.3.3:natives-linux", "org.lwjgl:lwjgl:3.3.4"}},
+        {{"org.lwjgl:lwjgl:3.3.3", "org.lwjgl:lwjgl:3.3.3:natives-linux"},
+         {"org.lwjgl:lwjgl:3.3.4:natives-linux"},
+         {"org.lwjgl:lwjgl:3.3.3", "org.lwjgl:lwjgl:3.3.4:natives-linux"}},
+        {{"g:a:1@zip", "g:a:1"}, {"g:a:2"}, {"g:a:1@zip", "g:a:2"}},
+        // Every entry of the record with that library goes, and only the artifact counts, not its prefix.
+        {{"g:a:1", "g:ab:1", "g:a:1"}, {"g:a:2"}, {"g:ab:1", "g:a:2"}},
+        // Names of fewer parts stand for themselves.
+        {{"g:a", "g"}, {"g:b", "g"}, {"g:a", "g", "g:b"}},
+    };
+    for (const Case& c : cases) {
+        VersionDetails record;
+        for (const auto& n : c.game) record.libraries.push_back(library(n));
+        LoaderProfile profile;
+        for (const auto& n : c.loader) profile.libraries.push_back(library(n));
+        apply_loader_overlay(record, profile);
+        std::vector<std::string> names;
+        for (const auto& l : record.libraries) names.push_back(l.name);
+        EXPECT_EQ(names, c.merged) << ::testing::PrintToString(c.game);
+    }
 }
 
 }  // namespace

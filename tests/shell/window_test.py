@@ -7,8 +7,9 @@ The window opens at its size with its minimum size, the page loads from the embe
 calls answer, events reach the page, the window actions act, navigation off the page's origin is
 refused, ИГРАТЬ prepares and starts a stand-in game against services on loopback (the progress bar
 moves, the console shows the game's lines, Отмена stops a launch), the mods screen installs and
-removes a mod loader and a mod, and the close action ends the program with 0; without a display it
-exits 101.
+removes a mod loader and a mod, each action leaves one console line, the nickname dialog keeps the
+keyboard inside, a failed catalogue's reason is in view, every view rests from 3 s after it opens,
+and the close action ends the program with 0; without a display it exits 101.
 
 Nothing reaches the internet: as root the whole test runs in a network namespace of its own, and
 the launcher's proxy is a loopback sink that answers nothing (the page asks for a web font).
@@ -270,6 +271,7 @@ class GameServices:
     def __init__(self, workdir):
         self.requests = []
         self.hold_version_list = threading.Event()
+        self.fail_search = threading.Event()
         self.version_list_asked = threading.Event()
         self.release = threading.Event()
         client = self._stand_in_jar(workdir)
@@ -371,7 +373,10 @@ class GameServices:
                 elif not path.startswith(("/v1/", "/modrinth/", "/fabric/")):
                     time.sleep(services.FILE_DELAY)
                 body = services.files.get(path)
-                self.send_response(200 if body is not None else 404)
+                status = 200 if body is not None else 404
+                if path == "/modrinth/v2/search" and services.fail_search.is_set():
+                    body, status = None, 503
+                self.send_response(status)
                 body = body if body is not None else b"not found"
                 self.send_header("Content-Length", str(len(body)))
                 self.end_headers()
@@ -713,6 +718,14 @@ def console_rows(wd):
                      " (row) => [row.dataset.level, row.textContent])")
 
 
+def console_lines_with(wd, text):
+    return [row_text for _, row_text in console_rows(wd) if text in row_text]
+
+
+def console_count(wd, text):
+    return len(console_lines_with(wd, text))
+
+
 def wait_for_console(wd, text, level=None):
     """Waits until a console row holds the text (at the level, if given)."""
     return wait_for(f"the console line {text!r}", lambda: any(
@@ -751,25 +764,34 @@ def test_play(wd, x, wid, services, data_home, screenshot):
     wait_for("the default instance", lambda: os.path.exists(os.path.join(instance, "instance.json")))
 
     # ИГРАТЬ: the progress card replaces the button and its figure climbs while the files come.
+    # Only the phases that count bytes show the byte row.
     wd.click(sidebar("Играть"))
-    # The page itself notes each figure it shows, however slowly the driver reads on a busy machine.
-    wd.script("window.__figures = [];"
+    # The page itself notes each figure it shows, and each phase with whether a byte row came with
+    # it, however slowly the driver reads on a busy machine.
+    wd.script("window.__figures = []; window.__rows = [];"
+              " const text = (id) => { const e = document.querySelector(`[data-testid=${id}]`);"
+              "  return e ? e.textContent : null; };"
               " new MutationObserver(() => {"
-              "  const e = document.querySelector('[data-testid=launch-percent]');"
-              "  if (e && window.__figures[window.__figures.length - 1] !== e.textContent)"
-              "   window.__figures.push(e.textContent);"
+              "  const figure = text('launch-percent');"
+              "  if (figure === null) return;"
+              "  if (window.__figures[window.__figures.length - 1] !== figure) window.__figures.push(figure);"
+              "  window.__rows.push([text('launch-phase'), text('launch-bytes') !== null]);"
               " }).observe(document.body, {subtree: true, childList: true, characterData: true});")
     wd.click(PLAY_BUTTON)
 
     def progress_ended():
-        state = wd.script("return [window.__figures.slice(),"
-                          " document.querySelector('[data-testid=launch-percent]') !== null]")
-        figures, showing = state
-        return figures if figures and not showing else None
+        figures, rows_seen, showing = wd.script(
+            "return [window.__figures.slice(), window.__rows.slice(),"
+            " document.querySelector('[data-testid=launch-percent]') !== null]")
+        return (figures, rows_seen) if figures and not showing else None
 
-    shown = wait_for("the launch progress to come and go", progress_ended, interval=0.2)
+    shown, rows_seen = wait_for("the launch progress to come and go", progress_ended, interval=0.2)
+    rows = {(phase, with_bytes) for phase, with_bytes in rows_seen}
     figures = [int(text.rstrip("%")) for text in shown]
     check(len(set(figures)) >= 3 and max(figures) >= 50, f"the progress did not move: {shown}")
+    byte_phases = {"Загрузка файлов", "Проверка ассетов"}
+    check(all(with_bytes == (phase in byte_phases) for phase, with_bytes in rows) and
+          any(phase in byte_phases for phase, _ in rows), f"phases and their byte rows: {sorted(rows)}")
 
     # The console shows the launcher's road and the game's own lines with their levels.
     before = window_png(x, wid)
@@ -853,9 +875,143 @@ def test_mods(wd, x, wid, services, data_home, screenshot):
     check(not os.path.exists(os.path.join(instance, "modloader.json")), "modloader.json is still there")
     with open(os.path.join(instance, "instance.json"), encoding="utf-8") as f:
         check(json.load(f)["loader"] == "vanilla", "the instance's loader is not vanilla again")
+    # Each change is one console line: the back end's.
+    wd.click(sidebar("Консоль логов"))
+    wait_for_console(wd, "Удалён мод stand-in-mod-1.0.0.jar", "WARN")
+    for text in ("Удалён мод", "Установлен мод", "Установлен fabric"):
+        check(console_count(wd, text) == 1, f"console lines with {text!r}: {console_lines_with(wd, text)}")
     mods = window_png(x, wid)
     wd.click(sidebar("Играть"))
     settled_screen(wd, x, wid, mods)  # the home view is on screen for the next picture
+
+
+ACCOUNT_CARD = "//button[@aria-label='Аккаунт']"
+FOCUSED = ("const e = document.activeElement; const d = document.querySelector('[role=dialog][aria-modal=true]');"
+           " return [e ? (e.getAttribute('aria-label') || e.getAttribute('placeholder') || e.textContent.trim()) : null,"
+           " !!(d && d.contains(e))]")
+
+
+def keys(x, wid, *names, text=None):
+    """Real key presses (and typed text) through the X server into the launcher's window."""
+    if x.xdotool("getactivewindow").strip() != wid:
+        x.xdotool("windowactivate", "--sync", wid)
+    if text is not None:
+        x.xdotool("type", "--delay", 20, text)
+    for name in names:
+        x.xdotool("key", "--clearmodifiers", name)
+
+
+def open_nickname_dialog(wd, entry):
+    wd.click(ACCOUNT_CARD)
+    wd.click(entry)
+    wait_for("the nickname dialog with its field focused", lambda: wd.script(FOCUSED) == ["Player", True])
+
+
+def test_nickname_dialog_keys(wd, x, wid):
+    """The nickname dialog is modal for the keyboard: Tab and Shift+Tab go round its own controls,
+    Escape closes it and the focus is back on the account card."""
+    open_nickname_dialog(wd, "//button[normalize-space()='Добавить ник']")
+    closed = lambda: wd.script("return document.querySelector('[data-testid=nickname-overlay]') === null")
+    try:
+        walk = []
+        for key in ("Tab",) * 5 + ("shift+Tab",) * 5:
+            before = wd.script(FOCUSED)
+            keys(x, wid, key)
+            walk.append(wait_for(f"{key} to move the focus", lambda: (now := wd.script(FOCUSED)) != before and now))
+        # The add button is disabled while the field is empty, so the round is close, field, Отмена.
+        check([name for name, _ in walk] == ["Отмена", "Закрыть", "Player", "Отмена", "Закрыть",
+                                             "Отмена", "Player", "Закрыть", "Отмена", "Player"] and
+              all(inside for _, inside in walk), f"the focus went: {walk}")
+        keys(x, wid, "Escape")
+        wait_for("Escape to close the dialog", closed)
+        wait_for("the focus back on the account card", lambda: wd.script(FOCUSED)[0] == "Аккаунт")
+    finally:
+        if not closed():
+            wd.script("document.querySelector('[data-testid=nickname-overlay] button[aria-label=\"Закрыть\"]').click()")
+
+
+def test_one_line_per_action(wd, x, wid, screenshot):
+    """Adding, renaming and removing an account and saving the settings each leave one console
+    line: the back end's, with nothing of the page's beside it."""
+    expected = {"Добавлен аккаунт: Builder": 1, "Ник изменён: Builder → Digger": 1, "Аккаунт удалён": 1,
+                "Настройки сохранены": 1, "Ник: ": 0, "Память: ": 0}
+    wd.click(sidebar("Консоль логов"))
+    counts_before = {text: console_count(wd, text) for text in expected}
+    wd.click(sidebar("Играть"))
+    open_nickname_dialog(wd, "//button[normalize-space()='Добавить ник']")
+    keys(x, wid, "Return", text="Builder")
+    wait_for("the new account", lambda: wd.script(
+        "return document.querySelector('[data-testid=active-username]').textContent") == "Builder")
+    open_nickname_dialog(wd, "//button[@aria-label='Изменить ник активного аккаунта']")
+    keys(x, wid, "ctrl+a")
+    keys(x, wid, "Return", text="Digger")
+    wait_for("the renamed account", lambda: wd.script(
+        "return document.querySelector('[data-testid=active-username]').textContent") == "Digger")
+    wd.click(ACCOUNT_CARD)
+    rows = wd.script("return document.querySelectorAll('[data-testid=account-row]').length")
+    # The remove button shows under the pointer only; a click on the active row's reaches it all the same.
+    wd.script("document.querySelector('[data-testid=account-row] button[aria-label=\"Удалить аккаунт\"]').click()")
+    wait_for("the account to go", lambda: wd.script(
+        "return document.querySelectorAll('[data-testid=account-row]').length") == rows - 1)
+    wd.click(sidebar("Настройки"))
+    wd.click("//button[normalize-space()='Сохранить настройки']")
+    before = window_png(x, wid)
+    wd.click(sidebar("Консоль логов"))
+    wait_for_console(wd, "Настройки сохранены", "INFO")
+    counts = {text: console_count(wd, text) - counts_before[text] for text in expected}
+    with open(screenshot, "wb") as f:
+        f.write(settled_screen(wd, x, wid, before))
+    check(counts == expected, f"console lines per action: {counts}")
+    wd.click(sidebar("Играть"))
+
+
+def test_refused_launch_is_logged(wd, instance):
+    """ИГРАТЬ while the game runs: the refusal is in the console once."""
+    wd.click(sidebar("Играть"))
+    wd.click(PLAY_BUTTON)
+    wait_for("the refusal's toast", lambda: "Игра уже запущена" in wd.script(
+        "const t = document.querySelector('[role=status]'); return t ? t.textContent : ''"))
+    wd.click(sidebar("Консоль логов"))
+    wait_for_console(wd, "Ошибка запуска: [ALREADY_RUNNING] Игра уже запущена", "ERROR")
+    check(console_count(wd, "Игра уже запущена") == 1, f"refusal lines: {console_lines_with(wd, 'Игра уже запущена')}")
+    wd.click(sidebar("Играть"))
+
+
+def test_instance_trash_is_disabled(wd):
+    wd.click(sidebar("Сборки и профили"))
+    trash = wait_for("the instance card's trash button", lambda: wd.script(
+        "return Array.from(document.querySelectorAll('[data-testid=instance-card] button[aria-label=\"Удалить\"]'),"
+        " (b) => [b.disabled, b.title])"))
+    check(all(t == [True, "Удаление появится в этапе 2"] for t in trash), f"trash buttons: {trash}")
+    wd.click(sidebar("Играть"))
+
+
+def test_catalogue_failure_in_view(wd, x, wid, services, screenshot):
+    """A failed catalogue request: the empty catalogue points to the red box on the left, and that
+    box is on screen without scrolling at the window's own size and at its minimum."""
+    where = ("const r = document.querySelector('[role=alert]'), c = document.querySelector('[data-testid=catalogue-failed]');"
+             " if (!r || !c) return null; const b = r.getBoundingClientRect();"
+             " return [b.top, b.bottom, window.innerHeight, document.querySelector('main[data-view]').scrollTop]")
+    services.fail_search.set()
+    faults = []
+    try:
+        for width, height in ((WIN_W, WIN_H), (MIN_W, MIN_H)):
+            x.xdotool("windowsize", wid, width, height)
+            wait_for(f"the window at {width}x{height}", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (width, height))
+            wd.click(sidebar("Играть"))
+            before = window_png(x, wid)
+            wd.click(sidebar("Моды"))
+            top, bottom, view_height, scrolled = wait_for("the failed catalogue", lambda: wd.script(where))
+            if not (0 <= top and bottom <= view_height and scrolled == 0):
+                faults.append(f"{width}x{height}: the box spans {top:.0f}..{bottom:.0f} of {view_height}")
+            with open(screenshot_beside(screenshot, f"{width}"), "wb") as f:
+                f.write(settled_screen(wd, x, wid, before))
+    finally:
+        services.fail_search.clear()
+        x.xdotool("windowsize", wid, WIN_W, WIN_H)
+        wait_for("the window back at its size", lambda: (x.info(wid)["w"], x.info(wid)["h"]) == (WIN_W, WIN_H))
+        wd.click(sidebar("Играть"))
+    check(not faults, f"the reason is out of view: {faults}")
 
 
 def light_share(x, wid, rect):
@@ -931,7 +1087,9 @@ def test_layout_at_both_widths(wd, x, wid):
 # --- CPU at rest ---------------------------------------------------------------------------------
 
 IDLE_LIMIT = 0.02  # of one core, over the launcher and all its processes but the game
-REST_SECONDS, SPAN_SECONDS = 5, 10
+# Measured from 3 s after the view opens: a burst of drawing that an opening sets off (such as a
+# fading scrollbar) falls inside the span.
+REST_SECONDS, SPAN_SECONDS = 3, 10
 VIEWS = (("home", "Играть"), ("instances", "Сборки и профили"), ("mods", "Моды"), ("settings", "Настройки"),
          ("console", "Консоль логов"))
 
@@ -983,11 +1141,16 @@ def launcher_pid(workdir):
 
 
 def measure_at_rest(wd, x, wid, workdir, view, screenshot, exclude=lambda name: False):
-    """Shows the view, lets it rest, measures; keeps the picture of the view at rest."""
+    """Opens the view afresh (from another one), lets it rest, measures; keeps the picture of the
+    view at rest."""
+    shown = lambda: wd.script("return document.querySelector('main[data-view]').dataset.view")
+    if shown() == view:
+        other = next(v for v, _ in VIEWS if v != view)
+        wd.click(sidebar(dict(VIEWS)[other]))
+        wait_for(f"the {other} view", lambda: shown() == other)
     before = window_png(x, wid)
     wd.click(sidebar(dict(VIEWS)[view]))
-    wait_for(f"the {view} view", lambda: wd.script(
-        "return document.querySelector('main[data-view]').dataset.view") == view)
+    wait_for(f"the {view} view", lambda: shown() == view)
     # Earlier pictures paused the endless animations: they run again for the measurement.
     wd.script("document.getAnimations().forEach((a) => { if (a.playState === 'paused') a.play(); })")
     time.sleep(REST_SECONDS)
@@ -1037,6 +1200,7 @@ def test_idle_cpu_while_game_runs(wd, x, wid, workdir, data_home, screenshot):
             if share <= IDLE_LIMIT:
                 break
         check(min(shares) <= IDLE_LIMIT, f"home while the game runs: {shares} of one core")
+        test_refused_launch_is_logged(wd, instance)
     finally:
         os.remove(os.path.join(instance, "stand-in-exit"))
         wd.bridge("invoke", "cancel_launch", {})
@@ -1260,6 +1424,13 @@ def main():
                 attempt("the mods screen installs a loader and a mod and removes them", test_mods, wd, x, wid,
                         services, env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "mods"))
                 attempt("tabs, account card and Java version fit at 1240 and 1024 px", test_layout_at_both_widths, wd, x, wid)
+                attempt("a failed catalogue's reason is in view at 1240 and 1024 px", test_catalogue_failure_in_view,
+                        wd, x, wid, services, screenshot_beside(opts.screenshot, "catalogue-failed"))
+                attempt("the nickname dialog keeps the keys: Tab inside, Escape closes", test_nickname_dialog_keys,
+                        wd, x, wid)
+                attempt("accounts and settings leave one console line per action", test_one_line_per_action,
+                        wd, x, wid, screenshot_beside(opts.screenshot, "actions"))
+                attempt("the instance card's trash button is disabled", test_instance_trash_is_disabled, wd)
                 attempt("drop-downs and number fields are dark", test_controls_are_dark, wd, x, wid)
                 attempt("every view at rest costs at most 2% of one core", test_idle_cpu, wd, x, wid, workdir,
                         opts.screenshot)

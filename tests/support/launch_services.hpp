@@ -82,22 +82,25 @@ public:
         write_account();
     }
 
-    // The version record; `extra_library` goes after the plain one.
-    std::string version_record(const std::string& id = std::string(kGameVersion)) const {
+    // The version record, asking for Java `java_major` as the vendor's records do.
+    std::string version_record(const std::string& id = std::string(kGameVersion), unsigned java_major = 17) const {
         return fmt::format(
             R"({{"id":"{id}","mainClass":"StandInGame","type":"release",
 "arguments":{{"game":["--username","${{auth_player_name}}","--version","${{version_name}}","--gameDir","${{game_directory}}",
 "--assetsDir","${{assets_root}}","--assetIndex","${{assets_index_name}}","--uuid","${{auth_uuid}}",
 "--accessToken","${{auth_access_token}}","--userType","${{user_type}}",
-{{"rules":[{{"action":"allow","features":{{"is_demo_user":true}}}}],"value":"--demo"}}],
+{{"rules":[{{"action":"allow","features":{{"is_demo_user":true}}}}],"value":"--demo"}},
+{{"rules":[{{"action":"allow","features":{{"has_custom_resolution":true}}}}],"value":["--width","${{resolution_width}}","--height","${{resolution_height}}"]}},
+{{"rules":[{{"action":"allow","features":{{"has_quick_plays_support":true}}}}],"value":["--quickPlayPath","${{quickPlayPath}}"]}}],
 "jvm":["-Djava.library.path=${{natives_directory}}","-cp","${{classpath}}"]}},
 "libraries":[
 {{"name":"com.example:lib:1.0","downloads":{{"artifact":{{"path":"com/example/lib/1.0/lib-1.0.jar","url":"{base}/libs/lib-1.0.jar","sha1":"{lib_sha}","size":{lib_size}}}}}}},
 {{"name":"org.lwjgl:lwjgl:3.3.3:natives-linux","downloads":{{"artifact":{{"path":"org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar","url":"{base}/libs/natives.jar","sha1":"{nat_sha}","size":{nat_size}}}}}}}],
 "downloads":{{"client":{{"url":"{base}/client.jar","sha1":"{client_sha}","size":{client_size}}}}},
 "assetIndex":{{"id":"17","sha1":"{index_sha}","size":{index_size},"url":"{base}/indexes/17.json","totalSize":1}},
-"javaVersion":{{"component":"java-runtime-delta","majorVersion":17}}}})",
-            fmt::arg("id", id), fmt::arg("base", server.base_url()), fmt::arg("lib_sha", sha1_of(library)),
+"javaVersion":{{"component":"{component}","majorVersion":{java_major}}}}})",
+            fmt::arg("id", id), fmt::arg("java_major", java_major),
+            fmt::arg("component", java_major >= 25 ? "java-runtime-epsilon" : "java-runtime-delta"), fmt::arg("base", server.base_url()), fmt::arg("lib_sha", sha1_of(library)),
             fmt::arg("lib_size", library.size()), fmt::arg("nat_sha", sha1_of(natives)),
             fmt::arg("nat_size", natives.size()), fmt::arg("client_sha", sha1_of(jars.client)),
             fmt::arg("client_size", jars.client.size()), fmt::arg("index_sha", sha1_of(asset_index())),

@@ -141,6 +141,184 @@ inline constexpr std::string_view kForgeProfile = R"({
   "arguments": {"game": ["--launchTarget", "forge_client"], "jvm": []}
 })";
 
+// An excerpt of the 1.21.4 record, in the vendor's order of keys: the whole game argument list
+// with its feature rules, a few libraries (one for another system, natives of two systems, ASM),
+// `javaVersion` as the vendor names it.
+inline constexpr std::string_view kRecord1214 = R"({
+  "arguments": {
+    "game": [
+      "--username", "${auth_player_name}", "--version", "${version_name}", "--gameDir", "${game_directory}",
+      "--assetsDir", "${assets_root}", "--assetIndex", "${assets_index_name}", "--uuid", "${auth_uuid}",
+      "--accessToken", "${auth_access_token}", "--clientId", "${clientid}", "--xuid", "${auth_xuid}",
+      "--userType", "${user_type}", "--versionType", "${version_type}",
+      {"rules": [{"action": "allow", "features": {"is_demo_user": true}}], "value": "--demo"},
+      {"rules": [{"action": "allow", "features": {"has_custom_resolution": true}}],
+       "value": ["--width", "${resolution_width}", "--height", "${resolution_height}"]},
+      {"rules": [{"action": "allow", "features": {"has_quick_plays_support": true}}],
+       "value": ["--quickPlayPath", "${quickPlayPath}"]},
+      {"rules": [{"action": "allow", "features": {"is_quick_play_singleplayer": true}}],
+       "value": ["--quickPlaySingleplayer", "${quickPlaySingleplayer}"]},
+      {"rules": [{"action": "allow", "features": {"is_quick_play_multiplayer": true}}],
+       "value": ["--quickPlayMultiplayer", "${quickPlayMultiplayer}"]},
+      {"rules": [{"action": "allow", "features": {"is_quick_play_realms": true}}],
+       "value": ["--quickPlayRealms", "${quickPlayRealms}"]}
+    ],
+    "jvm": [
+      {"rules": [{"action": "allow", "os": {"name": "osx"}}], "value": ["-XstartOnFirstThread"]},
+      {"rules": [{"action": "allow", "os": {"name": "windows"}}],
+       "value": "-XX:HeapDumpPath=MojangTricksIntelDriversForPerformance_javaw.exe_minecraft.exe.heapdump"},
+      {"rules": [{"action": "allow", "os": {"arch": "x86"}}], "value": "-Xss1M"},
+      "-Djava.library.path=${natives_directory}", "-Djna.tmpdir=${natives_directory}",
+      "-Dorg.lwjgl.system.SharedLibraryExtractPath=${natives_directory}",
+      "-Dio.netty.native.workdir=${natives_directory}", "-Dminecraft.launcher.brand=${launcher_name}",
+      "-Dminecraft.launcher.version=${launcher_version}", "-cp", "${classpath}"
+    ]
+  },
+  "assetIndex": {"id": "19", "sha1": "2b9eb8e0c0f3e6f4b8a1e6c2d0a4f5e9b3c7d1a2", "size": 450982, "totalSize": 812317640,
+                 "url": "https://piston-meta.mojang.com/v1/packages/2b9eb8e0c0f3e6f4b8a1e6c2d0a4f5e9b3c7d1a2/19.json"},
+  "assets": "19",
+  "complianceLevel": 1,
+  "downloads": {
+    "client": {"sha1": "a7e5a6024bfd3cd614625aa05629adf760020304", "size": 28358000,
+               "url": "https://piston-data.mojang.com/v1/objects/a7e5a6024bfd3cd614625aa05629adf760020304/client.jar"},
+    "client_mappings": {"sha1": "4c1a5d3f2b8e9a0c7d6e5f4a3b2c1d0e9f8a7b6c", "size": 10180113,
+                        "url": "https://piston-data.mojang.com/v1/objects/4c1a5d3f2b8e9a0c7d6e5f4a3b2c1d0e9f8a7b6c/client.txt"}
+  },
+  "id": "1.21.4",
+  "javaVersion": {"component": "java-runtime-delta", "majorVersion": 21},
+  "libraries": [
+    {"downloads": {"artifact": {"path": "ca/weblite/java-objc-bridge/1.1/java-objc-bridge-1.1.jar",
+                                "sha1": "1227f9e0666314f9de41477e3ec277e542ed7f7b", "size": 1330045,
+                                "url": "https://libraries.minecraft.net/ca/weblite/java-objc-bridge/1.1/java-objc-bridge-1.1.jar"}},
+     "name": "ca.weblite:java-objc-bridge:1.1",
+     "rules": [{"action": "allow", "os": {"name": "osx"}}]},
+    {"downloads": {"artifact": {"path": "com/google/code/gson/gson/2.11.0/gson-2.11.0.jar",
+                                "sha1": "527175ca6d81050b53bdd4c457a6d6e017626b0e", "size": 298260,
+                                "url": "https://libraries.minecraft.net/com/google/code/gson/gson/2.11.0/gson-2.11.0.jar"}},
+     "name": "com.google.code.gson:gson:2.11.0"},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3.jar",
+                                "sha1": "29589b5f87ed335a6c7e7ee6a5775f81f97ecb84", "size": 785029,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3.jar"}},
+     "name": "org.lwjgl:lwjgl:3.3.3"},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar",
+                                "sha1": "1713758e3660ba66e1e954396fd18126038b33c0", "size": 114627,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar"}},
+     "name": "org.lwjgl:lwjgl:3.3.3:natives-linux",
+     "rules": [{"action": "allow", "os": {"name": "linux"}}]},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar",
+                                "sha1": "a5ed18a2b82fc91b81f40d717cb1f64c9dcb0540", "size": 165442,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar"}},
+     "name": "org.lwjgl:lwjgl:3.3.3:natives-windows",
+     "rules": [{"action": "allow", "os": {"name": "windows"}}]},
+    {"downloads": {"artifact": {"path": "org/ow2/asm/asm/9.6/asm-9.6.jar",
+                                "sha1": "aa205cf0a06dee8acfd91b2ed3ae2d8a3f2a8d20", "size": 123598,
+                                "url": "https://libraries.minecraft.net/org/ow2/asm/asm/9.6/asm-9.6.jar"}},
+     "name": "org.ow2.asm:asm:9.6"},
+    {"downloads": {"artifact": {"path": "org/slf4j/slf4j-api/2.0.16/slf4j-api-2.0.16.jar",
+                                "sha1": "0172931663a09a1fa515567af5fbef00897d3c04", "size": 69350,
+                                "url": "https://libraries.minecraft.net/org/slf4j/slf4j-api/2.0.16/slf4j-api-2.0.16.jar"}},
+     "name": "org.slf4j:slf4j-api:2.0.16"}
+  ],
+  "logging": {"client": {"argument": "-Dlog4j.configurationFile=${path}",
+                         "file": {"id": "client-1.12.xml", "sha1": "bd65e7d2e3c237be76cfbef4c2405033d7f91521",
+                                  "size": 888, "url": "https://piston-data.mojang.com/v1/objects/bd65/client-1.12.xml"},
+                         "type": "log4j2-xml"}},
+  "mainClass": "net.minecraft.client.main.Main",
+  "minimumLauncherVersion": 21,
+  "releaseTime": "2024-12-03T10:12:57+00:00",
+  "time": "2024-12-03T10:12:57+00:00",
+  "type": "release"
+})";
+
+// The Fabric metadata service's profile for 1.21.4 and loader 0.16.9 (its libraries shortened):
+// Maven libraries with every digest the service lists, then two with their repository alone.
+inline constexpr std::string_view kFabricProfile1214 = R"({
+  "id": "fabric-loader-0.16.9-1.21.4",
+  "inheritsFrom": "1.21.4",
+  "releaseTime": "2024-12-03T10:35:22+0000",
+  "time": "2024-12-03T10:35:22+0000",
+  "type": "release",
+  "mainClass": "net.fabricmc.loader.impl.launch.knot.KnotClient",
+  "arguments": {"game": [], "jvm": ["-DFabricMcEmu= net.minecraft.client.main.Main "]},
+  "libraries": [
+    {"name": "org.ow2.asm:asm:9.7.1", "url": "https://maven.fabricmc.net/",
+     "md5": "e2cdd32d198ad31427d298eee9d39d8d", "sha1": "f0ed132a49244b042cd0e15702ab9f2ce3cc8436",
+     "sha256": "8cadd43ac5eb6d09de05faecca38b917a040bb9139c7edeb4cc81c740b713281",
+     "sha512": "4767b01603dad5c79cc1e2b5f3a1fd7c2c8b7e5b8c5e1b6e7a1e4c1e9a2e0b7f4f1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d7e8f9a0b1c2d3",
+     "size": 126093},
+    {"name": "org.ow2.asm:asm-tree:9.7.1", "url": "https://maven.fabricmc.net/",
+     "md5": "0e3b4b8e9a0c4a6b1f5e2d7c8a9b0c1d", "sha1": "3a53139787663b139de76b627fca0084ab60d32c",
+     "sha256": "9929881f59eb6b840e86d54570c77b59ce721d104e6dfd7a40978991c2d3b41f",
+     "sha512": "1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d7e8f9a0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d7e8f9a0b1c2d3e4f",
+     "size": 52728},
+    {"name": "net.fabricmc:sponge-mixin:0.15.4+mixin.0.8.7", "url": "https://maven.fabricmc.net/",
+     "md5": "4d5e6f7a8b9c0d1e2f3a4b5c6d7e8f9a", "sha1": "6a12aacc794f1078458433116e9ed42c1cc98096",
+     "sha256": "ad6d3f8d1e9a2c4b5e6f7a8b9c0d1e2f3a4b5c6d7e8f9a0b1c2d3e4f5a6b7c8d",
+     "sha512": "5e6f7a8b9c0d1e2f3a4b5c6d7e8f9a0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e6f7a8b9c0d1e2f3a4b5c6d7e8f9a0b1c2d3e4f5a6b7c8d9e0f1a2b3c4d5e6f7a8b",
+     "size": 1517566},
+    {"name": "net.fabricmc:intermediary:1.21.4", "url": "https://maven.fabricmc.net/"},
+    {"name": "net.fabricmc:fabric-loader:0.16.9", "url": "https://maven.fabricmc.net/"}
+  ]
+})";
+
+// NeoForge's "maven-metadata.xml", oldest first as the repository writes it (a few builds of each
+// line): the 1.x lines numbered without the leading "1.", the 26.x lines with the whole game
+// version and a build number after it.
+inline constexpr std::string_view kNeoForgeMetadata = R"(<?xml version="1.0" encoding="UTF-8"?>
+<metadata>
+  <groupId>net.neoforged</groupId>
+  <artifactId>neoforge</artifactId>
+  <versioning>
+    <latest>26.2.0.4-beta</latest>
+    <release>26.2.0.4-beta</release>
+    <versions>
+      <version>20.2.3-beta</version>
+      <version>20.4.237</version>
+      <version>21.0.167</version>
+      <version>21.1.1</version>
+      <version>21.1.2</version>
+      <version>21.1.9</version>
+      <version>21.1.10</version>
+      <version>21.1.248</version>
+      <version>21.10.64</version>
+      <version>21.1.249-beta</version>
+      <version>26.1.0.1-beta</version>
+      <version>26.1.0.7</version>
+      <version>26.1.0.19</version>
+      <version>26.1.1.2</version>
+      <version>26.1.1.11</version>
+      <version>26.2.0.2</version>
+      <version>26.2.0.4-beta</version>
+    </versions>
+    <lastUpdated>20261201093015</lastUpdated>
+  </versioning>
+</metadata>
+)";
+
+// Forge's "maven-metadata.xml" for the same lines, oldest first.
+inline constexpr std::string_view kForgeMetadata = R"(<?xml version="1.0" encoding="UTF-8"?>
+<metadata>
+  <groupId>net.minecraftforge</groupId>
+  <artifactId>forge</artifactId>
+  <versioning>
+    <release>1.21.4-54.1.0</release>
+    <latest>1.21.4-54.1.0</latest>
+    <lastUpdated>20261201093015</lastUpdated>
+    <versions>
+      <version>1.12.2-14.23.5.2859</version>
+      <version>1.12.2-14.23.5.2860</version>
+      <version>1.21.1-52.0.0</version>
+      <version>1.21.1-52.0.2</version>
+      <version>1.21.1-52.0.16</version>
+      <version>1.21.1-52.1.0</version>
+      <version>1.21.1-52.1.16</version>
+      <version>1.21.10-60.0.1</version>
+      <version>1.21.4-54.1.0</version>
+    </versions>
+  </versioning>
+</metadata>
+)";
+
 inline constexpr std::string_view kSmallAssetIndex = R"({
   "objects": {
     "icons/icon_16x16.png": {"hash": "bdf48ef6b5d0d23bbb02e17d04865216179f510a", "size": 3665},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "util/safe_path.hpp"
 
@@ -127,6 +128,16 @@ TEST_P(PathSafety, PlainFileNameAndSafeRelativePath) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathSafety, ::testing::ValuesIn(kSafetyCases),
                          [](const ::testing::TestParamInfo<SafetyCase>& info) { return "case" + std::to_string(info.index); });
+
+// A portable name is also stored as written on Windows, which drops a trailing dot or blank.
+TEST(PortableFileName, PlainNamesWithoutATrailingDotOrBlank) {
+    const std::pair<std::string, bool> cases[] = {
+        {"sodium-0.5.jar", true}, {".hidden.jar", true}, {"a b.jar", true}, {"x.jar.", false}, {"x.jar ", false},
+        {"x. ", false},           {"NUL.jar", false},    {"com1.jar", false}, {"CON", false},   {"a\x01.jar", false},
+        {"", false},              {"..", false},
+    };
+    for (const auto& [name, portable] : cases) EXPECT_EQ(is_portable_file_name(name), portable) << name;
+}
 
 TEST(JoinSafeRelative, JoinsComponentByComponent) {
     const std::filesystem::path base = "/data/minecraft/libraries";

@@ -96,4 +96,31 @@ describe('NicknameDialog', () => {
     fireEvent.mouseDown(screen.getByTestId('nickname-overlay'));
     expect(screen.queryByRole('dialog', { name: 'Добавить аккаунт' })).toBeNull();
   });
+
+  it('keeps Tab and Shift+Tab inside, closes on Escape and gives the focus back to the account card', () => {
+    renderWithContext(<AccountSwitcher />);
+    fireEvent.click(card());
+    fireEvent.click(screen.getByRole('button', { name: 'Изменить ник активного аккаунта' }));
+    const dialog = screen.getByRole('dialog', { name: 'Смена ника' });
+    const tab = (shiftKey = false) => {
+      fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Tab', shiftKey });
+      return document.activeElement;
+    };
+    const named = (e: Element | null) => (e?.tagName === 'INPUT' ? 'field' : (e?.getAttribute('aria-label') ?? e?.textContent));
+    // Close, field, Отмена, Сохранить (enabled: "Player" is a valid name), then round again.
+    const forward = [tab(), tab(), tab(), tab(), tab()].map(named);
+    expect(forward).toEqual(['Отмена', 'Сохранить', 'Закрыть', 'field', 'Отмена']);
+    expect(dialog.contains(document.activeElement)).toBe(true);
+    const backward = [tab(true), tab(true), tab(true)].map(named);
+    expect(backward).toEqual(['field', 'Закрыть', 'Сохранить']);
+    // With the save button disabled Tab passes it by.
+    fireEvent.change(field(), { target: { value: 'ab' } });
+    field().focus();
+    expect(tab()).toBe(screen.getByRole('button', { name: 'Отмена' }));
+    expect(tab()).toBe(screen.getByRole('button', { name: 'Закрыть' }));
+
+    fireEvent.keyDown(document.activeElement ?? document.body, { key: 'Escape' });
+    expect(screen.queryByRole('dialog', { name: 'Смена ника' })).toBeNull();
+    expect(document.activeElement).toBe(card());
+  });
 });

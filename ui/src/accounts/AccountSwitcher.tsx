@@ -15,6 +15,7 @@ export function AccountSwitcher() {
   const [busy, setBusy] = useState(false);
   const inFlight = useRef(false);
   const root = useRef<HTMLDivElement>(null);
+  const trigger = useRef<HTMLButtonElement>(null);
 
   useEffect(() => {
     if (!open) return;
@@ -61,6 +62,7 @@ export function AccountSwitcher() {
         />
       )}
       <button
+        ref={trigger}
         type="button"
         aria-expanded={open}
         aria-label="Аккаунт"
@@ -99,6 +101,7 @@ export function AccountSwitcher() {
           onNameChange={setName}
           onSubmit={() => void submit()}
           onClose={() => setDialog(null)}
+          returnFocusTo={trigger}
         />
       )}
     </div>

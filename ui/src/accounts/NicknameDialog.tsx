@@ -1,5 +1,5 @@
 import { Check, Plus, X } from 'lucide-react';
-import { useEffect, useRef } from 'react';
+import { useEffect, useRef, type RefObject } from 'react';
 import { createPortal } from 'react-dom';
 import { Button } from '../components/Button';
 
@@ -17,6 +17,8 @@ interface NicknameDialogProps {
   onNameChange(name: string): void;
   onSubmit(): void;
   onClose(): void;
+  /** Takes the focus back when the dialog closes (the control that opened it may be gone). */
+  returnFocusTo: RefObject<HTMLElement | null>;
 }
 
 /** The name passes the page's own length check (the back end checks the characters). */
@@ -25,12 +27,53 @@ export function nameLengthOk(name: string): boolean {
   return length >= 3 && length <= 16;
 }
 
-export function NicknameDialog({ mode, name, busy, onNameChange, onSubmit, onClose }: NicknameDialogProps) {
+const FOCUSABLE = 'button, input, select, textarea, [href], [tabindex]';
+
+/** The next element for Tab (or Shift+Tab) among the panel's own, wrapping at both ends. */
+function nextInside(panel: HTMLElement, backwards: boolean): HTMLElement | null {
+  const items = Array.from(panel.querySelectorAll<HTMLElement>(FOCUSABLE)).filter(
+    (e) => e.tabIndex >= 0 && !(e as HTMLButtonElement).disabled,
+  );
+  if (items.length === 0) return null;
+  const at = items.indexOf(document.activeElement as HTMLElement);
+  if (at === -1) return backwards ? items[items.length - 1] : items[0];
+  return items[(at + (backwards ? items.length - 1 : 1)) % items.length];
+}
+
+export function NicknameDialog({ mode, name, busy, onNameChange, onSubmit, onClose, returnFocusTo }: NicknameDialogProps) {
   const texts = TEXTS[mode];
   const field = useRef<HTMLInputElement>(null);
+  const panel = useRef<HTMLDivElement>(null);
+  const close = useRef(onClose);
+  close.current = onClose;
 
   useEffect(() => {
     field.current?.focus();
+    return () => returnFocusTo.current?.focus();
+  }, [returnFocusTo]);
+
+  // A modal dialog: Escape closes it, and Tab and Shift+Tab go round its own controls only, never
+  // to the title bar or the sidebar behind the overlay. Focus that lands outside all the same is
+  // taken back to the field.
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key === 'Escape') {
+        event.preventDefault();
+        close.current();
+      } else if ((event.key === 'Tab' || event.keyCode === 9) && panel.current) {
+        event.preventDefault();
+        nextInside(panel.current, event.shiftKey)?.focus();
+      }
+    };
+    const onFocusIn = (event: FocusEvent) => {
+      if (panel.current && !panel.current.contains(event.target as Node)) field.current?.focus();
+    };
+    document.addEventListener('keydown', onKey, true);
+    document.addEventListener('focusin', onFocusIn);
+    return () => {
+      document.removeEventListener('keydown', onKey, true);
+      document.removeEventListener('focusin', onFocusIn);
+    };
   }, []);
 
   return createPortal(
@@ -42,6 +85,7 @@ export function NicknameDialog({ mode, name, busy, onNameChange, onSubmit, onClo
       }}
     >
       <div
+        ref={panel}
         role="dialog"
         aria-modal="true"
         aria-label={texts.title}

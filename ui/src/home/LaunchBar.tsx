@@ -4,7 +4,7 @@ import { Card } from '../components/Card';
 import { ProgressBar } from '../components/ProgressBar';
 import { formatBytes, formatGb, formatSpeed } from '../lib/format';
 import { useLauncher } from '../state/LauncherContext';
-import { phaseLabel, roundPercent } from './phaseLabels';
+import { countsBytes, phaseLabel, roundPercent } from './phaseLabels';
 
 function PlayButton() {
   const { selected, settings, launch } = useLauncher();
@@ -58,15 +58,17 @@ function LaunchProgress() {
         </Button>
       </div>
       <ProgressBar value={progress.percent} className="mt-3 h-2.5" />
-      <div className="mt-2 flex items-center justify-between text-[11px] text-ink-faint">
-        <span className="flex items-center gap-1.5" data-testid="launch-bytes">
-          <HardDrive size={12} />
-          {`${formatBytes(progress.loaded)} / ${formatBytes(progress.total)}`}
-        </span>
-        <span className="font-mono text-accent/90" data-testid="launch-speed">
-          {formatSpeed(progress.speedBps)}
-        </span>
-      </div>
+      {countsBytes(progress.phase) && (
+        <div className="mt-2 flex items-center justify-between text-[11px] text-ink-faint">
+          <span className="flex items-center gap-1.5" data-testid="launch-bytes">
+            <HardDrive size={12} />
+            {`${formatBytes(progress.loaded)} / ${formatBytes(progress.total)}`}
+          </span>
+          <span className="font-mono text-accent/90" data-testid="launch-speed">
+            {formatSpeed(progress.speedBps)}
+          </span>
+        </div>
+      )}
     </Card>
   );
 }

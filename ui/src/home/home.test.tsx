@@ -62,8 +62,12 @@ describe('LaunchBar', () => {
     expect((screen.getByRole('button', { name: /ИГРАТЬ/ }) as HTMLButtonElement).disabled).toBe(false);
   });
 
+  // Only the phases that count bytes have the byte row; the others count steps, never bytes.
   it.each([
-    [{ phase: 'prepare', file: 'version_manifest_v2.json', percent: 0, speedBps: 0, loaded: 0, total: 6 }, 'Подготовка', 'version_manifest_v2.json', '0%', '0 B / 6.0 B', '0 B/s'],
+    [{ phase: 'prepare', file: 'version_manifest_v2.json', percent: 0, speedBps: 0, loaded: 0, total: 100 }, 'Подготовка', 'version_manifest_v2.json', '0%', null, null],
+    [{ phase: 'manifest', file: '', percent: 40, speedBps: 0, loaded: 0, total: 1 }, 'Получение манифеста', 'подготовка…', '40%', null, null],
+    [{ phase: 'start', file: 'java', percent: 98, speedBps: 0, loaded: 98, total: 100 }, 'Запуск JVM', 'java', '98%', null, null],
+    [{ phase: 'download', file: 'client.jar', percent: 50, speedBps: 2048, loaded: 1024, total: 2048 }, 'Загрузка файлов', 'client.jar', '50%', '1.0 KB / 2.0 KB', '2.0 KB/s'],
     [{ phase: 'java', file: '', percent: 99.5, speedBps: 1536, loaded: 1048575, total: 186_000_000 }, 'java', 'подготовка…', '100%', '1024 KB / 177 MB', '1.5 KB/s'],
     [{ phase: 'assets', file: 'a', percent: 12.4, speedBps: 0, loaded: 0, total: 0 }, 'Проверка ассетов', 'a', '12%', '0 B / 0 B', '0 B/s'],
   ])('launching: %o', (progress, phase, file, percent, bytes, speed) => {
@@ -71,8 +75,8 @@ describe('LaunchBar', () => {
     expect(screen.getByTestId('launch-phase').textContent).toBe(phase);
     expect(screen.getByTestId('launch-file').textContent).toBe(file);
     expect(screen.getByTestId('launch-percent').textContent).toBe(percent);
-    expect(screen.getByTestId('launch-bytes').textContent).toBe(bytes);
-    expect(screen.getByTestId('launch-speed').textContent).toBe(speed);
+    expect(screen.queryByTestId('launch-bytes')?.textContent ?? null).toBe(bytes);
+    expect(screen.queryByTestId('launch-speed')?.textContent ?? null).toBe(speed);
     fireEvent.click(screen.getByRole('button', { name: 'Отмена' }));
     expect(value.cancel).toHaveBeenCalled();
   });

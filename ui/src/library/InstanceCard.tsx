@@ -76,7 +76,17 @@ export function InstanceCard({ instance }: { instance: Instance }) {
         >
           {selected ? 'Играть' : 'Выбрать и играть'}
         </Button>
-        <Button variant="ghost" aria-label="Удалить" title="Удаление появится в этапе 2" icon={<Trash2 size={16} />} />
+        {/* Not there yet: shown disabled. The tooltip sits on a wrapper too, since a disabled
+            button gets no pointer events in every engine. */}
+        <span title="Удаление появится в этапе 2" className="flex">
+          <Button
+            variant="ghost"
+            aria-label="Удалить"
+            title="Удаление появится в этапе 2"
+            disabled
+            icon={<Trash2 size={16} />}
+          />
+        </span>
       </div>
     </Card>
   );

@@ -53,7 +53,7 @@ describe('LibraryView instance cards', () => {
     expect(screen.getByText('2 шт.')).toBeTruthy();
   });
 
-  it('changes a version, selects and launches, and the trash button does nothing', () => {
+  it('changes a version, selects and launches; the trash button is disabled with its tooltip', () => {
     const { value } = renderWithContext(<LibraryView />);
     const card = screen.getAllByTestId('instance-card')[1];
     fireEvent.change(within(card).getByRole('combobox'), { target: { value: '1.21' } });
@@ -63,6 +63,7 @@ describe('LibraryView instance cards', () => {
     expect(value.launch).toHaveBeenCalledWith('vanilla-1204');
     const trash = within(card).getByRole('button', { name: 'Удалить' });
     expect(trash.getAttribute('title')).toBe('Удаление появится в этапе 2');
+    expect((trash as HTMLButtonElement).disabled).toBe(true);
     fireEvent.click(trash);
     expect(screen.getAllByTestId('instance-card')).toHaveLength(3);
   });

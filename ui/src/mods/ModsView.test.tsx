@@ -160,6 +160,10 @@ describe('ModsView inside the shell', () => {
     await inShell({ modrinth_search: () => launcherError('NETWORK_ERROR', failure) });
     await waitFor(() => expect(screen.getByRole('alert').textContent).toBe(failure));
     expect(screen.getByRole('alert').className).toContain('[overflow-wrap:anywhere]');
+    // The box the empty catalogue points to leads the left section, above the loader card.
+    expect(screen.getByRole('alert').compareDocumentPosition(screen.getByTestId('loader-card'))).toBe(
+      Node.DOCUMENT_POSITION_FOLLOWING,
+    );
     expect(screen.getByTestId('catalogue-failed').textContent).toBe('Каталог пуст: запрос не удался — причина в красной рамке слева');
   });
 
@@ -200,7 +204,7 @@ describe('ModsView inside the shell', () => {
     expect(screen.getByTestId('loader-state').textContent).toBe('Vanilla — моды не загружаются');
   });
 
-  it('lists installed mods, deletes one with a WARN line, and names an unknown loader as sent', async () => {
+  it('lists installed mods, deletes one (the back end logs it), and names an unknown loader as sent', async () => {
     let files = [{ filename: 'sodium.jar', size: 1536 }];
     const { fake, launcher } = await inShell({
       modrinth_search: () => page([], 0),
@@ -220,6 +224,6 @@ describe('ModsView inside the shell', () => {
     fireEvent.click(screen.getByRole('button', { name: 'Удалить мод' }));
     await waitFor(() => expect(screen.getByText('В этом профиле пока нет модов')).toBeTruthy());
     expect(fake.callsOf('delete_mod')[0].args).toEqual({ instanceId: DEMO_INSTANCES[0].id, filename: 'sodium.jar' });
-    expect(launcher.current.logs.at(-1)).toMatchObject({ level: 'WARN', source: 'mods', message: 'Удалён мод sodium.jar' });
+    expect(launcher.current.logs.some((line) => line.message.includes('sodium.jar'))).toBe(false);
   });
 });

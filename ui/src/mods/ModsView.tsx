@@ -33,6 +33,15 @@ export function ModsView() {
       </div>
       <div className="grid grid-cols-1 items-start gap-5 min-[768px]:grid-cols-[minmax(0,1fr)_380px]">
         <div className="flex flex-col gap-4">
+          {/* First in the left section: the empty catalogue points here, so it must be in view. */}
+          {error !== null && (
+            <div
+              role="alert"
+              className="rounded-xl border border-[#EF4444]/25 bg-[#EF4444]/10 px-3 py-2.5 text-[12px] text-[#FCA5A5] [overflow-wrap:anywhere]"
+            >
+              {error}
+            </div>
+          )}
           <LoaderCard
             info={mods.loaderInfo}
             busy={mods.loaderBusy}
@@ -45,14 +54,6 @@ export function ModsView() {
             onDelete={(filename) => void mods.deleteMod(filename)}
           />
           <LoaderHint hasLoader={mods.loaderInfo !== null} folder={folder} />
-          {error !== null && (
-            <div
-              role="alert"
-              className="rounded-xl border border-[#EF4444]/25 bg-[#EF4444]/10 px-3 py-2.5 text-[12px] text-[#FCA5A5] [overflow-wrap:anywhere]"
-            >
-              {error}
-            </div>
-          )}
         </div>
         <CatalogueColumn
           catalogue={catalogue}

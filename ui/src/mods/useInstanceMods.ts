@@ -1,5 +1,5 @@
 import { useCallback, useEffect, useState } from 'react';
-import { invokeOr, invokeResult } from '../bridge';
+import { invokeOr, invokeResult, isInShell } from '../bridge';
 import { useLauncher } from '../state/LauncherContext';
 import type { LoaderId } from './modsTables';
 import type { InstalledMod, LoaderInstallInfo, ModHit } from './types';
@@ -10,7 +10,10 @@ interface InstanceModsOptions {
   setError(error: string | null): void;
 }
 
-/** The selected instance's mod files and mod loader, with the commands that change them. */
+/**
+ * The selected instance's mod files and mod loader, with the commands that change them. The back
+ * end logs each install and removal itself; the page writes those lines only in the demo.
+ */
 export function useInstanceMods({ instanceId, gameVersion, setError }: InstanceModsOptions) {
   const { notify, addLog, refreshInstances } = useLauncher();
   const [installed, setInstalled] = useState<InstalledMod[]>([]);
@@ -61,7 +64,7 @@ export function useInstanceMods({ instanceId, gameVersion, setError }: InstanceM
     }
     const filename = result.ok ? result.value.filename : `${hit.slug}-${gameVersion}-${loader}.jar`;
     notify(`Установлен: ${filename}`);
-    addLog({ level: 'INFO', source: 'modrinth', message: `Установлен мод ${hit.title} → ${filename}` });
+    if (!result.ok) addLog({ level: 'INFO', source: 'modrinth', message: `Установлен мод ${hit.title} → ${filename}` });
     await reloadInstalled();
   };
 
@@ -78,7 +81,7 @@ export function useInstanceMods({ instanceId, gameVersion, setError }: InstanceM
     const info = result.ok ? result.value : { loader, version: 'latest', profileId: `${loader}-demo` };
     setLoaderInfo(info);
     notify(`Установлен ${loader} ${info.version}`);
-    addLog({ level: 'INFO', source: 'modloader', message: `Установлен ${loader} ${info.version} для ${gameVersion}` });
+    if (!result.ok) addLog({ level: 'INFO', source: 'modloader', message: `Установлен ${loader} ${info.version} для ${gameVersion}` });
     await refreshInstances();
   };
 
@@ -93,7 +96,7 @@ export function useInstanceMods({ instanceId, gameVersion, setError }: InstanceM
   const deleteMod = async (filename: string) => {
     if (instanceId === undefined) return;
     await invokeOr<null>('delete_mod', { instanceId, filename }, null);
-    addLog({ level: 'WARN', source: 'mods', message: `Удалён мод ${filename}` });
+    if (!isInShell()) addLog({ level: 'WARN', source: 'mods', message: `Удалён мод ${filename}` });
     await reloadInstalled();
   };
 

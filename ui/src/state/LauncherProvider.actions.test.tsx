@@ -112,6 +112,8 @@ describe('accounts', () => {
     await act(async () => expect(await launcher.current.setUsername('Alexey')).toBe(true));
     expect(launcher.current.accounts.at(-1)?.username).toBe('Alexey');
     expect(launcher.current.toast).toBe('Ник изменён: Alexey');
+    // add_account and set_username write their own console lines; the page adds none.
+    expect(addedLogs(launcher.current.logs)).toEqual([]);
 
     fake.handlers.add_account = () => launcherError('DUPLICATE_NICKNAME', 'Аккаунт с таким ником уже есть');
     await act(async () => expect(await launcher.current.addAccount('player')).toBe(false));
@@ -136,7 +138,8 @@ describe('accounts', () => {
     expect(launcher.current.accounts).toEqual([DEMO_ACCOUNTS[1]]);
     expect(launcher.current.profile).toEqual(DEMO_ACCOUNTS[1]);
     expect(launcher.current.toast).toBe('Аккаунт удалён · активный: Steve');
-    expect(addedLogs(launcher.current.logs).at(-1)).toEqual({ level: 'WARN', source: 'auth', message: 'Аккаунт удалён' });
+    // remove_account logs the removal itself.
+    expect(addedLogs(launcher.current.logs)).toEqual([]);
   });
 
   it('refuses to remove the last account without calling the back end', async () => {
@@ -147,7 +150,7 @@ describe('accounts', () => {
     expect(launcher.current.toast).toBe('Нельзя удалить последний аккаунт');
   });
 
-  it('works on local values in demo mode', async () => {
+  it('works on local values in demo mode, one console line per action', async () => {
     const { launcher } = renderWithLauncher();
     await act(() => launcher.current.selectAccount(DEMO_ACCOUNTS[1].uuid));
     expect(launcher.current.profile).toEqual(DEMO_ACCOUNTS[1]);
@@ -156,11 +159,18 @@ describe('accounts', () => {
     expect(launcher.current.toast).toBe('Аккаунт удалён · активный: Player');
     await act(async () => expect(await launcher.current.addAccount('Builder')).toBe(true));
     expect(launcher.current.profile.uuid).toMatch(/^demo-\d+$/);
+    await act(async () => expect(await launcher.current.setUsername('Digger')).toBe(true));
+    expect(demoAddedLogs(launcher.current.logs)).toEqual([
+      { level: 'INFO', source: 'auth', message: 'Выбран аккаунт: Steve' },
+      { level: 'WARN', source: 'auth', message: 'Аккаунт удалён' },
+      { level: 'INFO', source: 'auth', message: 'Добавлен аккаунт: Builder' },
+      { level: 'INFO', source: 'auth', message: 'Ник: Digger' },
+    ]);
   });
 });
 
 describe('settings', () => {
-  it('sends the whole record; the log line names memory and window, never the token', async () => {
+  it('sends the whole record; the back end logs the save, the page adds no line', async () => {
     const { launcher, fake } = await inShell({ save_settings: () => null });
     act(() => launcher.current.updateSettings({ memoryMb: 6144, accessToken: 'secret-token-42' }));
     await act(() => launcher.current.saveSettings());
@@ -168,7 +178,15 @@ describe('settings', () => {
       settings: { ...DEFAULT_SETTINGS, memoryMb: 6144, accessToken: 'secret-token-42' },
     });
     expect(launcher.current.toast).toBe('Настройки сохранены');
-    expect(addedLogs(launcher.current.logs)).toEqual([
+    expect(addedLogs(launcher.current.logs)).toEqual([]);
+    expect(JSON.stringify(launcher.current.logs)).not.toContain('secret-token-42');
+  });
+
+  it('in demo mode the one line names memory and window, never the token', async () => {
+    const { launcher } = renderWithLauncher();
+    act(() => launcher.current.updateSettings({ memoryMb: 6144, accessToken: 'secret-token-42' }));
+    await act(() => launcher.current.saveSettings());
+    expect(demoAddedLogs(launcher.current.logs)).toEqual([
       { level: 'INFO', source: 'settings', message: 'Память: 6144 MB, окно: 1280x720' },
     ]);
     expect(JSON.stringify(launcher.current.logs)).not.toContain('secret-token-42');

@@ -12,6 +12,8 @@ interface AccountDeps {
   notify(text: string, tone?: ToastTone): void;
 }
 
+// Each account command writes its own console line in the back end; the page writes one only in
+// the demo, where there is no back end (a failed result past the error check is the demo's).
 export function useAccountActions({ profile, accounts, setProfile, setAccounts, addLog, notify }: AccountDeps) {
   const setUsername = useCallback(
     async (username: string) => {
@@ -24,7 +26,7 @@ export function useAccountActions({ profile, accounts, setProfile, setAccounts, 
       setProfile(account);
       setAccounts((list) => list.map((entry) => (entry.uuid === account.uuid ? account : entry)));
       notify(`Ник изменён: ${account.username}`);
-      addLog({ level: 'INFO', source: 'auth', message: `Ник: ${account.username}` });
+      if (!result.ok) addLog({ level: 'INFO', source: 'auth', message: `Ник: ${account.username}` });
       return true;
     },
     [profile, setProfile, setAccounts, addLog, notify],
@@ -43,7 +45,7 @@ export function useAccountActions({ profile, accounts, setProfile, setAccounts, 
       setAccounts((list) => [...list, account]);
       setProfile(account);
       notify(`Аккаунт «${account.username}» добавлен`);
-      addLog({ level: 'INFO', source: 'auth', message: `Добавлен аккаунт: ${account.username}` });
+      if (!result.ok) addLog({ level: 'INFO', source: 'auth', message: `Добавлен аккаунт: ${account.username}` });
       return true;
     },
     [setProfile, setAccounts, addLog, notify],
@@ -60,7 +62,7 @@ export function useAccountActions({ profile, accounts, setProfile, setAccounts, 
       if (!account) return;
       setProfile(account);
       notify(`Аккаунт: ${account.username}`);
-      addLog({ level: 'INFO', source: 'auth', message: `Выбран аккаунт: ${account.username}` });
+      if (!result.ok) addLog({ level: 'INFO', source: 'auth', message: `Выбран аккаунт: ${account.username}` });
     },
     [accounts, setProfile, addLog, notify],
   );
@@ -90,7 +92,7 @@ export function useAccountActions({ profile, accounts, setProfile, setAccounts, 
       } else {
         notify('Аккаунт удалён');
       }
-      addLog({ level: 'WARN', source: 'auth', message: 'Аккаунт удалён' });
+      if (!result.ok) addLog({ level: 'WARN', source: 'auth', message: 'Аккаунт удалён' });
     },
     [profile, accounts, setProfile, setAccounts, addLog, notify],
   );

@@ -25,11 +25,13 @@ export function useSettingsActions({ settings, setSettings, addLog, notify }: Se
       return;
     }
     notify('Настройки сохранены');
-    addLog({
-      level: 'INFO',
-      source: 'settings',
-      message: `Память: ${settings.memoryMb} MB, окно: ${settings.windowWidth}x${settings.windowHeight}`,
-    });
+    // save_settings logs the save itself; only the demo, which has no back end, writes a line here.
+    if (!result.ok)
+      addLog({
+        level: 'INFO',
+        source: 'settings',
+        message: `Память: ${settings.memoryMb} MB, окно: ${settings.windowWidth}x${settings.windowHeight}`,
+      });
   }, [settings, addLog, notify]);
 
   return useMemo(() => ({ updateSettings, saveSettings }), [updateSettings, saveSettings]);

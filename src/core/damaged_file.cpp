@@ -1,0 +1,36 @@
+#include "core/damaged_file.hpp"
+
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "core/log.hpp"
+#include "host/path_text.hpp"
+
+namespace hadrel {
+
+std::filesystem::path damaged_copy_path(const std::filesystem::path& file) {
+    std::filesystem::path copy = file;
+    copy += ".damaged";
+    return copy;
+}
+
+bool is_replaceable_entry(const std::filesystem::path& file) {
+    std::error_code ec;
+    const auto status = std::filesystem::symlink_status(file, ec);
+    if (ec || !std::filesystem::exists(status)) return false;
+    return !std::filesystem::is_directory(status);
+}
+
+Expected<void> keep_damaged_copy(const AppHandle& app, const std::filesystem::path& file, std::string_view source) {
+    const std::filesystem::path copy = damaged_copy_path(file);
+    std::error_code ec;
+    std::filesystem::rename(file, copy, ec);
+    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    emit_game_log(app, LogLevel::warn, source,
+                  fmt::format("Файл {} не читается: он сохранён как {}", host::path_to_utf8_lossy(file.filename()),
+                              host::path_to_utf8_lossy(copy)));
+    return {};
+}
+
+}  // namespace hadrel
