@@ -1,5 +1,6 @@
 #include "launch/game_start.hpp"
 
+#include <atomic>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -29,11 +30,11 @@ namespace {
 // slot's lock, and cancel_launch raises it before it takes that lock: either this sees the cancel,
 // or the cancel finds the game in the slot and stops it.
 Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game,
-                                  const ProgressTracker& tracker) {
+                                  const std::atomic<bool>& cancelled) {
     std::shared_ptr<GameProcess> ended;
     {
         std::lock_guard lock(slot.mutex);
-        if (tracker.cancelled()) {
+        if (cancelled.load()) {
             ended = std::move(game);  // dropped outside the lock, which kills it
         } else {
             // Whatever the slot still holds is a game that has ended and whose exit waiter has
@@ -88,11 +89,13 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
 
     const auto command = build_java_command(java.executable, std::move(jvm_args), details.mainClass,
                                             std::move(game_args), classpath_text, folders.instance);
-    if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
+    // The launch's cancel flag (its tracker carries the same one).
+    const std::atomic<bool>& cancelled = *state.cancel_requested;
+    if (cancelled.load()) return std::unexpected(launch_cancelled_error());
     auto started = start_game_process(command);
     if (!started) return std::unexpected(started.error());
 
-    if (auto stored = store_running_game(*state.running_game, std::move(started->process), tracker); !stored)
+    if (auto stored = store_running_game(*state.running_game, std::move(started->process), cancelled); !stored)
         return stored;
     record_last_played(state, folders.instance, instance, local_date_time_now());
 
