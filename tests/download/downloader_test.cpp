@@ -141,8 +141,8 @@ TEST_F(DownloaderTest, PartThatCannotBeMadeIsAnIoErrorOfItsItem) {
 }
 
 // A write that fails in the middle of a body (the disk is full) fails its item alone, on either
-// writing path: the target keeps its old bytes, the others arrive; the ".part" stays, as after a
-// lost connection, and the next download rewrites it.
+// writing path: the target keeps its old bytes, the others arrive, no ".part" is left, and the
+// next download brings the file.
 TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
     for (const bool chunked : {false, true}) {
         auto big = serve("big.jar", std::string(chunked ? 600'000 : 60'000, 'g'),
@@ -159,7 +159,7 @@ TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
         EXPECT_EQ(r.error().message, "File too large (os error 27)") << chunked;
         EXPECT_EQ(content(big.path), "previous") << chunked;
         EXPECT_EQ(content(fine.path), "fine") << chunked;
-        EXPECT_EQ(parts(), std::vector<std::filesystem::path>{part_path_for(big.path)}) << chunked;
+        EXPECT_TRUE(parts().empty()) << chunked;
         ASSERT_TRUE(run({big})) << chunked;
         EXPECT_EQ(sha1_of(content(big.path)), big.sha1) << chunked;
         EXPECT_TRUE(parts().empty()) << chunked;
@@ -169,7 +169,7 @@ TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
 }
 
 // The final move fails (a folder holds the target's name): an error of its item, the folder and
-// its content stay; the verified ".part" is left for the next download, which rewrites it.
+// its content stay, no ".part" is left, and the next download brings the file.
 TEST_F(DownloaderTest, FailedMoveIntoPlaceIsAnIoErrorOfItsItem) {
     auto blocked = serve("blocked.jar", "library bytes");
     auto fine = serve("fine.jar", "fine");
@@ -181,7 +181,7 @@ TEST_F(DownloaderTest, FailedMoveIntoPlaceIsAnIoErrorOfItsItem) {
     EXPECT_EQ(r.error().message, "Is a directory (os error 21)");
     EXPECT_EQ(content(blocked.path / "inside"), "kept");
     EXPECT_EQ(content(fine.path), "fine");
-    EXPECT_EQ(parts(), std::vector<std::filesystem::path>{part_path_for(blocked.path)});
+    EXPECT_TRUE(parts().empty());
     std::filesystem::remove_all(blocked.path);
     ASSERT_TRUE(run({blocked}));
     EXPECT_EQ(content(blocked.path), "library bytes");

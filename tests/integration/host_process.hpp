@@ -28,11 +28,8 @@ public:
     explicit HostSession(std::vector<std::string> args = {}) {
         // A host without an endpoints file of its test's own gets one naming every service at a
         // loopback port nobody serves: no command it runs can reach a public host.
-        if (std::ranges::find(args, "--endpoints") == args.end()) {
-            const auto file = no_services_.path() / "endpoints.json";
-            EXPECT_TRUE(host::write_file(file, endpoints_file_text(loopback_endpoints("http://127.0.0.1:9"))));
-            args.insert(args.begin(), {"--endpoints", file.string()});
-        }
+        if (std::ranges::find(args, "--endpoints") == args.end())
+            args.insert(args.begin(), {"--endpoints", no_services_file().string()});
         host::ProcessSpec spec;
         spec.program = HADREL_HOST_PATH;
         spec.args = std::move(args);
@@ -113,7 +110,19 @@ private:
         }
     }
 
-    TempDir no_services_;
+    // Written once, when the test program starts: a test may start a host while it keeps this
+    // process from writing files.
+    static std::filesystem::path no_services_file() {
+        struct File {
+            TempDir dir;
+            std::filesystem::path path = dir.path() / "endpoints.json";
+            File() { EXPECT_TRUE(host::write_file(path, endpoints_file_text(loopback_endpoints("http://127.0.0.1:9")))); }
+        };
+        static File file;
+        return file.path;
+    }
+    static inline const std::filesystem::path kNoServicesAtStart = no_services_file();
+
     std::optional<host::Child> child_;
     std::optional<host::PipeWriter> in_;
     std::optional<host::PipeReader> out_;
