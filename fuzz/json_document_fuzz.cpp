@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the document reader: reading must never crash, leak or misbehave,
 // and whatever reads as a value must write and read back to the same value.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,6 +45,28 @@ struct Either : TwoForm<std::string, Rule> {
     static constexpr std::string_view json_name = "Either";
 };
 
+// Whether `read` is what writing `original` and reading it again must give: the same value, but
+// null in place of each number that is not finite (the writer's form of those).
+bool written_back(const Value& original, const Value& read) {
+    if (const double* d = std::get_if<double>(&original.data); d && !std::isfinite(*d)) return read.is_null();
+    if (const Array* items = original.as_array()) {
+        const Array* again = read.as_array();
+        if (!again || again->size() != items->size()) return false;
+        for (std::size_t i = 0; i < items->size(); ++i)
+            if (!written_back((*items)[i], (*again)[i])) return false;
+        return true;
+    }
+    if (const Object* members = original.as_object()) {
+        const Object* again = read.as_object();
+        if (!again || again->size() != members->size()) return false;
+        for (std::size_t i = 0; i < members->size(); ++i)
+            if ((*members)[i].first != (*again)[i].first || !written_back((*members)[i].second, (*again)[i].second))
+                return false;
+        return true;
+    }
+    return original == read;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -55,10 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (auto v = parse_value(input, true)) {
         const std::string compact = write_compact(*v);
         auto again = parse_value(compact, true);
-        if (!again || !(*again == *v)) {
-            // NaN never compares equal and non-finite numbers are written as null; anything else is a fault.
-            if (compact.find("null") == std::string::npos && compact.find("nan") == std::string::npos) std::abort();
-        }
+        if (!again || !written_back(*v, *again)) std::abort();
         (void)write_pretty(*v);
         (void)read_argument<Entry>(*v);
     }

@@ -60,9 +60,12 @@ public:
         if (auto prepared = download->prepare(); !prepared) return prepared;
         // An address that cannot be requested (a library listed without one, say) names the item:
         // the address alone may be empty.
-        if (auto started = group_.start(item.url, *download); !started)
+        // A cancel raised since the check above refuses the start too: that is "CANCELLED".
+        if (auto started = group_.start(item.url, *download); !started) {
+            if (started.error().cancelled) return std::unexpected(launch_cancelled_error());
             return std::unexpected(
                 new_launcher_error(ErrorCode::network_error, fmt::format("{} → {}", item.name, started.error().text)));
+        }
         downloads_.emplace(download.get(), std::move(download));
         return std::nullopt;
     }

@@ -40,15 +40,24 @@ std::size_t version_line_end(std::string_view text) {
 
 // The bytes of the error stream up to and including its first line that is no JVM notice (all of
 // it when there is none). The rest is read and dropped, so the child never blocks on a full pipe.
-// None when the stream fails or does not end in time.
-std::optional<std::string> read_head(host::PipeReader& stream, Clock::time_point deadline) {
+// None when the stream fails, does not end in time or a stop is requested. The stop is looked at
+// between short waits: killing the program does not end the stream while a process it started
+// (a wrapper script's child) still holds its end.
+std::optional<std::string> read_head(host::PipeReader& stream, Clock::time_point deadline, std::stop_token stop) {
     constexpr std::size_t kHeadLimit = 64 * 1024;  // notices are short; a flood is no version
+    constexpr std::chrono::milliseconds kStopPoll{50};
     std::string head;
     bool complete = false;
     char buffer[4096];
     for (;;) {
-        auto ready = stream.wait_readable(left_until(deadline));
-        if (!ready || !*ready) return std::nullopt;
+        if (stop.stop_requested()) return std::nullopt;
+        const auto left = left_until(deadline);
+        auto ready = stream.wait_readable(std::min(left, kStopPoll));
+        if (!ready) return std::nullopt;
+        if (!*ready) {
+            if (left <= kStopPoll) return std::nullopt;
+            continue;
+        }
         auto n = stream.read(buffer);
         if (!n) return std::nullopt;
         if (*n == 0) return head;
@@ -98,7 +107,7 @@ std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable,
     std::optional<std::string> head;
     {
         auto stream = child->take_stderr();
-        head = read_head(*stream, deadline);
+        head = read_head(*stream, deadline, stop);
     }
     bool ended = false;
     if (head) {

@@ -1,5 +1,6 @@
 #include "java/java_search_task.hpp"
 
+#include <chrono>
 #include <utility>
 
 namespace hadrel {
@@ -25,6 +26,21 @@ Expected<JavaCandidate> JavaSearchTask::result() {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return result_.has_value(); });
     return *result_;
+}
+
+Expected<JavaCandidate> JavaSearchTask::result(const std::atomic<bool>& cancelled) {
+    // The cancel flag is a plain atomic that wakes no one: look at it between short waits.
+    constexpr auto kCancelPoll = std::chrono::milliseconds(20);
+    {
+        std::unique_lock lock(mutex_);
+        while (!result_) {
+            if (cancelled.load()) break;
+            changed_.wait_for(lock, kCancelPoll, [this] { return result_.has_value(); });
+        }
+        if (result_) return *result_;
+    }
+    thread_.request_stop();
+    return std::unexpected(launch_cancelled_error());
 }
 
 std::optional<std::uint32_t> JavaSearchTask::wait_required(std::stop_token stop) {

@@ -3,6 +3,7 @@
 // before the required major version is known, and stops at the same candidate a search started
 // later would stop at. Nothing is kept from one task to the next: each probes afresh.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -30,6 +31,9 @@ public:
     // Waits for the search's answer, which is what search_java gives for the required major.
     // Only after require().
     Expected<JavaCandidate> result();
+    // The same, but a raised `cancelled` ends the wait with "CANCELLED" and stops the search
+    // (its probe is killed) instead.
+    Expected<JavaCandidate> result(const std::atomic<bool>& cancelled);
 
 private:
     void run(std::stop_token stop, Settings settings, std::optional<JavaSearchInputs> inputs);

@@ -21,18 +21,22 @@ std::optional<host::ProcessHandle> watch_running_game(RunningGameSlot& slot) {
 }
 
 void report_game_exit(const AppHandle& app, RunningGameSlot& slot, const host::ProcessHandle& game) {
-    if (const auto status = game.wait())
-        emit_game_log(app, LogLevel::system, "game",
-                      fmt::format("Игра завершилась, код: {}", exit_code_text(status->code)));
-    else
-        emit_game_log(app, LogLevel::error, "game", fmt::format("Ошибка процесса: {}", io_error_text(status.error())));
+    const auto status = game.wait();
 
+    // The slot is emptied before the exit is logged: whoever reads the exit line (a user at the
+    // console, a test) may press Play at once, and a Play then must not meet the ended game.
     std::shared_ptr<GameProcess> ended;
     {
         std::lock_guard lock(slot.mutex);
         if (slot.process && slot.process->handle().serial() == game.serial()) ended = std::move(slot.process);
     }
-    // `ended` is dropped here, outside the lock.
+    ended.reset();
+
+    if (status)
+        emit_game_log(app, LogLevel::system, "game",
+                      fmt::format("Игра завершилась, код: {}", exit_code_text(status->code)));
+    else
+        emit_game_log(app, LogLevel::error, "game", fmt::format("Ошибка процесса: {}", io_error_text(status.error())));
 }
 
 void wait_game_exit(AppHandle app, std::shared_ptr<RunningGameSlot> slot) {

@@ -17,9 +17,9 @@ std::string exit_code_text(int code);
 // The game the slot holds now, for waiting without the slot's lock; none when it is empty.
 std::optional<host::ProcessHandle> watch_running_game(RunningGameSlot& slot);
 
-// Waits (without the lock) for the watched game's end, logs it ("Игра завершилась, код: {}" or
-// "Ошибка процесса: {}"), then empties the slot if it still holds that same game: a game started
-// after this one ended is left alone. Games are told apart by their start serial, never by a
+// Waits (without the lock) for the watched game's end, empties the slot if it still holds that
+// same game (a game started after this one ended is left alone), then logs the end ("Игра
+// завершилась, код: {}" or "Ошибка процесса: {}"): once the line is out, Play is accepted. Games are told apart by their start serial, never by a
 // process id, which the system may give to a new process.
 void report_game_exit(const AppHandle& app, RunningGameSlot& slot, const host::ProcessHandle& game);
 

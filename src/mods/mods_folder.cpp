@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include <fmt/format.h>
 
 #include "core/log.hpp"
+#include "host/path_text.hpp"
 #include "host/file_io.hpp"
 #include "instances/folder_listing.hpp"
 #include "instances/instance_list.hpp"
@@ -59,6 +61,31 @@ Expected<std::vector<InstalledMod>> list_installed_mods(const AppHandle& app, st
     return sort_mod_files(std::move(mods));
 }
 
+namespace {
+
+// The entry the listing shows under `name`. A name that is not valid UTF-8 is listed with U+FFFD
+// in place of its invalid bytes and comes back so from the page: when no entry has the name as
+// sent, the first entry in byte order whose listed name it is (each removal then takes one).
+std::filesystem::path listed_mod_path(const std::filesystem::path& mods_dir, const std::string& name) {
+    std::filesystem::path exact = mods_dir / host::path_from_utf8(name);
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+    std::error_code ec;
+    if (name.find(kReplacement) == std::string::npos || std::filesystem::exists(std::filesystem::symlink_status(exact, ec)))
+        return exact;
+    auto listing = list_folder(mods_dir);
+    if (!listing) return exact;
+    std::optional<std::filesystem::path> first;
+    for (const auto& entry : listing->entries) {
+        const std::filesystem::path file = entry.path().filename();
+        // Only a name whose listed text does not lead back to it.
+        if (path_text(file) != name || host::path_from_utf8(name) == file) continue;
+        if (!first || file < first->filename()) first = entry.path();
+    }
+    return first.value_or(exact);
+}
+
+}  // namespace
+
 Expected<void> delete_installed_mod(const AppHandle& app, std::string_view instance_id, std::string_view filename) {
     auto mods_dir = instance_mods_dir(app, instance_id);
     if (!mods_dir) return std::unexpected(mods_dir.error());
@@ -67,7 +94,8 @@ Expected<void> delete_installed_mod(const AppHandle& app, std::string_view insta
     if (name.find('\0') != std::string::npos)
         return std::unexpected(launcher_error_from_io(std::make_error_code(std::errc::invalid_argument)));
     // An empty name leaves the mods folder itself as the target, which a file removal refuses.
-    if (auto removed = host::remove_file(*mods_dir / name); !removed) return std::unexpected(removed.error());
+    if (auto removed = host::remove_file(listed_mod_path(*mods_dir, name)); !removed)
+        return std::unexpected(removed.error());
     emit_game_log(app, LogLevel::warn, "mods", fmt::format("Удалён мод {}", filename));
     return {};
 }

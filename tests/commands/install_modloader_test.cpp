@@ -21,6 +21,7 @@
 #include "support/user_folders.hpp"
 #include "util/sha1.hpp"
 #include "support/version_fixtures.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "versions/loader_profile.hpp"
 
 namespace hadrel::testing {
@@ -66,7 +67,7 @@ class InstallModloaderTest : public ::testing::Test {
 protected:
     InstallModloaderTest() {
         clear_proxy_environment();
-        state.endpoints.fabric_meta = server.base_url();
+        state.endpoints = loopback_endpoints(server.base_url());
         state.endpoints.forge_maven = server.url("/forge-repo");
         state.endpoints.neoforge_maven = server.url("/neo-repo");
         instance = Instance{"modded", "Modded", "1.21.1", "vanilla", 3, "01.02.2025 10:00", folder().string()};

@@ -16,6 +16,7 @@
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
+#include "support/loopback_endpoints.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -50,7 +51,7 @@ class ModsCommandsTest : public ::testing::Test {
 protected:
     ModsCommandsTest() {
         clear_proxy_environment();
-        state.endpoints.modrinth_api = server.base_url();
+        state.endpoints = loopback_endpoints(server.base_url());
     }
 
     CommandReply call(const std::string& name, const std::string& args) { return call_command(app, state, name, args); }
@@ -162,6 +163,28 @@ TEST_F(ModsCommandsTest, DeleteRemovesTheBareNameAndLogsTheNameAsSent) {
     EXPECT_FALSE(fs::exists(mods() / "x.jar"));
     EXPECT_TRUE(fs::exists(mods() / "y.jar"));
     EXPECT_EQ(log(), std::vector<std::string>{"WARN mods Удалён мод sub/x.jar"});
+}
+
+// A name that is not valid UTF-8 is listed with U+FFFD, and that listed name removes it: one file
+// per removal, in the listing's order, when two names read the same.
+TEST_F(ModsCommandsTest, DeleteRemovesAModListedUnderAReplacedName) {
+    make_instance();
+    ASSERT_TRUE(host::write_file(mods() / "bad\xff.jar", "1"));
+    ASSERT_TRUE(host::write_file(mods() / "bad\xfe.jar", "2"));
+    ASSERT_TRUE(host::write_file(mods() / "keep.jar", "k"));
+    const std::string listed = "bad\xEF\xBF\xBD.jar";
+    EXPECT_EQ(ok_body(call("list_mods", R"({"instanceId":"Modded"})")),
+              R"([{"filename":")" + listed + R"(","size":1},{"filename":")" + listed +
+                  R"(","size":1},{"filename":"keep.jar","size":1}])");
+    const auto remove = [&] { return call("delete_mod", string_args({{"instanceId", "Modded"}, {"filename", listed}})); };
+    EXPECT_EQ(ok_body(remove()), "null");
+    EXPECT_FALSE(fs::exists(mods() / "bad\xfe.jar"));
+    EXPECT_TRUE(fs::exists(mods() / "bad\xff.jar"));
+    EXPECT_EQ(ok_body(remove()), "null");
+    EXPECT_FALSE(fs::exists(mods() / "bad\xff.jar"));
+    EXPECT_EQ(failure_of(remove()), "IO_ERROR: No such file or directory (os error 2)");
+    EXPECT_EQ(ok_body(call("list_mods", R"({"instanceId":"Modded"})")), R"([{"filename":"keep.jar","size":1}])");
+    EXPECT_EQ(log(), (std::vector<std::string>{"WARN mods Удалён мод " + listed, "WARN mods Удалён мод " + listed}));
 }
 
 TEST_F(ModsCommandsTest, DeleteOfNothingRemovableIsIoErrorAndLogsNothing) {

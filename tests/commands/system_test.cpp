@@ -10,6 +10,7 @@
 #include "support/jdk_fixture.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
+#include "support/loopback_endpoints.hpp"
 
 namespace hadrel {
 namespace {
@@ -18,7 +19,7 @@ class SystemCommandsTest : public ::testing::Test {
 protected:
     SystemCommandsTest() {
         testing::clear_proxy_environment();
-        state.endpoints.jdk = server.base_url();
+        state.endpoints = testing::loopback_endpoints(server.base_url());
     }
 
     testing::UserFolders folders;

@@ -8,6 +8,7 @@
 #include "core/app_handle.hpp"
 #include "support/fake_server.hpp"
 #include "support/recording_sink.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "versions/manifest_fetch.hpp"
 
 namespace hadrel::testing {
@@ -30,7 +31,7 @@ class ListVersionsTest : public ::testing::Test {
 protected:
     ListVersionsTest() {
         clear_proxy_environment();
-        state.endpoints.game_meta = server.base_url();
+        state.endpoints = loopback_endpoints(server.base_url());
     }
 
     commands::Reply call() {

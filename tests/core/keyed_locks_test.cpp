@@ -7,12 +7,26 @@
 #include <atomic>
 #include <chrono>
 #include <optional>
+#include <string>
 #include <thread>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include "host/file_io.hpp"
 
 #include "support/temp_dir.hpp"
 
 namespace hadrel::testing {
 namespace {
+
+// The thread of this process is asleep (state "S" in /proc: blocked, here in a lock).
+bool thread_sleeps(pid_t tid) {
+    if (tid == 0) return false;
+    const std::string stat = host::read_file(fmt::format("/proc/self/task/{}/stat", tid)).value_or("");
+    const auto name_end = stat.rfind(')');
+    return name_end != std::string::npos && stat.compare(name_end, 4, ") S ") == 0;
+}
 
 TEST(KeyedLocks, OnePathUnderAnySpellingIsOneLock) {
     TempDir dir;
@@ -28,12 +42,18 @@ TEST(KeyedLocks, OnePathUnderAnySpellingIsOneLock) {
     EXPECT_TRUE(other_path_done);
 
     std::atomic<bool> same_path_done = false;
+    std::atomic<pid_t> waiter_tid = 0;
     std::thread waiter([&] {
+        waiter_tid = ::gettid();
         const auto same = locks.lock(dir.path() / "." / "Hadrel Survival" / "");
         same_path_done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(same_path_done);
+    // The waiter either gets through (the fault) or goes to sleep in the lock: wait for one.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!same_path_done && !thread_sleeps(waiter_tid) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(same_path_done || thread_sleeps(waiter_tid));
+    EXPECT_FALSE(same_path_done) << "a second spelling of the held path got its lock";
     held.reset();
     waiter.join();
     EXPECT_TRUE(same_path_done);

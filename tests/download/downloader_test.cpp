@@ -175,6 +175,54 @@ TEST_F(DownloaderTest, PartThatCannotBeMadeIsAnIoErrorOfItsItem) {
     }
 }
 
+// A write that fails in the middle of a body (the disk is full) fails its item alone, on either
+// writing path: the target keeps its old bytes, the others arrive, no ".part" is left, and the
+// next download brings the file.
+TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
+    for (const bool chunked : {false, true}) {
+        auto big = serve("big.jar", std::string(chunked ? 600'000 : 60'000, 'g'),
+                         Reply{.chunked = chunked, .chunk_size = 10'000});
+        auto fine = serve("fine.jar", "fine");
+        put(big.path, "previous");
+        Expected<void> r;
+        {
+            const FileSizeLimit cap(20'000);
+            r = run({big, fine});
+        }
+        ASSERT_FALSE(r) << chunked;
+        EXPECT_EQ(r.error().code, ErrorCode::io_error) << chunked;
+        EXPECT_EQ(r.error().message, "File too large (os error 27)") << chunked;
+        EXPECT_EQ(content(big.path), "previous") << chunked;
+        EXPECT_EQ(content(fine.path), "fine") << chunked;
+        EXPECT_TRUE(parts().empty()) << chunked;
+        ASSERT_TRUE(run({big})) << chunked;
+        EXPECT_EQ(sha1_of(content(big.path)), big.sha1) << chunked;
+        EXPECT_TRUE(parts().empty()) << chunked;
+        std::filesystem::remove(fine.path);
+        std::filesystem::remove(big.path);
+    }
+}
+
+// The final move fails (a folder holds the target's name): an error of its item, the folder and
+// its content stay, no ".part" is left, and the next download brings the file.
+TEST_F(DownloaderTest, FailedMoveIntoPlaceIsAnIoErrorOfItsItem) {
+    auto blocked = serve("blocked.jar", "library bytes");
+    auto fine = serve("fine.jar", "fine");
+    ASSERT_TRUE(host::create_dirs(blocked.path));
+    put(blocked.path / "inside", "kept");
+    auto r = run({blocked, fine});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error().code, ErrorCode::io_error);
+    EXPECT_EQ(r.error().message, "Is a directory (os error 21)");
+    EXPECT_EQ(content(blocked.path / "inside"), "kept");
+    EXPECT_EQ(content(fine.path), "fine");
+    EXPECT_TRUE(parts().empty());
+    std::filesystem::remove_all(blocked.path);
+    ASSERT_TRUE(run({blocked}));
+    EXPECT_EQ(content(blocked.path), "library bytes");
+    EXPECT_TRUE(parts().empty());
+}
+
 TEST_F(DownloaderTest, EmptyListStartsThePhaseAndSendsTheFinalEvent) {
     ASSERT_TRUE(run({}, "assets"));
     // Normally the one final event; a thread delayed past a tick may add an identical one.
@@ -360,7 +408,8 @@ TEST_F(DownloaderTest, AtMostEightTransfersInFlight) {
     for (int i = 0; i < 16; ++i) items.push_back(serve("f" + std::to_string(i), std::string(100, 'f')));
     // Each request waits until eight are in flight, so a client that keeps fewer would show it,
     // and one that keeps more would push the gauge above eight.
-    server.hold_until_in_flight(8, std::chrono::seconds(5));
+    // The ceiling only ends the wait of a client that never has eight in flight.
+    server.hold_until_in_flight(8, std::chrono::seconds(60));
     ASSERT_TRUE(run(items));
     EXPECT_EQ(server.max_in_flight(), 8u);
     EXPECT_EQ(server.total_requests(), 16u);
@@ -378,6 +427,19 @@ TEST_F(DownloaderTest, CancelBeforeTheCallSendsNothing) {
     EXPECT_EQ(content(a.path), "old a");
     EXPECT_FALSE(std::filesystem::exists(b.path));
     EXPECT_EQ(number(last_event(), "speedBps"), 0u);
+}
+
+// A cancel raised between the downloader's own check and the start of a transfer (here: seen by
+// the client alone) is "CANCELLED" too, not a network error of the item.
+TEST_F(DownloaderTest, CancelSeenWhenATransferStartsIsCancelled) {
+    auto a = serve("a.jar", "new a");
+    put(a.path, "old a");
+    client = client.cancelled_by(std::make_shared<std::atomic<bool>>(true));
+    auto r = run({a});
+    ASSERT_FALSE(r);
+    EXPECT_EQ(r.error(), launch_cancelled_error());
+    EXPECT_EQ(server.total_requests(), 0u);
+    EXPECT_EQ(content(a.path), "old a");
 }
 
 TEST_F(DownloaderTest, CancelMidListStopsTransfersAndQueuedItems) {

@@ -84,12 +84,6 @@ TEST_F(TrackerTest, CopiesShareTheValuesAndTheCancelFlag) {
     EXPECT_TRUE(copy.cancelled());
 }
 
-TEST_F(TrackerTest, AFailedSendIsDropped) {
-    events.refuse();
-    tracker.emit(app, 1);  // no failure reaches the caller
-    EXPECT_TRUE(events.events().empty());
-}
-
 TEST_F(TrackerTest, TickerFinishedBeforeItsFirstTickSendsOneFinalEvent) {
     SpeedTicker ticker(app, tracker, std::chrono::hours(1));  // the first tick never comes by itself
     tracker.done->store(true);

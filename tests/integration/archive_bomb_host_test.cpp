@@ -11,6 +11,7 @@
 #include "json/json.hpp"
 #include "support/archive_maker.hpp"
 #include "support/launch_services.hpp"
+#include "support/loopback_endpoints.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -20,9 +21,10 @@ std::string reply_text(HostSession& host, int id) { return json::write_compact(h
 TEST(ArchiveBombHost, BombsEndInUnzipErrorWithBoundedMemory) {
     LaunchServices s;
     const auto endpoints = s.folders.root() / "endpoints.json";
-    ASSERT_TRUE(host::write_file(endpoints, fmt::format(R"({{"gameMeta":"{}","gameAssets":"{}","forgeMaven":"{}"}})",
-                                                        s.server.base_url(), s.server.url("/assets"),
-                                                        s.server.url("/forge-repo"))));
+    auto named = loopback_endpoints(s.server.base_url());
+    named.game_assets = s.server.url("/assets");
+    named.forge_maven = s.server.url("/forge-repo");
+    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
     HostSession host({"--endpoints", endpoints.string()});
     host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
               R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"","accessToken":""}}})");

@@ -16,6 +16,7 @@
 #include "support/fake_server.hpp"
 #include "support/user_folders.hpp"
 #include "support/version_fixtures.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "util/sha1.hpp"
 
 namespace hadrel::testing {
@@ -52,8 +53,7 @@ protected:
     fs::path instances() const { return folders.app_data() / "instances"; }
     std::vector<std::string> endpoint_args() {
         const auto file = folders.root() / "endpoints.json";
-        EXPECT_TRUE(host::write_file(file, fmt::format(R"({{"fabricMeta":"{0}","modrinthApi":"{0}"}})",
-                                                       server.base_url())));
+        EXPECT_TRUE(host::write_file(file, endpoints_file_text(loopback_endpoints(server.base_url()))));
         return {"--endpoints", file.string()};
     }
 

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,14 +19,21 @@
 
 #include <gtest/gtest.h>
 
+#include "host/file_io.hpp"
 #include "host/process.hpp"
 #include "json/json.hpp"
+#include "support/loopback_endpoints.hpp"
+#include "support/temp_dir.hpp"
 
 namespace hadrel::testing {
 
 class HostSession {
 public:
     explicit HostSession(std::vector<std::string> args = {}) {
+        // A host without an endpoints file of its test's own gets one naming every service at a
+        // loopback port nobody serves: no command it runs can reach a public host.
+        if (std::ranges::find(args, "--endpoints") == args.end())
+            args.insert(args.begin(), {"--endpoints", no_services_file().string()});
         host::ProcessSpec spec;
         spec.program = HADREL_HOST_PATH;
         spec.args = std::move(args);
@@ -112,6 +120,19 @@ private:
             if (line) lines_.push_back(std::move(*line));
         }
     }
+
+    // Written once, when the test program starts: a test may start a host while it keeps this
+    // process from writing files.
+    static std::filesystem::path no_services_file() {
+        struct File {
+            TempDir dir;
+            std::filesystem::path path = dir.path() / "endpoints.json";
+            File() { EXPECT_TRUE(host::write_file(path, endpoints_file_text(loopback_endpoints("http://127.0.0.1:9")))); }
+        };
+        static File file;
+        return file.path;
+    }
+    static inline const std::filesystem::path kNoServicesAtStart = no_services_file();
 
     std::optional<host::Child> child_;
     std::optional<host::PipeWriter> in_;

@@ -7,12 +7,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/file_io.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/launch_services.hpp"
+#include "support/script_file.hpp"
+#include "support/loopback_endpoints.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -36,8 +39,9 @@ std::size_t processes_naming(const std::string& text) {
 TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     LaunchServices s;  // the services, the stand-in jars and the account; its own state stays unused
     const auto endpoints = s.folders.root() / "endpoints.json";
-    ASSERT_TRUE(host::write_file(endpoints, fmt::format(R"({{"gameMeta":"{}","gameAssets":"{}"}})",
-                                                        s.server.base_url(), s.server.url("/assets"))));
+    auto named = loopback_endpoints(s.server.base_url());
+    named.game_assets = s.server.url("/assets");
+    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
     HostSession host({"--endpoints", endpoints.string()});
     host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
               R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
@@ -86,6 +90,71 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     EXPECT_EQ(processes_naming(s.instance_dir().string()), 1u);
     EXPECT_EQ(host.finish(), 0);
     EXPECT_EQ(processes_naming(s.instance_dir().string()), 0u);
+}
+
+// The launch waits for the Java search, whose probe of a slow `java -version` runs: a cancel ends
+// the launch with "CANCELLED" (not after the probe), kills the probe and starts no game; the next
+// Play, with a quick Java, is accepted and plays.
+TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
+    LaunchServices s;
+    const auto endpoints = s.folders.root() / "endpoints.json";
+    auto named = loopback_endpoints(s.server.base_url());
+    named.game_assets = s.server.url("/assets");
+    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
+    // "-version" marks its start and then takes far longer than any test waits for a cancel (and
+    // less than the probe's own limit): a launch that ignored the cancel would answer "ok".
+    const auto probe_started = s.folders.root() / "probe-started";
+    const auto slow_java = write_script(
+        s.folders.root() / "slow-java" / "bin" / "java",
+        fmt::format("if [ \"$1\" = -version ]; then : > '{}'; sleep 12; fi\nexec /usr/bin/java \"$@\"",
+                    probe_started.string()));
+    const auto settings = [](const std::string& java, int id) {
+        return fmt::format(R"({{"id":{},"cmd":"save_settings","args":{{"settings":{{"memoryMb":256,"javaPath":"{}",)"
+                           R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC",)"
+                           R"("accessToken":""}}}}}})",
+                           id, java);
+    };
+    HostSession host({"--endpoints", endpoints.string()});
+    const auto reply = [&](int id) { return json::write_compact(host.reply(id).value_or(json::Value())); };
+    // A first Play with a quick Java fetches every file.
+    host.send(settings("/usr/bin/java", 1));
+    ASSERT_EQ(reply(1), R"({"id":1,"ok":null})");
+    host.send(launch_call(2));
+    ASSERT_EQ(reply(2), R"({"id":2,"ok":null})");
+    ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
+    ASSERT_TRUE(std::filesystem::remove(s.instance_dir() / "stand-in-cmdline"));
+
+    // Now nothing is fetched: once the assets are checked, what is left is the wait for the
+    // search, whose probe started with the launch.
+    host.send(settings(slow_java.string(), 3));
+    ASSERT_EQ(reply(3), R"({"id":3,"ok":null})");
+    host.send(launch_call(4));
+    ASSERT_TRUE(host.log_line("Проверка 2 ассетов", 2));
+    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+         !std::filesystem::exists(probe_started) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(std::filesystem::exists(probe_started));
+    const auto cancelled_at = std::chrono::steady_clock::now();
+    host.send(R"({"id":5,"cmd":"cancel_launch","args":{}})");
+    EXPECT_EQ(reply(4), R"({"id":4,"error":{"code":"CANCELLED","message":"Запуск отменён"}})");
+    // Well inside the probe's 12 s, on any machine that runs these tests.
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(8));
+    EXPECT_EQ(reply(5), R"({"id":5,"ok":null})");
+    // The search ended before the reply: its probe is gone, and no game was started.
+    std::size_t probes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+        if (host::read_file(entry.path() / "cmdline").value_or("").find(slow_java.string()) != std::string::npos) ++probes;
+    EXPECT_EQ(probes, 0u);
+    EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
+    EXPECT_EQ(processes_naming(s.instance_dir().string()), 0u);
+
+    // Play is accepted again.
+    host.send(settings("/usr/bin/java", 6));
+    ASSERT_EQ(reply(6), R"({"id":6,"ok":null})");
+    host.send(launch_call(7));
+    EXPECT_EQ(reply(7), R"({"id":7,"ok":null})");
+    EXPECT_TRUE(host.log_line("Игра завершилась, код: 3", 2));
+    EXPECT_EQ(host.finish(), 0);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "support/recording_sink.hpp"
 #include "support/scoped_env.hpp"
 #include "support/user_folders.hpp"
+#include "support/loopback_endpoints.hpp"
 
 namespace hadrel {
 namespace {
@@ -42,7 +43,7 @@ protected:
     JavaInstallTest() : path_("PATH", (folders_.root() / "empty-path").string()) {
         testing::clear_proxy_environment();
         fs::create_directories(folders_.root() / "empty-path");
-        state_.endpoints.jdk = server_.base_url();
+        state_.endpoints = testing::loopback_endpoints(server_.base_url());
     }
 
     // The search sees only what a test puts into it; the bare name finds nothing on PATH.

@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -176,17 +177,49 @@ TEST_F(JavaSearchTest, ADroppedSearchTaskStopsItsProbe) {
         in.probe_limit = std::chrono::minutes(30);  // only the stop can end the stuck probe
         {
             JavaSearchTask task(Settings{}, in);
-            if (home_name == "stuck")
-                while (host::read_file(pid_file).value_or("").find('\n') == std::string::npos)
-                    std::this_thread::sleep_for(5ms);
-            else
-                while (probed().empty()) std::this_thread::sleep_for(5ms);
+            const auto started = [&] {
+                return home_name == "stuck" ? host::read_file(pid_file).value_or("").find('\n') != std::string::npos
+                                            : !probed().empty();
+            };
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!started() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+            ASSERT_TRUE(started()) << home_name << ": the probe never started";
         }
         if (home_name == "stuck") {
             const pid_t pid = std::stoi(*host::read_file(pid_file));
             EXPECT_NE(::kill(pid, 0), 0) << "the stuck probe still runs";
         }
     }
+}
+
+// A launch cancelled while it waits for the search's answer: the wait ends with "CANCELLED" and
+// the probe is killed, also when the probed program left a child holding its output open.
+TEST_F(JavaSearchTest, ACancelEndsTheWaitForTheAnswerAndStopsTheProbe) {
+    const fs::path pid_file = dir_ / "stuck.pid";
+    testing::write_script(dir_ / "stuck" / "bin" / "java",
+                          "echo $$ > '" + pid_file.string() + "'\n/bin/sleep 1000\n");
+    auto in = inputs();
+    in.env.java_home = home("stuck");
+    in.probe_limit = std::chrono::minutes(30);  // only the cancel can end the stuck probe
+    JavaSearchTask task(Settings{}, in);
+    task.require(17);
+    std::atomic<bool> cancelled = false;
+    std::jthread canceller([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (host::read_file(pid_file).value_or("").find('\n') == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(5ms);
+        cancelled = true;
+    });
+    EXPECT_EQ(task.result(cancelled), std::unexpected(launch_cancelled_error()));
+    canceller.join();
+    const pid_t pid = std::stoi(host::read_file(pid_file).value_or("0"));
+    ASSERT_GT(pid, 0);
+    // The answer may come before the probe's end: waiting here until the task is dropped would
+    // hide that. The kill is asked for at once; the process is gone soon after.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    EXPECT_NE(::kill(pid, 0), 0) << "the stuck probe still runs";
 }
 
 TEST(JavaInfoTest, RecordsAndTheirJson) {

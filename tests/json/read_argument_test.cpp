@@ -1,5 +1,6 @@
 // Reading records from values parsed earlier (command arguments): same kinds and texts, no position.
 
+#include <algorithm>
 #include <chrono>
 
 #include <fmt/format.h>
@@ -77,16 +78,38 @@ TEST(ParseValue, RepeatedKeyInLongObjectKeepsPlaceWithLaterValue) {
 
 // A service's reply of one object with 100 000 keys: its reading must not grow with the square of
 // the keys (it used to take many seconds). The bound is generous on purpose.
+// Reading stays linear in the number of keys. A wall-clock bound would break on a busy machine, so
+// the object is timed against an array of the same texts and numbers, which has no keys to check:
+// alternately, the fastest of three runs each, so that load slows both alike. A key check that
+// looked at every earlier key would make the object hundreds of times slower at this size.
 TEST(ParseValue, ObjectWithManyKeysReadsQuickly) {
-    std::string text = "[{";
-    for (int i = 0; i < 100'000; ++i) text += fmt::format("{}\"key{}\":{}", i ? "," : "", i, i);
-    text += "}]";
-    const auto start = std::chrono::steady_clock::now();
-    auto v = parse_value(text);
-    const auto took = std::chrono::steady_clock::now() - start;
-    ASSERT_TRUE(v);
-    EXPECT_EQ(v->as_array()->front().as_object()->size(), 100'000u);
-    EXPECT_LT(took, std::chrono::seconds(2));
+    constexpr int kKeys = 50'000;
+    std::string object = "[{";
+    std::string array = "[[";
+    for (int i = 0; i < kKeys; ++i) {
+        object += fmt::format("{}\"key{}\":{}", i ? "," : "", i, i);
+        array += fmt::format("{}\"key{}\",{}", i ? "," : "", i, i);
+    }
+    object += "}]";
+    array += "]]";
+    using Clock = std::chrono::steady_clock;
+    Clock::duration object_time = Clock::duration::max();
+    Clock::duration array_time = Clock::duration::max();
+    for (int run = 0; run < 3; ++run) {
+        auto start = Clock::now();
+        auto v = parse_value(object);
+        object_time = std::min(object_time, Clock::now() - start);
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->as_array()->front().as_object()->size(), static_cast<std::size_t>(kKeys));
+        start = Clock::now();
+        auto a = parse_value(array);
+        array_time = std::min(array_time, Clock::now() - start);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->as_array()->front().as_array()->size(), static_cast<std::size_t>(2 * kKeys));
+    }
+    EXPECT_LT(object_time, 20 * array_time)
+        << std::chrono::duration_cast<std::chrono::milliseconds>(object_time).count() << " ms for the object, "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(array_time).count() << " ms for the array";
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ struct StepFiles {
 class LoaderStepsTest : public ::testing::Test {
 protected:
     LoaderStepsTest()
-        : processors(build_stand_in_processor(s.folders.root() / "stand-in")),
+        : processors(build_stand_in_processor()),
           log_env("STAND_IN_PROCESSOR_LOG", (s.folders.root() / "processor-calls.log").string()) {
         EXPECT_TRUE(ensure_default_instance(s.app));
         s.state.endpoints.forge_maven = s.server.url("/forge-repo");

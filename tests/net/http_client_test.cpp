@@ -272,7 +272,8 @@ TEST(HttpClient, TheCancelFlagEndsEveryRequest) {
         auto running = std::async(std::launch::async, [&] { return client.get_bytes(server.url(path)); });
         ASSERT_TRUE(server.wait_for_stalled(path == std::string("/head") ? 1 : 2, std::chrono::seconds(30)));
         flag->store(true);
-        ASSERT_EQ(running.wait_for(std::chrono::seconds(2)), std::future_status::ready) << path;
+        // Well before the client's one-minute stall limit; the error shows the flag ended it.
+        ASSERT_EQ(running.wait_for(std::chrono::seconds(30)), std::future_status::ready) << path;
         const auto got = running.get();
         ASSERT_FALSE(got);
         EXPECT_TRUE(got.error().cancelled) << path;

@@ -313,8 +313,10 @@ class GameServices:
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
 
     def endpoints(self):
+        # Every service is named, so nothing the window does can reach a public host.
         return {"gameMeta": self.url, "gameAssets": self.url + "/assets", "modrinthApi": self.url + "/modrinth",
-                "fabricMeta": self.url + "/fabric"}
+                "fabricMeta": self.url + "/fabric", "jdk": self.url + "/jdk", "vcRedist": self.url + "/vc",
+                "forgeMaven": self.url + "/forge", "neoforgeMaven": self.url + "/neoforge"}
 
     def _mod_services(self, v):
         hit = {"project_id": "stand-in-mod", "slug": "stand-in-mod", "title": "Stand-in Mod",
@@ -764,22 +766,27 @@ def test_play(wd, x, wid, services, data_home, screenshot):
     # ИГРАТЬ: the progress card replaces the button and its figure climbs while the files come.
     # Only the phases that count bytes show the byte row.
     wd.click(sidebar("Играть"))
+    # The page itself notes each figure it shows, and each phase with whether a byte row came with
+    # it, however slowly the driver reads on a busy machine.
+    wd.script("window.__figures = []; window.__rows = [];"
+              " const text = (id) => { const e = document.querySelector(`[data-testid=${id}]`);"
+              "  return e ? e.textContent : null; };"
+              " new MutationObserver(() => {"
+              "  const figure = text('launch-percent');"
+              "  if (figure === null) return;"
+              "  if (window.__figures[window.__figures.length - 1] !== figure) window.__figures.push(figure);"
+              "  window.__rows.push([text('launch-phase'), text('launch-bytes') !== null]);"
+              " }).observe(document.body, {subtree: true, childList: true, characterData: true});")
     wd.click(PLAY_BUTTON)
-    shown, rows = [], set()
 
     def progress_ended():
-        seen = wd.script("const text = (id) => { const e = document.querySelector(`[data-testid=${id}]`);"
-                         " return e ? e.textContent : null; };"
-                         " return [text('launch-percent'), text('launch-phase'), text('launch-bytes')]")
-        text, phase, byte_row = seen
-        if text is None:
-            return shown
-        rows.add((phase, byte_row is not None))
-        if not shown or shown[-1] != text:
-            shown.append(text)
-        return None
+        figures, rows_seen, showing = wd.script(
+            "return [window.__figures.slice(), window.__rows.slice(),"
+            " document.querySelector('[data-testid=launch-percent]') !== null]")
+        return (figures, rows_seen) if figures and not showing else None
 
-    wait_for("the launch progress to come and go", progress_ended, interval=0.05)
+    shown, rows_seen = wait_for("the launch progress to come and go", progress_ended, interval=0.2)
+    rows = {(phase, with_bytes) for phase, with_bytes in rows_seen}
     figures = [int(text.rstrip("%")) for text in shown]
     check(len(set(figures)) >= 3 and max(figures) >= 50, f"the progress did not move: {shown}")
     byte_phases = {"Загрузка файлов", "Проверка ассетов"}

@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "host/file_io.hpp"
 #include "shell/program_options.hpp"
+#include "support/loopback_endpoints.hpp"
+#include "support/temp_dir.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -40,6 +43,78 @@ TEST(ProgramOptions, IdleWorkerLimit) {
     const auto bad = parse({"--idle-worker-ms", "0"});
     ASSERT_FALSE(bad);
     EXPECT_EQ(bad.error().message, "--idle-worker-ms needs a whole number above 0");
+}
+
+TEST(ProgramOptions, AutomationAndUnknownOptions) {
+    EXPECT_FALSE(parse({}).value().automation);
+    EXPECT_TRUE(parse({"--automation"}).value().automation);
+    for (const std::string bad : {"--bogus", "automation", "-a", "--endpoints=x", ""}) {
+        const auto got = parse({"--automation", bad});
+        ASSERT_FALSE(got) << bad;
+        EXPECT_EQ(got.error().code, ErrorCode::path_error);
+        EXPECT_EQ(got.error().message, "unknown option " + bad);
+    }
+}
+
+TEST(ProgramOptions, EndpointsFile) {
+    TempDir dir;
+    const auto file = dir.path() / "endpoints.json";
+
+    // Defaults are the public services; a file names any of them, trailing slashes dropped.
+    EXPECT_EQ(parse({}).value().endpoints.jdk, "https://api.adoptium.net");
+    ASSERT_TRUE(host::write_file(file, R"({"gameMeta":"http://127.0.0.1:1/meta//","jdk":"http://127.0.0.1:2"})"));
+    const auto some = parse({"--endpoints", file.string()}).value().endpoints;
+    EXPECT_EQ(some.game_meta, "http://127.0.0.1:1/meta");
+    EXPECT_EQ(some.jdk, "http://127.0.0.1:2");
+    EXPECT_EQ(some.modrinth_api, "https://api.modrinth.com");
+    const auto every = loopback_endpoints("http://127.0.0.1:3");
+    ASSERT_TRUE(host::write_file(file, endpoints_file_text(every)));
+    const auto all = parse({"--endpoints", file.string()}).value().endpoints;
+    EXPECT_EQ(endpoints_file_text(all), endpoints_file_text(every));
+
+    const auto missing = parse({"--endpoints"});
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, "--endpoints needs a file");
+
+    const std::string name = file.string();
+    struct Case {
+        std::string content;  // none: the path is a folder
+        ErrorCode code;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"[]", ErrorCode::parse_error, "endpoints file " + name + ": expected a JSON object"},
+        {R"("http://127.0.0.1")", ErrorCode::parse_error, "endpoints file " + name + ": expected a JSON object"},
+        {R"({"gameMeta":"x","mirror":"y"})", ErrorCode::parse_error, "endpoints file " + name + ": unknown key `mirror`"},
+        {R"({"jdk":5})", ErrorCode::parse_error, "endpoints file " + name + ": `jdk` must be a text"},
+        {R"({"jdk":null})", ErrorCode::parse_error, "endpoints file " + name + ": `jdk` must be a text"},
+        {R"({"jdk":["x"]})", ErrorCode::parse_error, "endpoints file " + name + ": `jdk` must be a text"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(host::write_file(file, c.content));
+        const auto got = parse({"--endpoints", name});
+        ASSERT_FALSE(got) << c.content;
+        EXPECT_EQ(got.error().code, c.code) << c.content;
+        EXPECT_EQ(got.error().message, c.message) << c.content;
+    }
+    ASSERT_TRUE(host::write_file(file, "{not json"));
+    const auto unreadable_json = parse({"--endpoints", name});
+    ASSERT_FALSE(unreadable_json);
+    EXPECT_EQ(unreadable_json.error().code, ErrorCode::parse_error);
+    EXPECT_TRUE(unreadable_json.error().message.starts_with("endpoints file " + name + ": "))
+        << unreadable_json.error().message;
+
+    // A file that cannot be read: none there, or a folder in its place.
+    const std::pair<std::filesystem::path, std::string> unreadable[] = {
+        {dir.path() / "none.json", "No such file or directory (os error 2)"},
+        {dir.path(), "Is a directory (os error 21)"},
+    };
+    for (const auto& [path, why] : unreadable) {
+        const auto got = parse({"--endpoints", path.string()});
+        ASSERT_FALSE(got) << path;
+        EXPECT_EQ(got.error().code, ErrorCode::io_error);
+        EXPECT_EQ(got.error().message, "cannot read endpoints file " + path.string() + ": " + why);
+    }
 }
 
 }  // namespace

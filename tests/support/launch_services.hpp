@@ -1,8 +1,8 @@
 #pragma once
 // A whole launch on loopback: the vendor's services faked in the test process (manifest, version
 // record, client and library jars, a natives jar, the asset index and objects), the stand-in game
-// compiled from tests/fixtures/StandInGame.java with the machine's javac and jar, and the state of
-// a launcher whose settings point at the machine's Java.
+// packed from the classes of tests/fixtures/StandInGame.java (compiled once with the tests), and
+// the state of a launcher whose settings point at the machine's Java.
 
 #include <chrono>
 #include <filesystem>
@@ -24,7 +24,9 @@
 #include "support/command_call.hpp"
 #include "support/fake_server.hpp"
 #include "support/recording_sink.hpp"
+#include "support/stand_in_classes.hpp"
 #include "support/user_folders.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "util/sha1.hpp"
 
 namespace hadrel::testing {
@@ -40,30 +42,14 @@ inline std::string sha1_of(std::string_view bytes) {
     return digest.hex();
 }
 
-inline bool run_tool(const std::string& program, std::vector<std::string> args) {
-    host::ProcessSpec spec;
-    spec.program = program;
-    spec.args = std::move(args);
-    auto child = host::Child::start(spec);
-    if (!child) return false;
-    const auto status = child->wait();
-    return status && status->code == 0;
-}
-
 // The stand-in game's two jars: the game (the client jar) and the mod loader's library.
 struct StandInJars {
     std::string client;
     std::string loader;
 };
 
-inline StandInJars build_stand_in_jars(const std::filesystem::path& work) {
-    const auto source = std::filesystem::path(__FILE__).parent_path().parent_path() / "fixtures" / "StandInGame.java";
-    const auto classes = work / "classes";
-    std::filesystem::create_directories(classes);
-    EXPECT_TRUE(run_tool("/usr/bin/javac", {"-d", classes.string(), source.string()})) << source;
-    EXPECT_TRUE(run_tool("/usr/bin/jar", {"cf", (work / "client.jar").string(), "-C", classes.string(), "StandInGame.class"}));
-    EXPECT_TRUE(run_tool("/usr/bin/jar", {"cf", (work / "loader.jar").string(), "-C", classes.string(), "StandInLoader.class"}));
-    return {host::read_file(work / "client.jar").value_or(""), host::read_file(work / "loader.jar").value_or("")};
+inline StandInJars stand_in_game_jars() {
+    return {stand_in_jar({"StandInGame"}), stand_in_jar({"StandInLoader"})};
 }
 
 // One game-log line as sent.
@@ -77,7 +63,7 @@ class LaunchServices {
 public:
     LaunchServices() : app(sink) {
         clear_proxy_environment();
-        jars = build_stand_in_jars(folders.root() / "stand-in");
+        jars = stand_in_game_jars();
         library = "plain library bytes";
         natives = make_archive(ArchiveFormat::zip_deflated,
                                {folder_entry("linux/"), folder_entry("linux/x64/"),
@@ -85,7 +71,7 @@ public:
                                 file_entry("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n")});
         assets = {{"minecraft/lang/en_us.json", "{\"a\":\"b\"}"}, {"icons/icon.png", "png bytes"}};
         serve();
-        state.endpoints.game_meta = server.base_url();
+        state.endpoints = loopback_endpoints(server.base_url());
         state.endpoints.game_assets = server.url("/assets");
         Settings settings;
         settings.memoryMb = 256;

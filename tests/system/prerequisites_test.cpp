@@ -14,6 +14,7 @@
 #include "support/scoped_env.hpp"
 #include "support/script_file.hpp"
 #include "support/user_folders.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "system/prerequisites.hpp"
 #include "system/vcredist_install.hpp"
 
@@ -122,11 +123,19 @@ TEST(Prerequisites, StartedRecordKeysAreAlphabetical) {
               R"({"level":"INFO","message":"Установщик VC++ запущен. После завершения перезапустите лаунчер.","source":"prereq","timestamp":"12:34:56"})");
 }
 
+// The process ids of this process's children, as /proc lists them for all its threads.
+std::string child_processes() {
+    std::string out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        out += host::read_file(task.path() / "children").value_or("");
+    return out;
+}
+
 class VcRedistInstall : public ::testing::Test {
 protected:
     VcRedistInstall() {
         clear_proxy_environment();
-        state.endpoints.vc_redist = server.base_url();
+        state.endpoints = loopback_endpoints(server.base_url());
     }
     std::filesystem::path installer() const { return folders.app_data() / "runtime" / "vc_redist.x64.exe"; }
 
@@ -139,8 +148,12 @@ protected:
 
 TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
     const auto marker = folders.root() / "started";
+    const auto go = folders.root() / "go";
+    // The installer runs until the test lets it go (or half a minute passed): the answer must come
+    // while it still runs.
     server.on("/vs/17/release/vc_redist.x64.exe",
-              {.body = "#!/bin/sh\nsleep 1\nprintf '%s ' \"$@\" > " + marker.string() + "\n"});
+              {.body = "#!/bin/sh\ni=0\nwhile [ ! -e '" + go.string() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
+                       "printf '%s ' \"$@\" > " + marker.string() + "\n"});
     std::filesystem::path checked;
     const auto accept = [&](const std::filesystem::path& file) -> std::expected<void, std::string> {
         checked = file;
@@ -149,8 +162,11 @@ TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
     };
     ASSERT_TRUE(install_vcredist(app, state, {accept, std::nullopt}));
     EXPECT_EQ(checked, installer());
-    EXPECT_FALSE(std::filesystem::exists(marker)) << "answered before the installer ended";
-    for (int i = 0; i < 100 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_FALSE(std::filesystem::exists(marker)) << "answered only after the installer ended";
+    ASSERT_TRUE(host::write_file(go, ""));
+    for (const auto deadline = std::chrono::steady_clock::now() + 60s;
+         !std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(20ms);
     EXPECT_EQ(*host::read_file(marker), "/install /quiet /norestart ");
     const auto events = sink.events();
     ASSERT_EQ(events.size(), 3u);
@@ -160,7 +176,10 @@ TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
 }
 
 TEST_F(VcRedistInstall, RejectedSignatureStartsNothing) {
-    server.on("/vs/17/release/vc_redist.x64.exe", {.body = "#!/bin/sh\ntouch " + (folders.root() / "ran").string()});
+    // Started, it would still run when the call answers: a detached installer is a child of this
+    // process until it ends.
+    server.on("/vs/17/release/vc_redist.x64.exe",
+              {.body = "#!/bin/sh\ntouch " + (folders.root() / "ran").string() + "\nexec sleep 30"});
     const auto reject = [](const std::filesystem::path& file) -> std::expected<void, std::string> {
         ::chmod(file.c_str(), 0755);
         return std::unexpected(std::string("подпись файла недействительна"));
@@ -168,7 +187,7 @@ TEST_F(VcRedistInstall, RejectedSignatureStartsNothing) {
     auto result = install_vcredist(app, state, {reject, std::nullopt});
     ASSERT_FALSE(result);
     EXPECT_EQ(display_launcher_error(result.error()), "[SPAWN_ERROR] Не удалось запустить vc_redist: подпись файла недействительна");
-    std::this_thread::sleep_for(200ms);
+    EXPECT_EQ(child_processes(), "");
     EXPECT_FALSE(std::filesystem::exists(folders.root() / "ran"));
     EXPECT_TRUE(std::filesystem::exists(installer()));
 }

@@ -18,6 +18,10 @@ const SETTINGS_COMMANDS = ['get_settings', 'save_settings'];
 const ACCOUNT_COMMANDS = ['get_profile', 'list_accounts', 'add_account', 'set_username', 'select_account', 'remove_account'];
 const ALL_COMMANDS = [...new Set([...STARTUP_COMMANDS, ...INSTANCE_COMMANDS, ...SETTINGS_COMMANDS, ...ACCOUNT_COMMANDS])];
 
+// A run that names its host (as CTest does through HADREL_HOST) must find it and the built page:
+// a wrong path fails instead of skipping every test. Only a bare `npm run e2e` may skip.
+if (process.env.HADREL_HOST && !hostAvailable()) throw new Error(`HADREL_HOST names no program: ${process.env.HADREL_HOST}`);
+if (process.env.HADREL_HOST && !distIsBuilt()) throw new Error('ui/dist is missing: the page must be built before these tests');
 const skip = !distIsBuilt() ? 'ui/dist is missing: run npm run build first' : !hostAvailable() ? HOST_MISSING : false;
 if (skip) console.log(`# simulated shell: ${skip}`);
 
@@ -67,13 +71,10 @@ describe('simulated shell against the test host', { skip }, () => {
     session = null;
   });
 
-  /** Opens a page on a fresh host, or skips the test while the host lacks one of its commands. */
-  async function openSession(t, commands) {
+  /** Opens a page on a fresh host; a host that lost one of the test's commands fails the test. */
+  async function openSession(_t, commands) {
     const missing = commands.filter((cmd) => !served.has(cmd));
-    if (missing.length > 0) {
-      t.skip(`the test host does not serve ${missing.join(', ')} yet`);
-      return null;
-    }
+    assert.deepEqual(missing, [], `the test host does not serve ${missing.join(', ')}`);
     session = await openShellSession(server);
     await session.open();
     return session;
@@ -102,7 +103,9 @@ describe('simulated shell against the test host', { skip }, () => {
     await showView(page, VIEW_CHECKS[4]);
     const rows = await page.getByTestId('log-row').allInnerTexts();
     assert.ok(!rows.some((row) => /Найдена Java 21\.0\.4|Готово к запуску|14:22:0/.test(row)), rows.join('\n'));
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    // A marker asked through the page's own bridge: the page's asks reach the host in order, so a
+    // second start-up read made by now (a repeated effect, a view that reads again) precedes it.
+    await page.evaluate(() => window.__HADREL__.invoke('list_mods', { instanceId: 'hadrel-survival' }).catch(() => null));
     for (const cmd of STARTUP_COMMANDS) assert.equal(host.commandCount(cmd), 1, `${cmd} read twice`);
   });
 

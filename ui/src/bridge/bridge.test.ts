@@ -11,9 +11,16 @@ describe('outside the shell', () => {
     expect(isInShell()).toBe(false);
     await expect(invokeOr('list_instances', {}, ['fallback'])).resolves.toEqual(['fallback']);
     await expect(invokeResult('save_settings', {})).resolves.toEqual({ ok: false, error: 'demo' });
+    // Subscribing gives a function to call on unmount, and a window action touches no window.
     const unsubscribe = await listenEvent('game-log', () => {});
-    expect(unsubscribe()).toBeUndefined();
-    await expect(windowAction('close')).resolves.toBeUndefined();
+    unsubscribe();
+    const close = vi.spyOn(window, 'close').mockImplementation(() => {});
+    const warn = vi.spyOn(console, 'warn');
+    await windowAction('close');
+    expect(close).not.toHaveBeenCalled();
+    expect(warn).not.toHaveBeenCalled();
+    close.mockRestore();
+    warn.mockRestore();
     await expect(pickJavaExecutable()).resolves.toBe('C:\\Program Files\\Java\\jdk-21\\bin\\java.exe');
   });
 });

@@ -1,15 +1,24 @@
 import { fireEvent, render, screen, waitFor } from '@testing-library/react';
-import { describe, expect, it } from 'vitest';
+import { describe, expect, it, vi } from 'vitest';
 import { installFakeBridge } from '../testing/fakeBridge';
 import { TitleBar } from './TitleBar';
 
-const settle = () => new Promise((resolve) => setTimeout(resolve, 20));
-
 describe('TitleBar', () => {
   it('says demo mode outside the shell and does nothing there', async () => {
+    const close = vi.spyOn(window, 'close').mockImplementation(() => {});
+    const warn = vi.spyOn(console, 'warn');
     render(<TitleBar />);
     expect(screen.getByText('DEMO MODE · UI ПРЕДПРОСМОТР')).toBeTruthy();
-    fireEvent.click(screen.getByRole('button', { name: 'Закрыть' }));
+    for (const name of ['Свернуть', 'Развернуть', 'Закрыть']) fireEvent.click(screen.getByRole('button', { name }));
+    // A bridge that turns up later sees none of those clicks, and the page's own window stays.
+    const fake = installFakeBridge();
+    fireEvent.click(screen.getByRole('button', { name: 'Свернуть' }));
+    await waitFor(() => expect(fake.windowCalls).toEqual(['minimize']));
+    expect(close).not.toHaveBeenCalled();
+    expect(warn).not.toHaveBeenCalled();
+    expect(screen.getByRole('banner')).toBeTruthy();
+    close.mockRestore();
+    warn.mockRestore();
   });
 
   it('asks for a drag on every press (buttons and other mouse buttons too); the buttons still act on a click', async () => {
@@ -34,9 +43,12 @@ describe('TitleBar', () => {
     render(<TitleBar />);
     fireEvent.doubleClick(screen.getByText('Hadrel'));
     fireEvent.doubleClick(screen.getByRole('button', { name: 'Развернуть' }));
+    // Window actions reach the bridge in the order they were asked for: once a later click's
+    // action is there, any the double presses above asked for would be there before it.
+    fireEvent.click(screen.getByRole('button', { name: 'Свернуть' }));
+    await waitFor(() => expect(fake.windowCalls).toContain('minimize'));
+    expect(fake.windowCalls).toEqual(['minimize']);
     fireEvent.doubleClick(screen.getByRole('banner'));
-    await waitFor(() => expect(fake.windowCalls).toContain('toggleMaximize'));
-    await settle();
-    expect(fake.windowCalls).toEqual(['toggleMaximize']);
+    await waitFor(() => expect(fake.windowCalls).toEqual(['minimize', 'toggleMaximize']));
   });
 });

@@ -107,13 +107,21 @@ describe('ModsView in demo mode', () => {
   });
 
   it('without an instance: version 1.21.1, empty name, and the instance buttons do nothing', async () => {
+    // In the shell every install asks the back end first, and a click's ask is made before the
+    // click returns: no ask right after the clicks means nothing more can follow them.
+    const fake = installFakeBridge({
+      modrinth_search: () => page(['a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', 'i', 'j', 'k', 'l'], 24),
+      install_modloader: () => ({ loader: 'fabric', version: '0.16.9', profileId: 'fabric-loader-0.16.9-1.21.1' }),
+      modrinth_install: () => ({ filename: 'a.jar', size: 1 }),
+    });
     const { value } = renderWithContext(<ModsView />, { instances: [] });
     expect(screen.getByText('Профиль «» · Minecraft 1.21.1 · Modrinth API v2')).toBeTruthy();
     expect(screen.getByText('instances//mods')).toBeTruthy();
     await waitFor(() => expect(screen.getAllByTestId('mod-hit')).toHaveLength(12));
     fireEvent.click(screen.getByRole('button', { name: 'Установить Fabric' }));
     fireEvent.click(within(screen.getAllByTestId('mod-hit')[0]).getByRole('button', { name: /Скачать/ }));
-    await new Promise((resolve) => setTimeout(resolve, 20));
+    expect(fake.callsOf('install_modloader')).toEqual([]);
+    expect(fake.callsOf('modrinth_install')).toEqual([]);
     expect(value.notify).not.toHaveBeenCalled();
     expect(screen.getByTestId('loader-state').textContent).toBe('Vanilla — моды не загружаются');
   });
