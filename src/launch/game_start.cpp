@@ -74,8 +74,6 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
 
     const auto command = build_java_command(java.executable, std::move(jvm_args), details.mainClass,
                                             std::move(game_args), classpath_text, folders.instance);
-    // The launch's cancel flag (its tracker carries the same one).
-    const std::atomic<bool>& cancelled = *state.cancel_requested;
     if (cancelled.load()) return std::unexpected(launch_cancelled_error());
     auto started = start_game_process(command);
     if (!started) return std::unexpected(started.error());

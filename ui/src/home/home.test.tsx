@@ -70,7 +70,7 @@ describe('LaunchBar', () => {
     [{ phase: 'download', file: 'client.jar', percent: 50, speedBps: 2048, loaded: 1024, total: 2048 }, 'Загрузка файлов', 'client.jar', '50%', '1.0 KB / 2.0 KB', '2.0 KB/s'],
     [{ phase: 'java', file: '', percent: 99.5, speedBps: 1536, loaded: 1048575, total: 186_000_000 }, 'java', 'подготовка…', '100%', '1024 KB / 177 MB', '1.5 KB/s'],
     [{ phase: 'assets', file: 'a', percent: 12.4, speedBps: 0, loaded: 0, total: 0 }, 'Проверка ассетов', 'a', '12%', '0 B / 0 B', '0 B/s'],
-    [{ phase: 'modloader', file: 'net.minecraftforge:binarypatcher:1.1.1:fatjar', percent: 66.66667, speedBps: 0, loaded: 2, total: 3 }, 'Установка загрузчика', 'net.minecraftforge:binarypatcher:1.1.1:fatjar', '67%', '2.0 B / 3.0 B', '0 B/s'],
+    [{ phase: 'modloader', file: 'net.minecraftforge:binarypatcher:1.1.1:fatjar', percent: 66.66667, speedBps: 0, loaded: 2, total: 3 }, 'Установка загрузчика', 'net.minecraftforge:binarypatcher:1.1.1:fatjar', '67%', null, null],
   ])('launching: %o', (progress, phase, file, percent, bytes, speed) => {
     const { value } = renderWithContext(<LaunchBar />, { isLaunching: true, progress });
     expect(screen.getByTestId('launch-phase').textContent).toBe(phase);
