@@ -320,8 +320,14 @@ double pss_mib(const std::vector<pid_t>& pids) {
     for (pid_t p : pids) {
         std::ifstream in("/proc/" + std::to_string(p) + "/smaps_rollup");
         std::string line;
+        long own = 0;
         while (std::getline(in, line))
-            if (line.starts_with("Pss:")) kib += std::atol(line.c_str() + 4);
+            if (line.starts_with("Pss:")) own += std::atol(line.c_str() + 4);
+        std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
+        std::string name;
+        std::getline(comm, name);
+        std::fprintf(stderr, "  PSS %-24s %7.1f MB\n", name.c_str(), static_cast<double>(own) / 1024.0);
+        kib += own;
     }
     return static_cast<double>(kib) / 1024.0;
 }

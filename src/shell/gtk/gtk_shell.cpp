@@ -10,6 +10,22 @@
 #include "shell/render_mode.hpp"
 
 namespace hadrel::shell::gtk {
+namespace {
+
+// The page at rest needs well under 100 MB; above half of the limit WebKit starts releasing what
+// it can rebuild (decoded images, glyphs, JIT code), above three quarters it does so at once.
+// Nothing is ever killed.
+WebKitMemoryPressureSettings* page_memory_pressure_settings() {
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, 160);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
+    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
+    webkit_memory_pressure_settings_set_kill_threshold(settings, 0);
+    webkit_memory_pressure_settings_set_poll_interval(settings, 2);
+    return settings;
+}
+
+}  // namespace
 
 std::expected<void, std::string> GtkShell::init_toolkit(int& argc, char**& argv) {
     if (gtk_init_check(&argc, &argv)) return {};
@@ -35,7 +51,11 @@ std::expected<void, std::string> GtkShell::run(const WindowConfig& window, Shell
     if (auto made = create_window(window); !made) return made;
     // The page loads only after the setup hook, so no call is dispatched before the settings are in.
     hooks_.setup();
+    // The web process starts and the page begins to load before the window is shown, so the two
+    // overlap.
     webkit_web_view_load_uri(view_, kStartUrl);
+    gtk_widget_show_all(window_);
+    gtk_window_present(GTK_WINDOW(window_));
     gtk_main();
     return {};
 }
@@ -74,14 +94,19 @@ std::expected<void, std::string> GtkShell::create_window(const WindowConfig& con
     view_ = create_web_view(config);
     if (!view_) return std::unexpected(std::string("cannot create the web view"));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    gtk_widget_show_all(window_);
-    gtk_window_present(window);
     return {};
 }
 
 WebKitWebView* GtkShell::create_web_view(const WindowConfig& config) {
     // The page keeps nothing of its own between runs, so its profile lives in memory only.
-    context_.reset(webkit_web_context_new_ephemeral());
+    ObjectRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+    // One document for the program's whole life: WebKit's caches for going back and forth between
+    // pages only hold memory here, and its memory-pressure handler frees caches early.
+    OwnedRef<WebKitMemoryPressureSettings, &webkit_memory_pressure_settings_free> pressure(page_memory_pressure_settings());
+    webkit_website_data_manager_set_memory_pressure_settings(pressure.get());  // for the network process
+    context_.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                                   "memory-pressure-settings", pressure.get(), nullptr)));
+    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_page_scheme(context_.get(), page_);
     if (automation_) {
         webkit_web_context_set_automation_allowed(context_.get(), TRUE);

@@ -1,11 +1,8 @@
-import { useState } from 'react';
-import { ConsoleView } from '../console/ConsoleView';
+import { Suspense, useEffect, useState } from 'react';
 import { HomeView } from '../home/HomeView';
 import { LaunchBar } from '../home/LaunchBar';
-import { LibraryView } from '../library/LibraryView';
 import { cx } from '../lib/cx';
-import { ModsView } from '../mods/ModsView';
-import { SettingsView } from '../settings/SettingsView';
+import { ConsoleView, LibraryView, ModsView, prefetchOtherViews, SettingsView } from './lazyViews';
 import { Sidebar } from './Sidebar';
 import { TitleBar } from './TitleBar';
 import { Toast } from './Toast';
@@ -28,6 +25,7 @@ function ShownView({ view }: { view: ViewId }) {
 
 export function AppShell() {
   const [view, setView] = useState<ViewId>('home');
+  useEffect(prefetchOtherViews, []);
 
   return (
     <div className="app-shell flex h-full w-full flex-col overflow-hidden border border-hairline bg-base text-ink shadow-[0_30px_90px_-30px_black]">
@@ -40,7 +38,9 @@ export function AppShell() {
             data-view={view}
             className={cx('hadrel-scroll h-full w-full', view === 'console' ? 'overflow-hidden' : 'overflow-y-auto')}
           >
-            <ShownView view={view} />
+            <Suspense fallback={null}>
+              <ShownView view={view} />
+            </Suspense>
           </main>
           {view === 'home' && (
             <div className="pointer-events-none absolute inset-x-0 bottom-0 z-10 px-8 pb-4">
