@@ -185,6 +185,7 @@ struct Frame {
 struct RunResult {
     double mapped = -1, first_paint = -1, list = -1;
     int black_frames = 0;
+    double black_from = -1, black_to = -1;
 };
 
 std::uint32_t pixel(XImage* img, int x, int y) { return static_cast<std::uint32_t>(XGetPixel(img, x, y)) & 0xFFFFFF; }
@@ -278,7 +279,11 @@ RunResult one_run(Display* dpy, const std::string& launcher, const std::vector<s
     const auto& settled = frames.back().list;
     const double first = distance(frames.front().list, settled);
     for (const auto& f : frames) {
-        if (f.black) ++r.black_frames;
+        if (f.black) {
+            ++r.black_frames;
+            if (r.black_from < 0) r.black_from = f.t;
+            r.black_to = f.t;
+        }
         if (r.first_paint < 0 && f.painted) r.first_paint = f.t;
         if (r.list < 0 && distance(f.list, settled) <= first / 5) r.list = f.t;
     }
@@ -414,8 +419,8 @@ int main(int argc, char** argv) {
             series[kind + " list"].push_back(r.list);
             ++total;
             if (r.black_frames > 0) ++black_runs;
-            std::fprintf(stderr, "%s run %d: mapped %.3f first paint %.3f list %.3f black frames %d\n", kind.c_str(), i + 1,
-                         r.mapped, r.first_paint, r.list, r.black_frames);
+            std::fprintf(stderr, "%s run %d: mapped %.3f first paint %.3f list %.3f black frames %d (%.3f to %.3f)\n",
+                         kind.c_str(), i + 1, r.mapped, r.first_paint, r.list, r.black_frames, r.black_from, r.black_to);
         }
     }
     for (const char* kind : {"fresh", "warm"}) {

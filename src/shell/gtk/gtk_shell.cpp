@@ -83,6 +83,7 @@ std::expected<void, std::string> GtkShell::create_window(const WindowConfig& con
     if (gdk_screen_is_composited(screen))
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, rgba);
 
+    background_ = GdkRGBA{config.background_red / 255.0, config.background_green / 255.0, config.background_blue / 255.0, 1.0};
     window_style_.reset(gtk_css_provider_new());
     const std::string css = fmt::format("window#{} {{ background-color: #{:02X}{:02X}{:02X}; }}", config.label,
                                         config.background_red, config.background_green, config.background_blue);
@@ -90,14 +91,15 @@ std::expected<void, std::string> GtkShell::create_window(const WindowConfig& con
     gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(window_style_.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::on_window_destroy), this);
+    g_signal_connect_after(window_, "realize", G_CALLBACK(&GtkShell::on_realize), this);
 
-    view_ = create_web_view(config);
+    view_ = create_web_view();
     if (!view_) return std::unexpected(std::string("cannot create the web view"));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
     return {};
 }
 
-WebKitWebView* GtkShell::create_web_view(const WindowConfig& config) {
+WebKitWebView* GtkShell::create_web_view() {
     // The page keeps nothing of its own between runs, so its profile lives in memory only.
     ObjectRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
     // One document for the program's whole life: WebKit's caches for going back and forth between
@@ -126,8 +128,8 @@ WebKitWebView* GtkShell::create_web_view(const WindowConfig& config) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
                                               content_.get(), "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
     if (!view) return nullptr;
-    const GdkRGBA background{config.background_red / 255.0, config.background_green / 255.0, config.background_blue / 255.0, 1.0};
-    webkit_web_view_set_background_color(view, &background);
+    webkit_web_view_set_background_color(view, &background_);
+    g_signal_connect_after(view, "realize", G_CALLBACK(&GtkShell::on_realize), this);
     if (!has_gpu_render_node("/dev/dri"))
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -180,6 +182,16 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
 WebKitWebView* GtkShell::on_automation_create_web_view(WebKitAutomationSession*, gpointer self) {
     // The session drives the one window there is.
     return static_cast<GtkShell*>(self)->view_;
+}
+
+void GtkShell::on_realize(GtkWidget* widget, gpointer self) {
+    // The display server fills a newly mapped window with its background before the toolkit or
+    // the page has drawn anything; left unset that is black, for a frame or more.
+    GdkWindow* surface = gtk_widget_get_window(widget);
+    if (!surface) return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_set_background_rgba(surface, &static_cast<GtkShell*>(self)->background_);
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 void GtkShell::on_window_destroy(GtkWidget*, gpointer self) {
