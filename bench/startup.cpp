@@ -320,38 +320,45 @@ std::vector<pid_t> process_tree(pid_t top) {
     return out;
 }
 
-double pss_mib(const std::vector<pid_t>& pids) {
-    long kib = 0;
+struct Memory {
+    double pss_mib = 0;
+    double private_mib = 0;  // what the launcher's processes hold alone, whatever else runs
+};
+
+Memory memory_of(const std::vector<pid_t>& pids) {
+    long kib = 0, private_kib = 0;
     for (pid_t p : pids) {
         std::ifstream in("/proc/" + std::to_string(p) + "/smaps_rollup");
         std::string line;
         long own = 0;
         while (std::getline(in, line))
             if (line.starts_with("Pss:")) own += std::atol(line.c_str() + 4);
+            else if (line.starts_with("Private_Clean:")) private_kib += std::atol(line.c_str() + 14);
+            else if (line.starts_with("Private_Dirty:")) private_kib += std::atol(line.c_str() + 14);
         std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
         std::string name;
         std::getline(comm, name);
         std::fprintf(stderr, "  PSS %-24s %7.1f MB\n", name.c_str(), static_cast<double>(own) / 1024.0);
         kib += own;
     }
-    return static_cast<double>(kib) / 1024.0;
+    return {static_cast<double>(kib) / 1024.0, static_cast<double>(private_kib) / 1024.0};
 }
 
-double pss_after_every_screen(Display* dpy, const std::string& launcher, const std::vector<std::string>& env) {
+Memory memory_after_every_screen(Display* dpy, const std::string& launcher, const std::vector<std::string>& env) {
     Window root = DefaultRootWindow(dpy);
     XSelectInput(dpy, root, SubstructureNotifyMask);
     XSync(dpy, True);
     const auto start = Clock::now();
     Launcher proc(launcher, env);
     auto at = wait_mapped(dpy, root, start, 60);
-    if (!at) return -1;
+    if (!at) return {-1, -1};
     std::this_thread::sleep_for(std::chrono::seconds(3));
     for (std::size_t i = 1; i <= kNavY.size(); ++i) {
         click(dpy, at->first + kNavX, at->second + kNavY[i % kNavY.size()]);
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     std::this_thread::sleep_for(std::chrono::seconds(5));  // at rest on the home screen
-    return pss_mib(process_tree(proc.pid));
+    return memory_of(process_tree(proc.pid));
 }
 
 void print_series(const char* name, const std::vector<double>& v) {
@@ -430,9 +437,12 @@ int main(int argc, char** argv) {
     }
     print_series("list painted", series["warm list"]);
     std::printf("runs with a black frame: %d of %d\n", black_runs, total);
-    const double pss = pss_after_every_screen(dpy, launcher, warm.env(x.display, sink.port));
-    // MB as smem and top count them: 1024 × 1024 bytes.
-    std::printf("total PSS after every screen: %.1f MB\n", pss);
+    const Memory memory = memory_after_every_screen(dpy, launcher, warm.env(x.display, sink.port));
+    // MB as smem and top count them: 1024 × 1024 bytes. PSS shares a library's pages among every
+    // process on the machine that maps them, so it drops while other WebKit programs run; the
+    // private figure does not.
+    std::printf("total PSS after every screen: %.1f MB\n", memory.pss_mib);
+    std::printf("total private memory after every screen: %.1f MB\n", memory.private_mib);
     std::fflush(stdout);
     XCloseDisplay(dpy);
 }
