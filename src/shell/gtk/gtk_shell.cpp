@@ -18,8 +18,9 @@ namespace {
 WebKitMemoryPressureSettings* page_memory_pressure_settings() {
     WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
     webkit_memory_pressure_settings_set_memory_limit(settings, 160);
-    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
+    // Strict first: each threshold must stay below the next one up.
     webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
     webkit_memory_pressure_settings_set_kill_threshold(settings, 0);
     webkit_memory_pressure_settings_set_poll_interval(settings, 2);
     return settings;

@@ -1,26 +1,20 @@
-import { Suspense, useEffect, useState } from 'react';
+import { useEffect, useState } from 'react';
 import { HomeView } from '../home/HomeView';
 import { LaunchBar } from '../home/LaunchBar';
 import { cx } from '../lib/cx';
-import { ConsoleView, LibraryView, ModsView, prefetchOtherViews, SettingsView } from './lazyViews';
+import { prefetchOtherViews, useLazyView, type LazyViewId } from './lazyViews';
 import { Sidebar } from './Sidebar';
 import { TitleBar } from './TitleBar';
 import { Toast } from './Toast';
 import type { ViewId } from './views';
 
+function LazyView({ id }: { id: LazyViewId }) {
+  const View = useLazyView(id);
+  return View ? <View /> : null;
+}
+
 function ShownView({ view }: { view: ViewId }) {
-  switch (view) {
-    case 'home':
-      return <HomeView />;
-    case 'instances':
-      return <LibraryView />;
-    case 'mods':
-      return <ModsView />;
-    case 'settings':
-      return <SettingsView />;
-    case 'console':
-      return <ConsoleView />;
-  }
+  return view === 'home' ? <HomeView /> : <LazyView id={view} />;
 }
 
 export function AppShell() {
@@ -38,9 +32,7 @@ export function AppShell() {
             data-view={view}
             className={cx('hadrel-scroll h-full w-full', view === 'console' ? 'overflow-hidden' : 'overflow-y-auto')}
           >
-            <Suspense fallback={null}>
-              <ShownView view={view} />
-            </Suspense>
+            <ShownView view={view} />
           </main>
           {view === 'home' && (
             <div className="pointer-events-none absolute inset-x-0 bottom-0 z-10 px-8 pb-4">
