@@ -1,7 +1,8 @@
 // Start-up of the launcher's window: from exec to the window mapped, to the page's first paint and
 // to the home screen's instance list painted, read from the screen's own pixels (no automation
 // driver, which would add its own delay); fresh and warm data folders; then the total PSS of the
-// launcher's processes at rest after every screen was visited (clicked through the sidebar).
+// launcher's processes at rest after every screen was visited (clicked through the sidebar), with
+// their private memory beside it.
 //
 // usage: startup [--launcher PATH] [--runs N] [--stalled-network] [--dump-ppm PATH]
 //
