@@ -286,7 +286,8 @@ RunResult one_run(Display* dpy, const std::string& launcher, const std::vector<s
             r.black_to = f.t;
         }
         if (r.first_paint < 0 && f.painted) r.first_paint = f.t;
-        if (r.list < 0 && distance(f.list, settled) <= first / 5) r.list = f.t;
+        // A page that never painted (a stylesheet still awaited at the ceiling) has no list.
+        if (r.list < 0 && frames.back().painted && distance(f.list, settled) <= first / 5) r.list = f.t;
     }
     if (!dump.empty()) dump_ppm(dpy, root, wx, wy, dump);
     return r;
