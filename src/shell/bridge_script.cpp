@@ -33,9 +33,30 @@ constexpr std::string_view kScript = R"js((() => {
     }
   };
 
+  // The page's six start-up reads go out now, while its code still loads, so that their answers
+  // are there for its first render. Each answer is handed out once, to the first plain call of its
+  // command; a later call asks again.
+  const early = new Map();
+  for (const cmd of ['get_system_info', 'list_instances', 'get_profile', 'list_accounts', 'get_settings', 'list_versions']) {
+    const answer = post({ kind: 'invoke', cmd, args: {} });
+    answer.catch(() => {});  // a failure is the page's to report when it takes the answer
+    early.set(cmd, answer);
+  }
+  const takeEarly = (command, args) => {
+    const plain = args === undefined || (args !== null && typeof args === 'object' && Object.keys(args).length === 0);
+    const answer = plain ? early.get(command) : undefined;
+    if (answer) early.delete(command);
+    return answer;
+  };
+
   const bridge = {
     invoke(command, args) {
-      return post({ kind: 'invoke', cmd: String(command), args: args === undefined ? {} : args });
+      const cmd = String(command);
+      return takeEarly(cmd, args) || post({ kind: 'invoke', cmd, args: args === undefined ? {} : args });
+    },
+    startup(command) {
+      const answer = early.get(String(command));
+      return answer ? answer.then(() => true, () => true) : Promise.resolve(false);
     },
     listen(event, handler) {
       const name = String(event);

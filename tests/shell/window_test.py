@@ -535,7 +535,7 @@ def test_page_loads_from_embedded_files(wd, page_dir):
     check(wd.request("GET", wd.s("/url")) == ORIGIN + "/", "the page is not the embedded one")
     check(wd.script("return document.title") == "Hadrel Launcher", "document title")
     check(wd.script("return typeof window.__HADREL__.invoke") == "function", "no bridge object on the page")
-    check(wd.script("return Object.keys(window.__HADREL__).sort()") == ["invoke", "listen", "openFile", "window"],
+    check(wd.script("return Object.keys(window.__HADREL__).sort()") == ["invoke", "listen", "openFile", "startup", "window"],
           "the bridge object's members")
     # Every built file is served byte for byte with its type; anything else is not found.
     expected = {}

@@ -2,14 +2,18 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import { watchWindowAttention } from './lib/windowAttention';
+import { awaitStartupAnswers } from './state/startupAnswers';
 import './styles.css';
 
 const root = document.getElementById('root');
 if (root) {
   watchWindowAttention();
-  createRoot(root).render(
-    <StrictMode>
-      <App />
-    </StrictMode>,
+  // The first render shows the instance list at once: its answer came with the page.
+  void awaitStartupAnswers().then(() =>
+    createRoot(root).render(
+      <StrictMode>
+        <App />
+      </StrictMode>,
+    ),
   );
 }

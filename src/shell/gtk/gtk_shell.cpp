@@ -10,6 +10,23 @@
 #include "shell/render_mode.hpp"
 
 namespace hadrel::shell::gtk {
+namespace {
+
+// The page at rest needs well under 100 MB; above half of the limit WebKit starts releasing what
+// it can rebuild (decoded images, glyphs, JIT code), above three quarters it does so at once.
+// Nothing is ever killed.
+WebKitMemoryPressureSettings* page_memory_pressure_settings() {
+    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+    webkit_memory_pressure_settings_set_memory_limit(settings, 160);
+    // Strict first: each threshold must stay below the next one up.
+    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
+    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
+    webkit_memory_pressure_settings_set_kill_threshold(settings, 0);
+    webkit_memory_pressure_settings_set_poll_interval(settings, 2);
+    return settings;
+}
+
+}  // namespace
 
 std::expected<void, std::string> GtkShell::init_toolkit(int& argc, char**& argv) {
     if (gtk_init_check(&argc, &argv)) return {};
@@ -35,7 +52,11 @@ std::expected<void, std::string> GtkShell::run(const WindowConfig& window, Shell
     if (auto made = create_window(window); !made) return made;
     // The page loads only after the setup hook, so no call is dispatched before the settings are in.
     hooks_.setup();
+    // The web process starts and the page begins to load before the window is shown, so the two
+    // overlap.
     webkit_web_view_load_uri(view_, kStartUrl);
+    gtk_widget_show_all(window_);
+    gtk_window_present(GTK_WINDOW(window_));
     gtk_main();
     return {};
 }
@@ -63,6 +84,7 @@ std::expected<void, std::string> GtkShell::create_window(const WindowConfig& con
     if (gdk_screen_is_composited(screen))
         if (GdkVisual* rgba = gdk_screen_get_rgba_visual(screen)) gtk_widget_set_visual(window_, rgba);
 
+    background_ = GdkRGBA{config.background_red / 255.0, config.background_green / 255.0, config.background_blue / 255.0, 1.0};
     window_style_.reset(gtk_css_provider_new());
     const std::string css = fmt::format("window#{} {{ background-color: #{:02X}{:02X}{:02X}; }}", config.label,
                                         config.background_red, config.background_green, config.background_blue);
@@ -70,18 +92,24 @@ std::expected<void, std::string> GtkShell::create_window(const WindowConfig& con
     gtk_style_context_add_provider(gtk_widget_get_style_context(window_), GTK_STYLE_PROVIDER(window_style_.get()),
                                    GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
     g_signal_connect(window_, "destroy", G_CALLBACK(&GtkShell::on_window_destroy), this);
+    g_signal_connect_after(window_, "realize", G_CALLBACK(&GtkShell::on_realize), this);
 
-    view_ = create_web_view(config);
+    view_ = create_web_view();
     if (!view_) return std::unexpected(std::string("cannot create the web view"));
     gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
-    gtk_widget_show_all(window_);
-    gtk_window_present(window);
     return {};
 }
 
-WebKitWebView* GtkShell::create_web_view(const WindowConfig& config) {
+WebKitWebView* GtkShell::create_web_view() {
     // The page keeps nothing of its own between runs, so its profile lives in memory only.
-    context_.reset(webkit_web_context_new_ephemeral());
+    ObjectRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
+    // One document for the program's whole life: WebKit's caches for going back and forth between
+    // pages only hold memory here, and its memory-pressure handler frees caches early.
+    OwnedRef<WebKitMemoryPressureSettings, &webkit_memory_pressure_settings_free> pressure(page_memory_pressure_settings());
+    webkit_website_data_manager_set_memory_pressure_settings(pressure.get());  // for the network process
+    context_.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
+                                                   "memory-pressure-settings", pressure.get(), nullptr)));
+    webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_page_scheme(context_.get(), page_);
     if (automation_) {
         webkit_web_context_set_automation_allowed(context_.get(), TRUE);
@@ -101,8 +129,8 @@ WebKitWebView* GtkShell::create_web_view(const WindowConfig& config) {
     auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_.get(), "user-content-manager",
                                               content_.get(), "is-controlled-by-automation", automation_ ? TRUE : FALSE, nullptr));
     if (!view) return nullptr;
-    const GdkRGBA background{config.background_red / 255.0, config.background_green / 255.0, config.background_blue / 255.0, 1.0};
-    webkit_web_view_set_background_color(view, &background);
+    webkit_web_view_set_background_color(view, &background_);
+    g_signal_connect_after(view, "realize", G_CALLBACK(&GtkShell::on_realize), this);
     if (!has_gpu_render_node("/dev/dri"))
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
@@ -155,6 +183,16 @@ void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession*
 WebKitWebView* GtkShell::on_automation_create_web_view(WebKitAutomationSession*, gpointer self) {
     // The session drives the one window there is.
     return static_cast<GtkShell*>(self)->view_;
+}
+
+void GtkShell::on_realize(GtkWidget* widget, gpointer self) {
+    // The display server fills a newly mapped window with its background before the toolkit or
+    // the page has drawn anything; left unset that is black, for a frame or more.
+    GdkWindow* surface = gtk_widget_get_window(widget);
+    if (!surface) return;
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    gdk_window_set_background_rgba(surface, &static_cast<GtkShell*>(self)->background_);
+    G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
 void GtkShell::on_window_destroy(GtkWidget*, gpointer self) {

@@ -54,9 +54,10 @@ private:
     static gboolean on_button_release(GtkWidget*, GdkEventButton* event, gpointer self);
     static gboolean on_motion(GtkWidget*, GdkEventMotion* event, gpointer self);
     static void on_window_destroy(GtkWidget*, gpointer self);
+    static void on_realize(GtkWidget* widget, gpointer self);
 
     std::expected<void, std::string> create_window(const WindowConfig& config);
-    WebKitWebView* create_web_view(const WindowConfig& config);
+    WebKitWebView* create_web_view();
     void handle_message(std::string_view text, std::uint64_t call);
     void invoke(std::string cmd, json::Value args, std::uint64_t call);
     void perform_window_action(WindowAction action);
@@ -76,6 +77,7 @@ private:
     ObjectRef<WebKitWebContext> context_;
     ObjectRef<WebKitUserContentManager> content_;
     ObjectRef<GtkCssProvider> window_style_;
+    GdkRGBA background_{};
     GtkWidget* window_ = nullptr;     // GTK owns toplevels; cleared when the window is destroyed
     WebKitWebView* view_ = nullptr;   // a child of window_
 };

@@ -13,6 +13,8 @@ export interface HadrelBridge {
   listen(event: string, handler: (payload: unknown) => void): Promise<() => void>;
   window(action: WindowAction): Promise<void>;
   openFile(options: { title: string }): Promise<string | null>;
+  /** Resolves once the shell's early answer to a start-up read has arrived: true, or false when none was sent. */
+  startup?(command: string): Promise<boolean>;
 }
 
 declare global {

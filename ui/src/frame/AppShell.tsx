@@ -1,33 +1,25 @@
-import { useState } from 'react';
-import { ConsoleView } from '../console/ConsoleView';
+import { useEffect, useState } from 'react';
 import { HomeView } from '../home/HomeView';
 import { LaunchBar } from '../home/LaunchBar';
-import { LibraryView } from '../library/LibraryView';
 import { cx } from '../lib/cx';
-import { ModsView } from '../mods/ModsView';
-import { SettingsView } from '../settings/SettingsView';
+import { prefetchOtherViews, useLazyView, type LazyViewId } from './lazyViews';
 import { Sidebar } from './Sidebar';
 import { TitleBar } from './TitleBar';
 import { Toast } from './Toast';
 import type { ViewId } from './views';
 
+function LazyView({ id }: { id: LazyViewId }) {
+  const View = useLazyView(id);
+  return View ? <View /> : null;
+}
+
 function ShownView({ view }: { view: ViewId }) {
-  switch (view) {
-    case 'home':
-      return <HomeView />;
-    case 'instances':
-      return <LibraryView />;
-    case 'mods':
-      return <ModsView />;
-    case 'settings':
-      return <SettingsView />;
-    case 'console':
-      return <ConsoleView />;
-  }
+  return view === 'home' ? <HomeView /> : <LazyView id={view} />;
 }
 
 export function AppShell() {
   const [view, setView] = useState<ViewId>('home');
+  useEffect(prefetchOtherViews, []);
 
   return (
     <div className="app-shell flex h-full w-full flex-col overflow-hidden border border-hairline bg-base text-ink shadow-[0_30px_90px_-30px_black]">

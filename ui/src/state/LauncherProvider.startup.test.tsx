@@ -4,6 +4,7 @@ import { deferred, installFakeBridge, launcherError, startupHandlers } from '../
 import { renderWithLauncher } from '../testing/renderWithLauncher';
 import { DEMO_INSTANCES, DEMO_SYSTEM, DEMO_VERSIONS, SEED_LOGS } from './demoData';
 import { useLauncher } from './LauncherContext';
+import { awaitStartupAnswers } from './startupAnswers';
 
 const STARTUP_COMMANDS = ['get_system_info', 'list_instances', 'get_profile', 'list_accounts', 'get_settings', 'list_versions'];
 
@@ -128,5 +129,41 @@ describe('the context hook and the log buffer', () => {
     } finally {
       vi.useRealTimers();
     }
+  });
+});
+
+describe('start-up answers that came with the page', () => {
+  it('are in the first render, and no read is made twice', async () => {
+    const instance = { ...DEMO_INSTANCES[1], id: 'hadrel-survival', name: 'Hadrel Survival', loader: 'vanilla' };
+    const fake = installFakeBridge({ ...startupHandlers(), list_instances: () => [instance] });
+    fake.bridge.startup = async () => true;
+    await awaitStartupAnswers();
+    const { launcher } = renderWithLauncher();
+    // No waiting: the very first render holds the list and the profile.
+    expect(launcher.current.instances).toEqual([instance]);
+    expect(launcher.current.selectedId).toBe('hadrel-survival');
+    expect(launcher.current.profile.username).toBe('Player');
+    await waitFor(() => expect(launcher.current.versions).toEqual(DEMO_VERSIONS));
+    expect(fake.calls.map((call) => call.command).sort()).toEqual([...STARTUP_COMMANDS].sort());
+  });
+
+  it('a failed early answer is reported like a failed read; one still on its way is left to the normal read', async () => {
+    const never = new Promise<boolean>(() => {});
+    const fake = installFakeBridge({
+      ...startupHandlers(),
+      list_accounts: () => launcherError('IO_ERROR', 'accounts.json is a folder'),
+    });
+    fake.bridge.startup = (command: string) => (command === 'get_settings' ? never : Promise.resolve(true));
+    await awaitStartupAnswers(50);
+    const { launcher } = renderWithLauncher();
+    expect(launcher.current.system).toEqual(DEMO_SYSTEM);
+    await waitFor(() => expect(launcher.current.logs).toHaveLength(1));
+    expect(launcher.current.logs[0]).toMatchObject({
+      level: 'ERROR',
+      source: 'auth',
+      message: 'Не удалось загрузить аккаунты: accounts.json is a folder',
+    });
+    await waitFor(() => expect(fake.callsOf('get_settings')).toHaveLength(1));
+    expect(fake.calls.map((call) => call.command).sort()).toEqual([...STARTUP_COMMANDS].sort());
   });
 });

@@ -1,4 +1,5 @@
 import { DEFAULT_SETTINGS, DEMO_ACCOUNTS, DEMO_INSTANCES, DEMO_PROFILE, DEMO_SYSTEM, DEMO_VERSIONS, SEED_LOGS } from './demoData';
+import { peekStartupAnswer, type StartupRead } from './startupAnswers';
 import type { AuthProfile, Instance, LogLine, Settings, SystemInfo, VersionEntry } from './types';
 
 export interface StartingState {
@@ -17,7 +18,8 @@ export const NO_PROFILE: AuthProfile = { username: '', uuid: '', provider: 'loca
 
 /**
  * What the page shows before its first reads answer: the demo data in demo mode (a plain browser),
- * and inside the shell nothing invented — empty lists and an empty console until the back end answers.
+ * and inside the shell nothing invented — empty lists and an empty console until the back end answers,
+ * except for the start-up answers that came with the page.
  */
 export function startingState(inShell: boolean): StartingState {
   if (!inShell) {
@@ -31,13 +33,18 @@ export function startingState(inShell: boolean): StartingState {
       logs: SEED_LOGS,
     };
   }
+  const early = <T,>(command: StartupRead, fallback: T, usable: (value: T) => boolean = () => true): T => {
+    const answer = peekStartupAnswer<T>(command);
+    return answer?.ok && usable(answer.value) ? answer.value : fallback;
+  };
+  const nonEmptyList = (value: unknown) => Array.isArray(value) && value.length > 0;
   return {
-    instances: [],
-    system: UNKNOWN_SYSTEM,
-    settings: DEFAULT_SETTINGS,
-    profile: NO_PROFILE,
-    accounts: [],
-    versions: [],
+    instances: early<Instance[]>('list_instances', [], nonEmptyList),
+    system: early<SystemInfo>('get_system_info', UNKNOWN_SYSTEM),
+    settings: early<Settings>('get_settings', DEFAULT_SETTINGS),
+    profile: early<AuthProfile>('get_profile', NO_PROFILE),
+    accounts: early<AuthProfile[]>('list_accounts', []),
+    versions: early<VersionEntry[]>('list_versions', []),
     logs: [],
   };
 }

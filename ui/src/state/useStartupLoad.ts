@@ -1,5 +1,6 @@
 import { useEffect, useRef, type Dispatch, type SetStateAction } from 'react';
 import { invokeResult, isInShell, subscribeEvent } from '../bridge';
+import { takeStartupAnswer, type StartupRead } from './startupAnswers';
 import type { ToastTone } from './useToast';
 import type {
   AuthProfile,
@@ -50,8 +51,11 @@ export function useStartupLoad(setters: StartupSetters) {
     loaded.current = true;
     const s = latest.current;
     if (!isInShell()) return;
-    const read = <T,>(command: string, source: string, what: string, apply: (value: T) => void) =>
-      void invokeResult<T>(command).then((answer) => {
+    // An answer that came with the page is already in the starting state; applying it again
+    // changes nothing, and a failure in it is reported like any other.
+    const read = <T,>(command: StartupRead, source: string, what: string, apply: (value: T) => void) => {
+      const early = takeStartupAnswer<T>(command);
+      void (early ? Promise.resolve(early) : invokeResult<T>(command)).then((answer) => {
         if (answer.ok) {
           apply(answer.value);
           return;
@@ -59,6 +63,7 @@ export function useStartupLoad(setters: StartupSetters) {
         latest.current.notify(`Не удалось загрузить ${what}: ${answer.error}`, 'error');
         latest.current.addLog({ level: 'ERROR', source, message: `Не удалось загрузить ${what}: ${answer.error}` });
       });
+    };
     read<SystemInfo>('get_system_info', 'system', 'сведения о системе', s.setSystem);
     read<Instance[]>('list_instances', 'instances', 'сборки', (list) => {
       if (!Array.isArray(list) || list.length === 0) return;
