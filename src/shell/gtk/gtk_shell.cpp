@@ -10,23 +10,6 @@
 #include "shell/render_mode.hpp"
 
 namespace hadrel::shell::gtk {
-namespace {
-
-// The page at rest needs well under 100 MB; above half of the limit WebKit starts releasing what
-// it can rebuild (decoded images, glyphs, JIT code), above three quarters it does so at once.
-// Nothing is ever killed.
-WebKitMemoryPressureSettings* page_memory_pressure_settings() {
-    WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
-    webkit_memory_pressure_settings_set_memory_limit(settings, 160);
-    // Strict first: each threshold must stay below the next one up.
-    webkit_memory_pressure_settings_set_strict_threshold(settings, 0.75);
-    webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.5);
-    webkit_memory_pressure_settings_set_kill_threshold(settings, 0);
-    webkit_memory_pressure_settings_set_poll_interval(settings, 2);
-    return settings;
-}
-
-}  // namespace
 
 std::expected<void, std::string> GtkShell::init_toolkit(int& argc, char**& argv) {
     if (gtk_init_check(&argc, &argv)) return {};
@@ -104,11 +87,10 @@ WebKitWebView* GtkShell::create_web_view() {
     // The page keeps nothing of its own between runs, so its profile lives in memory only.
     ObjectRef<WebKitWebsiteDataManager> data(webkit_website_data_manager_new_ephemeral());
     // One document for the program's whole life: WebKit's caches for going back and forth between
-    // pages only hold memory here, and its memory-pressure handler frees caches early.
-    OwnedRef<WebKitMemoryPressureSettings, &webkit_memory_pressure_settings_free> pressure(page_memory_pressure_settings());
-    webkit_website_data_manager_set_memory_pressure_settings(pressure.get());  // for the network process
-    context_.reset(WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(),
-                                                   "memory-pressure-settings", pressure.get(), nullptr)));
+    // pages only hold memory here. (WebKit's memory-pressure settings were tried too: they saved
+    // nothing measurable, and their memory poll costs about 2 % of a core at rest.)
+    context_.reset(WEBKIT_WEB_CONTEXT(
+        g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", data.get(), nullptr)));
     webkit_web_context_set_cache_model(context_.get(), WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_page_scheme(context_.get(), page_);
     if (automation_) {
