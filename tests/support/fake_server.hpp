@@ -5,7 +5,9 @@
 // or never end a reply.
 
 #include <httplib.h>
+#ifndef _WIN32
 #include <sys/socket.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -20,6 +22,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "support/env_var.hpp"
 
 namespace hadrel::testing {
 
@@ -48,7 +52,7 @@ struct Reply {
 inline void clear_proxy_environment() {
     for (const char* name : {"ALL_PROXY", "all_proxy", "HTTP_PROXY", "http_proxy", "HTTPS_PROXY", "https_proxy",
                              "NO_PROXY", "no_proxy", "REQUEST_METHOD"})
-        ::unsetenv(name);
+        unset_env_var(name);
 }
 
 class FakeServer {

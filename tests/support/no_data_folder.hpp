@@ -6,13 +6,15 @@
 #include <optional>
 #include <string>
 
+#include "support/env_var.hpp"
+
 namespace hadrel::testing {
 
 class NoDataFolder {
 public:
     NoDataFolder() : data_(get("XDG_DATA_HOME")), home_(get("HOME")) {
-        ::unsetenv("XDG_DATA_HOME");
-        ::unsetenv("HOME");
+        unset_env_var("XDG_DATA_HOME");
+        unset_env_var("HOME");
     }
     NoDataFolder(const NoDataFolder&) = delete;
     NoDataFolder& operator=(const NoDataFolder&) = delete;
@@ -27,7 +29,7 @@ private:
         return v ? std::optional<std::string>(v) : std::nullopt;
     }
     static void put(const char* name, const std::optional<std::string>& value) {
-        if (value) ::setenv(name, value->c_str(), 1);
+        if (value) set_env_var(name, *value);
     }
     std::optional<std::string> data_;
     std::optional<std::string> home_;

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "support/env_var.hpp"
+
 namespace hadrel::testing {
 
 class ScopedEnv {
@@ -14,17 +16,17 @@ public:
     ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
         if (const char* old = std::getenv(name_.c_str())) old_ = old;
         if (value)
-            ::setenv(name_.c_str(), value->c_str(), 1);
+            set_env_var(name_, *value);
         else
-            ::unsetenv(name_.c_str());
+            unset_env_var(name_);
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
     ~ScopedEnv() {
         if (old_)
-            ::setenv(name_.c_str(), old_->c_str(), 1);
+            set_env_var(name_, *old_);
         else
-            ::unsetenv(name_.c_str());
+            unset_env_var(name_);
     }
 
 private:
