@@ -90,11 +90,11 @@ TEST(ApplyLoaderOverlay, TheLoadersVersionOfALibraryReplacesTheGames) {
     };
     std::vector<std::string> urls;
     for (const auto& item : plan.downloads) urls.push_back(item.url);
-    EXPECT_EQ(mentions(plan.classpath, "/asm-9.6.jar"), 0);
+    EXPECT_EQ(mentions(plan.classpath, "asm-9.6.jar"), 0);
     EXPECT_EQ(mentions(urls, "/asm-9.6.jar"), 0);
-    EXPECT_EQ(mentions(plan.classpath, "/asm-9.7.1.jar"), 1);
+    EXPECT_EQ(mentions(plan.classpath, "asm-9.7.1.jar"), 1);
     EXPECT_EQ(mentions(urls, "https://maven.fabricmc.net/org/ow2/asm/asm/9.7.1/asm-9.7.1.jar"), 1);
-    EXPECT_EQ(mentions(plan.classpath, "/asm-tree-9.7.1.jar"), 1);
+    EXPECT_EQ(mentions(plan.classpath, "asm-tree-9.7.1.jar"), 1);
 }
 
 // What counts as the same library: group, artifact, classifier and extension; any version.
