@@ -1,6 +1,7 @@
 #include "shell/webview2/main_thread.hpp"
 
 #include <system_error>
+#include <utility>
 
 namespace hadrel::shell::webview2 {
 namespace {
@@ -40,23 +41,31 @@ void MainThreadPoster::post(std::function<void()> job) {
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
-        wake = queue_.empty();
         queue_.push_back(std::move(job));
+        wake = !std::exchange(wake_pending_, true);
     }
-    // One message for a queue that was empty; the jobs that join it ride along.
+    // At most one message on its way; the jobs that join the queue meanwhile ride along.
     if (wake) ::PostMessageW(window_, kRunJobs, 0, 0);
 }
 
 void MainThreadPoster::run_queued() {
-    // One job at a time: a job that runs a modal loop lets the next ones run inside it, still in order.
+    {
+        std::lock_guard lock(mutex_);
+        wake_pending_ = false;
+    }
+    // One job at a time. While jobs are left, a message stays on its way: a job that runs a modal
+    // loop (the file dialog) then has the next ones run inside that loop, still in order.
     for (;;) {
         std::function<void()> job;
+        bool wake = false;
         {
             std::lock_guard lock(mutex_);
             if (queue_.empty()) return;
             job = std::move(queue_.front());
             queue_.pop_front();
+            if (!queue_.empty()) wake = !std::exchange(wake_pending_, true);
         }
+        if (wake) ::PostMessageW(window_, kRunJobs, 0, 0);
         job();
     }
 }

@@ -35,6 +35,7 @@ private:
     HWND window_ = nullptr;
     std::mutex mutex_;
     std::deque<std::function<void()>> queue_;
+    bool wake_pending_ = false;  // a message to run the queue is on its way
 };
 
 }  // namespace hadrel::shell::webview2

@@ -50,9 +50,10 @@ TEST(MainThreadPoster, JobsPostedWhileAJobRunsKeepTheirOrder) {
     MainThreadPoster& jobs = **poster;
     jobs.post([&] {
         ran.push_back(1);
-        // As a modal loop would: the message loop runs inside a job.
+        // As a modal loop (the file dialog) would: the message loop runs inside a job, and the jobs
+        // queued behind it, and those posted meanwhile, run inside that loop.
         jobs.post([&] { ran.push_back(3); });
-        pump_until([&] { return ran.size() == 3; });
+        EXPECT_TRUE(pump_until([&] { return ran.size() == 3; }));
     });
     jobs.post([&] { ran.push_back(2); });
     ASSERT_TRUE(pump_until([&] { return ran.size() == 3; }));
