@@ -2,28 +2,14 @@
 
 #include <cstdint>
 
-#include <unicode/utf8.h>
-
+#include "util/unicode.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {
 namespace {
 
-// One decoded code point and where it ends; an ill-formed sequence decodes as a negative value,
-// which is neither white space nor an allowed character.
-struct CodePoint {
-    UChar32 c;
-    std::size_t end;
-};
-
-CodePoint next_code_point(std::string_view s, std::size_t at) {
-    int32_t i = static_cast<int32_t>(at);
-    UChar32 c = 0;
-    U8_NEXT(reinterpret_cast<const std::uint8_t*>(s.data()), i, static_cast<int32_t>(s.size()), c);
-    return {c, static_cast<std::size_t>(i)};
-}
-
-bool is_allowed(UChar32 c) {
+// An ill-formed sequence decodes as a negative value, which is not an allowed character.
+bool is_allowed(std::int32_t c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
@@ -34,10 +20,10 @@ Expected<std::string> validate_nickname(std::string_view name) {
     std::size_t count = 0;
     bool all_allowed = true;
     for (std::size_t at = 0; at < trimmed.size();) {
-        const CodePoint cp = next_code_point(trimmed, at);
+        const unicode::Decoded decoded = unicode::decode_next(trimmed, at);
         ++count;
-        all_allowed = all_allowed && is_allowed(cp.c);
-        at = cp.end;
+        all_allowed = all_allowed && is_allowed(decoded.code_point);
+        at = decoded.end;
     }
     if (count < 3 || count > 16)
         return std::unexpected(

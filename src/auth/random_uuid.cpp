@@ -1,7 +1,6 @@
 #include "auth/random_uuid.hpp"
 
-#include <openssl/err.h>
-#include <openssl/rand.h>
+#include "host/digest.hpp"
 
 namespace hadrel {
 
@@ -21,12 +20,7 @@ std::string uuid_v4_text(std::array<std::uint8_t, 16> bytes) {
 
 Expected<std::string> new_random_uuid() {
     std::array<std::uint8_t, 16> bytes{};
-    if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1) {
-        char text[256] = "the random source failed";
-        if (const unsigned long code = ERR_get_error(); code != 0) ERR_error_string_n(code, text, sizeof text);
-        ERR_clear_error();
-        return std::unexpected(new_launcher_error(ErrorCode::io_error, text));
-    }
+    if (auto filled = host::fill_random(bytes); !filled) return std::unexpected(filled.error());
     return uuid_v4_text(bytes);
 }
 

@@ -4,6 +4,8 @@
 #include <ctime>
 #include <fmt/format.h>
 
+#include "host/local_time.hpp"
+
 namespace hadrel {
 
 std::string_view log_level_name(LogLevel level) {
@@ -19,8 +21,7 @@ std::string_view log_level_name(LogLevel level) {
 
 std::string local_time_of_day() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm local{};
-    localtime_r(&now, &local);
+    const std::tm local = host::local_time(now);
     char buf[16];
     std::strftime(buf, sizeof buf, "%H:%M:%S", &local);
     return buf;

@@ -2,6 +2,7 @@
 // Whole-file reads and writes. Failures are "IO_ERROR" with the system's text and
 // " (os error N)"; a folder where a file is expected is a failure, never an empty read.
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -26,5 +27,8 @@ Expected<void> create_dirs(const std::filesystem::path& path);
 
 // Removes a file (never a folder); a missing file is an error.
 Expected<void> remove_file(const std::filesystem::path& path);
+
+// The size of the entry itself, as a folder listing reports it: a link is not followed.
+Expected<std::uint64_t> entry_size(const std::filesystem::path& path);
 
 }  // namespace hadrel::host

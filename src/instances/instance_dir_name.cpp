@@ -3,24 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "util/unicode.hpp"
 
 namespace hadrel {
 namespace {
 
-bool stays(UChar32 c) {
-    if (c < 0) return false;  // an ill-formed byte sequence
-    if (c == '-' || u_hasBinaryProperty(c, UCHAR_ALPHABETIC)) return true;
-    switch (u_charType(c)) {
-        case U_DECIMAL_DIGIT_NUMBER:
-        case U_LETTER_NUMBER:
-        case U_OTHER_NUMBER:
-            return true;
-        default:
-            return false;
-    }
-}
+// An ill-formed byte sequence (a negative value) does not stay.
+bool stays(std::int32_t c) { return c == '-' || unicode::is_letter_or_number(c); }
 
 char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -45,18 +34,15 @@ bool is_device_name(std::string_view id) {
 }  // namespace
 
 std::string instance_dir_name(std::string_view name) {
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(name.data());
-    const auto size = static_cast<int32_t>(name.size());
     std::string id;
     id.reserve(name.size());
-    for (int32_t i = 0; i < size;) {
-        const int32_t start = i;
-        UChar32 c = 0;
-        U8_NEXT(bytes, i, size, c);
-        if (stays(c))
-            id.append(name.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
+    for (std::size_t i = 0; i < name.size();) {
+        const unicode::Decoded decoded = unicode::decode_next(name, i);
+        if (stays(decoded.code_point))
+            id.append(name.substr(i, decoded.end - i));
         else
             id += '_';
+        i = decoded.end;
     }
     if (is_device_name(id)) id += '_';
     return id;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/folder_listing.hpp"
 
 namespace hadrel {
@@ -18,7 +19,7 @@ std::uint32_t count_mods(const std::filesystem::path& instance_folder) {
     if (!listing) return 0;
     std::uint32_t count = 0;
     for (const auto& entry : listing->entries)
-        if (has_jar_extension(entry.path().filename().native()) && count < std::numeric_limits<std::uint32_t>::max())
+        if (has_jar_extension(host::path_to_utf8_lossy(entry.path().filename())) && count < std::numeric_limits<std::uint32_t>::max())
             ++count;
     return count;
 }

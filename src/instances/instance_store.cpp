@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include <fmt/format.h>
-#include "json/utf8.hpp"
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/folder_listing.hpp"
 
 namespace hadrel {
@@ -26,7 +26,7 @@ std::string instance_to_pretty_json(const Instance& instance) { return json::wri
 
 json::Result<Instance> deserialize_instance(std::string_view bytes) { return json::read_document<Instance>(bytes); }
 
-std::string path_text(const std::filesystem::path& path) { return json::lossy_utf8(path.native()); }
+std::string path_text(const std::filesystem::path& path) { return host::path_to_utf8_lossy(path); }
 
 Expected<std::filesystem::path> instances_dir(const AppHandle& app) {
     auto data = app.app_data_dir();

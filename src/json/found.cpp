@@ -1,10 +1,9 @@
 #include "json/found.hpp"
 
 #include <fmt/format.h>
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
 
 #include "json/number_text.hpp"
+#include "util/unicode.hpp"
 
 namespace hadrel::json {
 namespace {
@@ -12,23 +11,7 @@ namespace {
 // A character prints by itself unless it is a control, format, surrogate, private-use,
 // unassigned or separator character (the plain blank excepted) or a combining mark that extends
 // the grapheme before it.
-bool prints_by_itself(UChar32 c) {
-    if (c == 0x20) return true;
-    if (u_hasBinaryProperty(c, UCHAR_GRAPHEME_EXTEND)) return false;
-    switch (u_charType(c)) {
-        case U_CONTROL_CHAR:
-        case U_FORMAT_CHAR:
-        case U_SURROGATE:
-        case U_PRIVATE_USE_CHAR:
-        case U_UNASSIGNED:
-        case U_LINE_SEPARATOR:
-        case U_PARAGRAPH_SEPARATOR:
-        case U_SPACE_SEPARATOR:
-            return false;
-        default:
-            return true;
-    }
-}
+bool prints_by_itself(std::int32_t c) { return c == 0x20 || !unicode::has_no_glyph(c); }
 
 }  // namespace
 
@@ -45,8 +28,9 @@ std::string found_string(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size()) {
         const std::size_t start = i;
-        UChar32 c;
-        U8_NEXT(reinterpret_cast<const std::uint8_t*>(s.data()), i, s.size(), c);
+        const unicode::Decoded decoded = unicode::decode_next(s, i);
+        const std::int32_t c = decoded.code_point;
+        i = decoded.end;
         switch (c) {
             case 0: out += "\\0"; continue;
             case '\t': out += "\\t"; continue;

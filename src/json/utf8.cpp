@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <unicode/utf8.h>
+#include "util/unicode.hpp"
 
 namespace hadrel::json {
 
@@ -41,29 +41,15 @@ bool is_valid_utf8(std::string_view s) {
 }
 
 std::string lossy_utf8(std::string_view bytes) {
-    // ICU walks with 32-bit indexes: go through longer texts a window at a time, each window
-    // ending early enough that no sequence is cut at its edge.
-    constexpr std::size_t kWindow = std::size_t{1} << 30;
     std::string out;
     out.reserve(bytes.size());
-    std::size_t base = 0;
-    while (base < bytes.size()) {
-        const std::size_t rest = bytes.size() - base;
-        const bool last = rest <= kWindow;
-        const auto size = static_cast<int32_t>(last ? rest : kWindow);
-        const int32_t stop = last ? size : size - 4;
-        const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data() + base);
-        int32_t i = 0;
-        while (i < stop) {
-            const int32_t start = i;
-            UChar32 c = 0;
-            U8_NEXT(data, i, size, c);
-            if (c < 0)
-                out += "\xEF\xBF\xBD";
-            else
-                out.append(bytes.substr(base + static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
-        }
-        base += static_cast<std::size_t>(i);
+    for (std::size_t i = 0; i < bytes.size();) {
+        const unicode::Decoded decoded = unicode::decode_next(bytes, i);
+        if (decoded.code_point < 0)
+            out += "\xEF\xBF\xBD";
+        else
+            out.append(bytes.substr(i, decoded.end - i));
+        i = decoded.end;
     }
     return out;
 }

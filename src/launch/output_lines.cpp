@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include <unicode/utf8.h>
-
 namespace hadrel {
 namespace {
 

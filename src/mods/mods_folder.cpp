@@ -1,9 +1,6 @@
 #include "mods/mods_folder.hpp"
 
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 #include <fmt/format.h>
 
@@ -49,12 +46,11 @@ Expected<std::vector<InstalledMod>> list_installed_mods(const AppHandle& app, st
     std::vector<InstalledMod> mods;
     for (const auto& entry : listing->entries) {
         const std::filesystem::path name = entry.path().filename();
-        if (!has_jar_extension(name.native())) continue;
-        // The entry's own metadata, as a directory listing reports it: a link is not followed.
-        struct ::stat st {};
-        if (::lstat(entry.path().c_str(), &st) != 0)
-            return std::unexpected(launcher_error_from_io(std::error_code(errno, std::generic_category())));
-        mods.push_back(InstalledMod{path_text(name), static_cast<std::uint64_t>(st.st_size)});
+        const std::string text = path_text(name);
+        if (!has_jar_extension(text)) continue;
+        auto size = host::entry_size(entry.path());
+        if (!size) return std::unexpected(size.error());
+        mods.push_back(InstalledMod{text, *size});
     }
     return sort_mod_files(std::move(mods));
 }

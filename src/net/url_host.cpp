@@ -5,8 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include <unicode/uidna.h>
-
+#include "host/idna.hpp"
 #include "net/url_percent.hpp"
 #include "util/hex_digit.hpp"
 
@@ -187,39 +186,6 @@ std::string serialize_ipv6(const std::array<std::uint16_t, 8>& address) {
     return out;
 }
 
-struct IdnaDeleter {
-    void operator()(UIDNA* idna) const { uidna_close(idna); }
-};
-
-// UTS #46 processing as the URL Standard asks for it: non-transitional, joiners and bidi
-// checked, hyphens and DNS lengths not checked, no STD3 rules.
-std::optional<std::string> idna_to_ascii(std::string_view domain) {
-    UErrorCode status = U_ZERO_ERROR;
-    // Read-only once made, so one for the whole process.
-    static const std::unique_ptr<UIDNA, IdnaDeleter> idna(uidna_openUTS46(
-        UIDNA_CHECK_BIDI | UIDNA_CHECK_CONTEXTJ | UIDNA_NONTRANSITIONAL_TO_ASCII | UIDNA_NONTRANSITIONAL_TO_UNICODE,
-        &status));
-    if (!idna) return std::nullopt;
-    constexpr std::uint32_t kIgnored = UIDNA_ERROR_EMPTY_LABEL | UIDNA_ERROR_LABEL_TOO_LONG |
-                                       UIDNA_ERROR_DOMAIN_NAME_TOO_LONG | UIDNA_ERROR_LEADING_HYPHEN |
-                                       UIDNA_ERROR_TRAILING_HYPHEN | UIDNA_ERROR_HYPHEN_3_4;
-    std::string out(domain.size() * 4 + 64, '\0');
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        UIDNAInfo info = UIDNA_INFO_INITIALIZER;
-        status = U_ZERO_ERROR;
-        const int32_t n = uidna_nameToASCII_UTF8(idna.get(), domain.data(), static_cast<int32_t>(domain.size()),
-                                                 out.data(), static_cast<int32_t>(out.size()), &info, &status);
-        if (status == U_BUFFER_OVERFLOW_ERROR) {
-            out.resize(static_cast<std::size_t>(n));
-            continue;
-        }
-        if (U_FAILURE(status) || (info.errors & ~kIgnored) != 0) return std::nullopt;
-        out.resize(static_cast<std::size_t>(n));
-        return out;
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> domain_to_ascii(std::string_view domain) {
     bool plain = true;
     for (unsigned char c : domain) plain = plain && c < 0x80;
@@ -232,7 +198,7 @@ std::optional<std::string> domain_to_ascii(std::string_view domain) {
         for (char& c : *ascii)
             if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     } else {
-        ascii = idna_to_ascii(domain);
+        ascii = host::idna_to_ascii(domain);
     }
     if (!ascii || ascii->empty()) return std::nullopt;
     for (unsigned char c : *ascii)

@@ -1,8 +1,5 @@
 #include "system/prerequisites_rules.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-#include <unicode/utf8.h>
 
 namespace hadrel {
 
@@ -40,10 +37,11 @@ std::optional<GpuInfo> gpu_from_query(std::string_view output) {
 }
 
 bool is_basic_display_adapter(std::string_view name) {
-    std::string lower;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(name.data(), static_cast<int32_t>(name.size())))
-        .toLower(icu::Locale::getRoot())
-        .toUTF8String(lower);
+    // The marks are ASCII, and no other character lowercases to a letter they hold, so ASCII
+    // lowercasing finds them wherever a full Unicode lowercasing would.
+    std::string lower(name);
+    for (char& c : lower)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     for (std::string_view mark : {"basic display", "standard vga", "microsoft basic"})
         if (lower.find(mark) != std::string::npos) return true;
     return false;

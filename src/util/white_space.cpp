@@ -1,9 +1,6 @@
 #include "util/white_space.hpp"
 
-#include <cstdint>
-
-#include <unicode/uchar.h>
-#include <unicode/utf8.h>
+#include "util/unicode.hpp"
 
 namespace hadrel {
 namespace {
@@ -15,10 +12,8 @@ struct CodePoint {
 
 // The code point at `at`; an ill-formed sequence is one non-blank character.
 CodePoint next_code_point(std::string_view s, std::size_t at) {
-    auto i = static_cast<int32_t>(at);
-    UChar32 c = 0;
-    U8_NEXT(reinterpret_cast<const std::uint8_t*>(s.data()), i, static_cast<int32_t>(s.size()), c);
-    return {c >= 0 && u_hasBinaryProperty(c, UCHAR_WHITE_SPACE), static_cast<std::size_t>(i)};
+    const unicode::Decoded decoded = unicode::decode_next(s, at);
+    return {unicode::is_white_space(decoded.code_point), decoded.end};
 }
 
 }  // namespace

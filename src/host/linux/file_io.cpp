@@ -83,4 +83,10 @@ Expected<void> remove_file(const std::filesystem::path& path) {
     return {};
 }
 
+Expected<std::uint64_t> entry_size(const std::filesystem::path& path) {
+    struct ::stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return std::unexpected(errno_error(errno));
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
 }  // namespace hadrel::host

@@ -72,4 +72,11 @@ Expected<void> remove_file(const std::filesystem::path& path) {
     return {};
 }
 
+Expected<std::uint64_t> entry_size(const std::filesystem::path& path) {
+    // The attributes of the name itself: a link reports its own size, not its target's.
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::unexpected(last_error());
+    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
 }  // namespace hadrel::host
