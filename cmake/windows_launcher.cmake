@@ -25,7 +25,7 @@ endif()
 file(GLOB HADREL_WEBVIEW2_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/webview2/*.cpp)
 list(FILTER HADREL_WEBVIEW2_SOURCES EXCLUDE REGEX "/main\\.cpp$")
 add_library(hadrel_webview2_shell STATIC ${HADREL_WEBVIEW2_SOURCES})
-target_compile_definitions(hadrel_webview2_shell PUBLIC UNICODE _UNICODE)
+target_compile_definitions(hadrel_webview2_shell PRIVATE UNICODE _UNICODE)
 # The SDK's headers (and our stand-in for the one mingw-w64 spells differently) are not held to
 # our warning flags.
 target_include_directories(hadrel_webview2_shell SYSTEM PUBLIC ${HADREL_WEBVIEW2_SDK}/include
