@@ -17,6 +17,7 @@
 #include "core/startup.hpp"
 #include "core/state.hpp"
 #include "core/task_runner.hpp"
+#include "host/standard_streams.hpp"
 #include "json/json.hpp"
 #include "shell/program_options.hpp"
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
         fmt::print(stderr, "error while running Hadrel Launcher: {}\n", options.error().message);
         return 101;
     }
+    host::use_binary_stdout();
     LineWriter out;
     StdoutEvents events(out);
     AppHandle app(events);
