@@ -30,6 +30,9 @@ int run_node(std::vector<std::string> args) {
 }
 
 void run_in_node(BridgeTransport transport, const std::string& name) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the script runs in node in the Linux build";
+#endif
     if (!std::filesystem::exists(kNode)) GTEST_SKIP() << kNode << " is missing";
     testing::TempDir dir;
     const auto script = dir.path() / "bridge.js";
