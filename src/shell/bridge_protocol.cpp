@@ -111,6 +111,34 @@ std::optional<std::string> event_batch_json(std::span<const QueuedEvent> events,
     return to_valid_utf8(out);
 }
 
+std::expected<PostedCall, std::string> parse_posted_call(std::string_view text) {
+    auto parsed = json::parse_value(text);
+    if (!parsed) return std::unexpected("posted call is not JSON: " + parsed.error().display());
+    const json::Value* call = parsed->find("call");
+    const auto* number = call ? std::get_if<std::uint64_t>(&call->data) : nullptr;
+    // The page counts its calls from 1 in a JavaScript number, which stays exact up to 2^53.
+    constexpr std::uint64_t kLargestExact = (std::uint64_t{1} << 53) - 1;
+    if (!number || *number == 0 || *number > kLargestExact)
+        return std::unexpected(std::string("posted call needs a whole \"call\" number from 1"));
+    const std::string* message = string_member(*parsed, "message");
+    if (!message) return std::unexpected(std::string("posted call needs a string \"message\""));
+    return PostedCall{*number, *message};
+}
+
+std::string posted_answer(std::uint64_t call, std::string_view answer_json) {
+    std::string out = fmt::format("{{\"call\":{},\"answer\":", call);
+    json::append_quoted(out, answer_json);
+    out += '}';
+    return to_valid_utf8(out);
+}
+
+std::string posted_events(std::string_view batch_json) {
+    std::string out = "{\"events\":";
+    json::append_quoted(out, batch_json);
+    out += '}';
+    return to_valid_utf8(out);
+}
+
 std::string to_valid_utf8(std::string_view text) {
     if (json::is_valid_utf8(text)) return std::string(text);
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";

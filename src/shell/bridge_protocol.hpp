@@ -8,8 +8,14 @@
 // Answers: {"ok":<value>} or {"error":<{"code","message"} object or the shell's refusal text>}.
 // Events, in batches: [{"event":"game-log","payload":{...}}, ...].
 // Everything the shell writes is valid UTF-8, so it can travel as a JavaScript string.
+//
+// Where the web view's message channel has no answer of its own (WebView2's web messages), each
+// message travels in a posted-call envelope and the shell's answers and events are web messages:
+//   page → shell: {"call":7,"message":"<message text>"}
+//   shell → page: {"call":7,"answer":"<answer text>"}   {"events":"<event batch text>"}
 
 #include <cstddef>
+#include <cstdint>
 #include <expected>
 #include <optional>
 #include <span>
@@ -59,6 +65,19 @@ std::string path_answer(const std::optional<std::string>& path);
 
 // The events that have a listener on the page, as one JSON array; nullopt when none has.
 std::optional<std::string> event_batch_json(std::span<const QueuedEvent> events, const EventSubscriptions& subscriptions);
+
+// A message in its posted-call envelope: the call's number (a whole number from 1) and the
+// message's text for parse_page_message. An envelope without a readable number cannot be
+// answered and yields the reason it is dropped.
+struct PostedCall {
+    std::uint64_t call;
+    std::string message;
+};
+std::expected<PostedCall, std::string> parse_posted_call(std::string_view text);
+// The web message that settles one posted call.
+std::string posted_answer(std::uint64_t call, std::string_view answer_json);
+// The web message that carries one event batch.
+std::string posted_events(std::string_view batch_json);
 
 // The text with every ill-formed UTF-8 sequence replaced by U+FFFD.
 std::string to_valid_utf8(std::string_view text);

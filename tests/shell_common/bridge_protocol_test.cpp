@@ -161,5 +161,56 @@ TEST(PageOrigin, OnlyTheExactOrigin) {
     for (const auto& [uri, same] : rows) EXPECT_EQ(uri_has_origin(uri, "app://localhost"), same) << uri;
 }
 
+TEST(PostedCalls, ReadTheEnvelopeAndAnswerByNumber) {
+    auto posted = parse_posted_call(R"({"call":7,"message":"{\"kind\":\"listen\",\"event\":\"game-log\"}"})");
+    ASSERT_TRUE(posted.has_value()) << posted.error();
+    EXPECT_EQ(posted->call, 7u);
+    auto message = parse_page_message(posted->message);
+    ASSERT_TRUE(message.has_value());
+    EXPECT_EQ(std::get<ListenMessage>(*message).event, "game-log");
+
+    // The answer and the events travel as strings the page parses once more.
+    EXPECT_EQ(posted_answer(7, R"({"ok":null})"), R"({"call":7,"answer":"{\"ok\":null}"})");
+    EXPECT_EQ(posted_events(R"([{"event":"game-log","payload":{}}])"),
+              R"({"events":"[{\"event\":\"game-log\",\"payload\":{}}]"})");
+    auto answer = json::parse_value(posted_answer(9007199254740991u, answer_for_reply({commands::Reply::Kind::ok, "\"caf\xe9\""})));
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(*answer->find("answer")->as_string(), "{\"ok\":\"caf\xEF\xBF\xBD\"}");
+}
+
+TEST(PostedCalls, EnvelopesThatCannotBeAnsweredAreDropped) {
+    const std::vector<const char*> rows = {
+        R"({"message":"{}"})",
+        R"({"call":0,"message":"{}"})",
+        R"({"call":-1,"message":"{}"})",
+        R"({"call":1.5,"message":"{}"})",
+        R"({"call":"1","message":"{}"})",
+        R"({"call":9007199254740992,"message":"{}"})",
+        R"({"call":1})",
+        R"({"call":1,"message":{"kind":"invoke"}})",
+        R"([1])",
+        R"("text")",
+    };
+    for (const char* text : rows) EXPECT_FALSE(parse_posted_call(text).has_value()) << text;
+    auto not_json = parse_posted_call("{\"call\":");
+    ASSERT_FALSE(not_json.has_value());
+    EXPECT_TRUE(not_json.error().starts_with("posted call is not JSON: ")) << not_json.error();
+}
+
+TEST(PageOrigin, PathOfAPageUrl) {
+    const std::vector<std::pair<const char*, std::optional<std::string_view>>> rows = {
+        {"https://app.localhost", "/"},
+        {"https://app.localhost/", "/"},
+        {"https://app.localhost?v=1", "/"},
+        {"https://app.localhost/assets/index-1a2b.js", "/assets/index-1a2b.js"},
+        {"https://app.localhost/assets/x.css?v=2#top", "/assets/x.css"},
+        {"https://app.localhost/index.html#/settings", "/index.html"},
+        {"https://app.localhost.evil/index.html", std::nullopt},
+        {"https://app.localhost:444/index.html", std::nullopt},
+        {"http://app.localhost/index.html", std::nullopt},
+    };
+    for (const auto& [uri, path] : rows) EXPECT_EQ(page_path(uri, "https://app.localhost"), path) << uri;
+}
+
 }  // namespace
 }  // namespace hadrel::shell

@@ -100,7 +100,7 @@ WebKitWebView* GtkShell::create_web_view() {
 
     content_.reset(webkit_user_content_manager_new());
     OwnedRef<WebKitUserScript, &webkit_user_script_unref> script(
-        webkit_user_script_new(std::string(bridge_script()).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+        webkit_user_script_new(bridge_script(BridgeTransport::webkit_reply).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
     webkit_user_content_manager_add_script(content_.get(), script.get());
     const std::string handler(kBridgeHandlerName);

@@ -1,0 +1,232 @@
+// The web view's configuration and the shell's side of the page bridge: the page's files, the
+// navigation refusals, messages in, answers and events out.
+
+#include <cstdio>
+#include <fmt/format.h>
+#include <shlwapi.h>
+
+#include "host/windows/wide_text.hpp"
+#include "shell/bridge_script.hpp"
+#include "shell/page_origin.hpp"
+#include "shell/webview2/com_callback.hpp"
+#include "shell/webview2/failure_text.hpp"
+#include "shell/webview2/file_dialog.hpp"
+#include "shell/webview2/opener.hpp"
+#include "shell/webview2/webview2_shell.hpp"
+
+namespace hadrel::shell::webview2 {
+namespace {
+
+// Events handed to the page in one message at most; the rest follow in the next.
+constexpr std::size_t kEventBatchLimit = 256;
+
+using WebMessageHandler = ComCallback<ICoreWebView2WebMessageReceivedEventHandler, IID_ICoreWebView2WebMessageReceivedEventHandler,
+                                      ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*>;
+using NavigationHandler = ComCallback<ICoreWebView2NavigationStartingEventHandler, IID_ICoreWebView2NavigationStartingEventHandler,
+                                      ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs*>;
+using NewWindowHandler = ComCallback<ICoreWebView2NewWindowRequestedEventHandler, IID_ICoreWebView2NewWindowRequestedEventHandler,
+                                     ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>;
+using ResourceHandler = ComCallback<ICoreWebView2WebResourceRequestedEventHandler, IID_ICoreWebView2WebResourceRequestedEventHandler,
+                                    ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*>;
+using ContentLoadingHandler = ComCallback<ICoreWebView2ContentLoadingEventHandler, IID_ICoreWebView2ContentLoadingEventHandler,
+                                          ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*>;
+using ProcessFailedHandler = ComCallback<ICoreWebView2ProcessFailedEventHandler, IID_ICoreWebView2ProcessFailedEventHandler,
+                                         ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>;
+using ScriptAdded = ComCallback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
+                                IID_ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, HRESULT, LPCWSTR>;
+
+// A string the runtime allocated, released with the task allocator.
+class CoString {
+public:
+    CoString() = default;
+    CoString(const CoString&) = delete;
+    CoString& operator=(const CoString&) = delete;
+    ~CoString() { ::CoTaskMemFree(text_); }
+    LPWSTR* put() { return &text_; }
+    std::string utf8() const { return text_ ? host::narrow(text_) : std::string(); }
+
+private:
+    LPWSTR text_ = nullptr;
+};
+
+// The navigation, of the page or of one of its frames, stays on the page's own origin.
+HRESULT refuse_foreign_navigation(ICoreWebView2NavigationStartingEventArgs* args) {
+    CoString uri;
+    if (FAILED(args->get_Uri(uri.put())) || !uri_has_origin(uri.utf8(), kPageOrigin)) args->put_Cancel(TRUE);
+    return S_OK;
+}
+
+}  // namespace
+
+std::expected<void, std::string> WebView2Shell::configure_web_view() {
+    ComRef<ICoreWebView2Settings> settings;
+    if (SUCCEEDED(view_->get_Settings(settings.put())) && settings) {
+        settings->put_IsStatusBarEnabled(FALSE);
+        settings->put_AreDevToolsEnabled(FALSE);
+        settings->put_AreHostObjectsAllowed(FALSE);
+        settings->put_IsWebMessageEnabled(TRUE);
+    }
+    // The window's colour until the page paints, so that no white flash shows.
+    if (auto controller2 = controller_.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2))
+        controller2->put_DefaultBackgroundColor(
+            COREWEBVIEW2_COLOR{255, config_->background_red, config_->background_green, config_->background_blue});
+
+    EventRegistrationToken token{};
+    HRESULT hr = view_->AddWebResourceRequestedFilter(kPageFilter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
+    if (SUCCEEDED(hr))
+        hr = view_->add_WebResourceRequested(ResourceHandler::make([this](ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs* args) {
+                                                 serve_page(args);
+                                                 return S_OK;
+                                             }).get(),
+                                             &token);
+    if (SUCCEEDED(hr))
+        hr = view_->add_WebMessageReceived(WebMessageHandler::make([this](ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs* args) {
+                                               handle_web_message(args);
+                                               return S_OK;
+                                           }).get(),
+                                           &token);
+    if (SUCCEEDED(hr))
+        hr = view_->add_NavigationStarting(
+            NavigationHandler::make([](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) { return refuse_foreign_navigation(args); })
+                .get(),
+            &token);
+    if (SUCCEEDED(hr))
+        hr = view_->add_FrameNavigationStarting(
+            NavigationHandler::make([](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) { return refuse_foreign_navigation(args); })
+                .get(),
+            &token);
+    if (SUCCEEDED(hr))
+        hr = view_->add_NewWindowRequested(NewWindowHandler::make([](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+                                               // No second window. A web address the user opened goes
+                                               // to the browser; anything else is dropped.
+                                               args->put_Handled(TRUE);
+                                               BOOL by_user = FALSE;
+                                               CoString uri;
+                                               if (SUCCEEDED(args->get_IsUserInitiated(&by_user)) && by_user &&
+                                                   SUCCEEDED(args->get_Uri(uri.put())))
+                                                   (void)open_in_browser(uri.utf8());
+                                               return S_OK;
+                                           }).get(),
+                                           &token);
+    if (SUCCEEDED(hr))
+        hr = view_->add_ContentLoading(ContentLoadingHandler::make([this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
+                                           // A new document starts with no listeners and numbers its calls afresh.
+                                           subscriptions_.clear();
+                                           ++document_;
+                                           return S_OK;
+                                       }).get(),
+                                       &token);
+    if (SUCCEEDED(hr))
+        hr = view_->add_ProcessFailed(ProcessFailedHandler::make([](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+                                          // The window stays open but may be blank; say why.
+                                          COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
+                                          args->get_ProcessFailedKind(&kind);
+                                          fmt::print(stderr, "a web view process failed (kind {})\n", static_cast<int>(kind));
+                                          std::fflush(stderr);
+                                          return S_OK;
+                                      }).get(),
+                                      &token);
+    if (FAILED(hr)) return std::unexpected(web_view_failure("cannot set up the web view", hr));
+    return {};
+}
+
+void WebView2Shell::load_page() {
+    // The bridge first: the page loads once its script is in place for every new document.
+    const std::wstring script = host::widen(bridge_script(BridgeTransport::posted_messages));
+    const HRESULT hr = view_->AddScriptToExecuteOnDocumentCreated(
+        script.c_str(), ScriptAdded::make([this](HRESULT result, LPCWSTR) {
+                            if (FAILED(result)) fail(web_view_failure("cannot set up the page bridge", result));
+                            else if (view_) view_->Navigate(kStartUrl);
+                            return S_OK;
+                        }).get());
+    if (FAILED(hr)) fail(web_view_failure("cannot set up the page bridge", hr));
+}
+
+void WebView2Shell::serve_page(ICoreWebView2WebResourceRequestedEventArgs* args) {
+    ComRef<ICoreWebView2WebResourceRequest> request;
+    CoString uri;
+    if (FAILED(args->get_Request(request.put())) || !request || FAILED(request->get_Uri(uri.put()))) return;
+    const std::string text = uri.utf8();
+    std::optional<EmbeddedFile> file;
+    if (auto path = page_path(text, kPageOrigin)) file = page_.find(*path);
+
+    ComRef<IStream> body;
+    std::wstring headers;
+    int status = 404;
+    const wchar_t* reason = L"Not Found";
+    if (file) {
+        body.reset(::SHCreateMemStream(file->bytes.data(), static_cast<UINT>(file->bytes.size())));
+        headers = L"Content-Type: " + host::widen(file->mime_type);
+        status = 200;
+        reason = L"OK";
+    } else {
+        headers = L"Content-Type: text/plain";
+    }
+    ComRef<ICoreWebView2WebResourceResponse> response;
+    if (SUCCEEDED(environment_->CreateWebResourceResponse(body.get(), status, reason, headers.c_str(), response.put())))
+        args->put_Response(response.get());
+}
+
+void WebView2Shell::handle_web_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
+    CoString source;
+    if (FAILED(args->get_Source(source.put())) || !uri_has_origin(source.utf8(), kPageOrigin)) return;
+    CoString text;
+    if (FAILED(args->TryGetWebMessageAsString(text.put()))) return;
+    auto posted = parse_posted_call(text.utf8());
+    // Without a call number there is nobody to answer.
+    if (!posted) return;
+    handle_message(posted->message, posted->call);
+}
+
+void WebView2Shell::handle_message(std::string_view text, std::uint64_t call) {
+    const std::uint64_t document = document_;
+    auto message = parse_page_message(text);
+    if (!message) return answer(document, call, refusal_answer(message.error()));
+    if (auto* m = std::get_if<InvokeMessage>(&*message)) return invoke(std::move(m->cmd), std::move(m->args), call);
+    if (auto* m = std::get_if<ListenMessage>(&*message)) {
+        subscriptions_.listen(std::move(m->event));
+        return answer(document, call, null_answer());
+    }
+    if (auto* m = std::get_if<UnlistenMessage>(&*message)) {
+        subscriptions_.unlisten(m->event);
+        return answer(document, call, null_answer());
+    }
+    if (auto* m = std::get_if<WindowMessage>(&*message)) {
+        // Answered first: closing takes the page away.
+        answer(document, call, null_answer());
+        return perform_window_action(m->action);
+    }
+    // The dialog runs its own message loop: not inside the runtime's event handler.
+    std::string title = std::get<OpenFileMessage>(*message).title;
+    main_thread_->post([this, document, call, title = std::move(title)] {
+        answer(document, call, path_answer(window_ ? show_open_file_dialog(window_, title) : std::nullopt));
+    });
+}
+
+void WebView2Shell::invoke(std::string cmd, json::Value args, std::uint64_t call) {
+    const std::uint64_t document = document_;
+    // The arguments are never logged: save_settings carries the access token.
+    commands::Invocation invocation{cmd, std::move(args), [this, document, call](commands::Reply reply) {
+                                        // On a worker: only the answer's text crosses to the main thread.
+                                        main_thread_->post([this, document, call, text = answer_for_reply(reply)] {
+                                            answer(document, call, text);
+                                        });
+                                    }};
+    if (!hooks_.invoke(invocation)) answer(document, call, refusal_answer(commands::unknown_command_text(cmd)));
+}
+
+void WebView2Shell::answer(std::uint64_t document, std::uint64_t call, const std::string& answer_json) {
+    if (!view_ || document != document_) return;
+    view_->PostWebMessageAsString(host::widen(posted_answer(call, answer_json)).c_str());
+}
+
+void WebView2Shell::deliver_events() {
+    EventQueue::Batch batch = events_.take(kEventBatchLimit);
+    if (batch.more) main_thread_->post([this] { deliver_events(); });
+    if (!view_) return;
+    auto json = event_batch_json(batch.events, subscriptions_);
+    if (!json) return;
+    view_->PostWebMessageAsString(host::widen(posted_events(*json)).c_str());
+}
+
+}  // namespace hadrel::shell::webview2

@@ -1,0 +1,141 @@
+#include "shell/webview2/webview2_shell.hpp"
+
+#include <filesystem>
+#include <knownfolders.h>
+#include <objbase.h>
+#include <shlobj.h>
+
+#include "host/windows/wide_text.hpp"
+#include "shell/bridge_script.hpp"
+#include "shell/webview2/com_callback.hpp"
+#include "shell/webview2/failure_text.hpp"
+
+namespace hadrel::shell::webview2 {
+namespace {
+
+using EnvironmentDone = ComCallback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler,
+                                    IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT, ICoreWebView2Environment*>;
+using ControllerDone = ComCallback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
+                                   IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>;
+
+// The web view's own data (its cache and storage): the local application-data folder joined with
+// the application's identifier. Nothing when the known folder cannot be had; the runtime then
+// chooses a folder beside the program.
+std::optional<std::wstring> web_view_data_folder() {
+    PWSTR raw = nullptr;
+    std::optional<std::wstring> out;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw)) && raw)
+        out = (std::filesystem::path(raw) / L"com.hadrel.launcher").native();
+    ::CoTaskMemFree(raw);
+    return out;
+}
+
+}  // namespace
+
+WebView2Shell::WebView2Shell(std::span<const EmbeddedFile> page)
+    : page_(page), events_([this] {
+          if (main_thread_) main_thread_->post([this] { deliver_events(); });
+      }) {
+    // Made here, before any thread can send an event; a failure is reported by run.
+    auto poster = MainThreadPoster::create();
+    if (poster) main_thread_ = std::move(*poster);
+    else failure_ = poster.error();
+}
+
+WebView2Shell::~WebView2Shell() {
+    if (controller_) controller_->Close();
+    view_.reset();
+    controller_.reset();
+    environment_.reset();
+    if (window_) {
+        ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        ::DestroyWindow(window_);
+    }
+    main_thread_.reset();
+    if (com_started_) ::CoUninitialize();
+}
+
+std::expected<void, std::string> WebView2Shell::run(const WindowConfig& window, ShellHooks hooks) {
+    if (failure_) return std::unexpected(*failure_);
+    config_ = &window;
+    hooks_ = std::move(hooks);
+    // The web view wants a single-threaded apartment on the thread that runs its window.
+    const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    if (FAILED(com)) return std::unexpected(web_view_failure("cannot start COM", com));
+    com_started_ = true;
+    // Per-monitor DPI awareness comes from the manifest; this covers a program started without it.
+    ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+
+    auto loader = load_webview2_loader();
+    if (!loader) return std::unexpected(loader.error());
+    if (auto started = start(*loader); !started) return started;
+
+    MSG message;
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    if (failure_) return std::unexpected(*failure_);
+    return {};
+}
+
+std::expected<void, std::string> WebView2Shell::start(CreateEnvironmentFunction create_environment) {
+    // The environment first: without a runtime there is no window to show at all.
+    const std::optional<std::wstring> data_folder = web_view_data_folder();
+    auto done = EnvironmentDone::make([this](HRESULT result, ICoreWebView2Environment* environment) {
+        return on_environment(result, environment);
+    });
+    const HRESULT hr = create_environment(nullptr, data_folder ? data_folder->c_str() : nullptr, nullptr, done.get());
+    if (FAILED(hr)) return std::unexpected(web_view_failure("cannot create the web view", hr));
+    return {};
+}
+
+HRESULT WebView2Shell::on_environment(HRESULT result, ICoreWebView2Environment* environment) {
+    if (FAILED(result) || !environment) {
+        fail(web_view_failure("cannot create the web view", FAILED(result) ? result : E_POINTER));
+        return S_OK;
+    }
+    environment->AddRef();
+    environment_.reset(environment);
+    if (auto made = create_window(); !made) {
+        fail(made.error());
+        return S_OK;
+    }
+    auto done = ControllerDone::make([this](HRESULT r, ICoreWebView2Controller* controller) { return on_controller(r, controller); });
+    const HRESULT hr = environment_->CreateCoreWebView2Controller(window_, done.get());
+    if (FAILED(hr)) fail(web_view_failure("cannot create the web view", hr));
+    return S_OK;
+}
+
+HRESULT WebView2Shell::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
+    if (FAILED(result) || !controller) {
+        fail(web_view_failure("cannot create the web view", FAILED(result) ? result : E_POINTER));
+        return S_OK;
+    }
+    controller->AddRef();
+    controller_.reset(controller);
+    if (FAILED(controller_->get_CoreWebView2(view_.put())) || !view_) {
+        fail("cannot create the web view: the runtime gave no web view");
+        return S_OK;
+    }
+    if (auto configured = configure_web_view(); !configured) {
+        fail(configured.error());
+        return S_OK;
+    }
+    fit_web_view();
+    controller_->put_IsVisible(TRUE);
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::SetForegroundWindow(window_);
+    controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    // The page loads only after the setup hook, so no call is dispatched before the settings are in.
+    hooks_.setup();
+    load_page();
+    return S_OK;
+}
+
+void WebView2Shell::fail(std::string text) {
+    if (!failure_) failure_ = std::move(text);
+    ::PostQuitMessage(1);
+}
+
+}  // namespace hadrel::shell::webview2

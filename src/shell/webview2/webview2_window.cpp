@@ -1,0 +1,205 @@
+// The window: no system title bar, the system's sizing frame and shadow, the page's window
+// actions and the title-bar drag.
+
+#include <dwmapi.h>
+#include <windowsx.h>
+
+#include "host/windows/wide_text.hpp"
+#include "shell/webview2/failure_text.hpp"
+#include "shell/webview2/webview2_shell.hpp"
+
+namespace hadrel::shell::webview2 {
+namespace {
+
+constexpr const wchar_t* kWindowClass = L"HadrelLauncherWindow";
+constexpr UINT_PTR kDragTimer = 1;
+constexpr UINT kDragPollMilliseconds = 10;
+// Window attributes of Windows 11 (and late Windows 10) that mingw-w64's dwmapi.h does not name yet.
+constexpr DWORD kUseImmersiveDarkMode = 20;    // DWMWA_USE_IMMERSIVE_DARK_MODE
+constexpr DWORD kWindowCornerPreference = 33;  // DWMWA_WINDOW_CORNER_PREFERENCE
+constexpr DWORD kRoundCorners = 2;             // DWMWCP_ROUND
+// The application icon's resource id (hadrel-launcher.rc).
+constexpr WORD kIconResource = 1;
+
+// The primary button, as the user has set the mouse up.
+int primary_button_key() { return ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON : VK_LBUTTON; }
+
+bool primary_button_held() { return (::GetAsyncKeyState(primary_button_key()) & 0x8000) != 0; }
+
+}  // namespace
+
+std::expected<void, std::string> WebView2Shell::create_window() {
+    HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof(window_class);
+    window_class.style = CS_HREDRAW | CS_VREDRAW;
+    window_class.lpfnWndProc = &WebView2Shell::window_procedure;
+    window_class.hInstance = instance;
+    window_class.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(kIconResource));
+    window_class.hIconSm = window_class.hIcon;
+    window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
+    window_class.hbrBackground = ::CreateSolidBrush(RGB(config_->background_red, config_->background_green, config_->background_blue));
+    window_class.lpszClassName = kWindowClass;
+    if (!::RegisterClassExW(&window_class) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+        return std::unexpected(web_view_failure("cannot create the window", HRESULT_FROM_WIN32(::GetLastError())));
+
+    // Made at its final place and size on the primary monitor; WM_DPICHANGED corrects both when the
+    // window lands on a monitor of another DPI.
+    const POINT origin{0, 0};
+    HMONITOR monitor = ::MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    ::GetMonitorInfoW(monitor, &info);
+    const UINT dpi = ::GetDpiForSystem();
+    const FrameMetrics frame{::GetSystemMetricsForDpi(SM_CXFRAME, dpi) + ::GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi),
+                             ::GetSystemMetricsForDpi(SM_CYFRAME, dpi) + ::GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi)};
+    const SIZE size = window_size_for_client(config_->width, config_->height, dpi, frame);
+    const RECT place = centred_in(info.rcWork, size);
+
+    const std::wstring title = host::widen(config_->title);
+    window_ = ::CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top,
+                                size.cx, size.cy, nullptr, nullptr, instance, this);
+    if (!window_) return std::unexpected(web_view_failure("cannot create the window", HRESULT_FROM_WIN32(::GetLastError())));
+    // Round corners where the system draws them (Windows 11), and a frame that follows the dark page.
+    // Older systems refuse the attributes they do not know; that changes nothing else.
+    const DWORD corners = kRoundCorners;
+    ::DwmSetWindowAttribute(window_, kWindowCornerPreference, &corners, sizeof(corners));
+    const BOOL dark = TRUE;
+    ::DwmSetWindowAttribute(window_, kUseImmersiveDarkMode, &dark, sizeof(dark));
+    // Recompute the frame now that the window knows it has no caption.
+    ::SetWindowPos(window_, nullptr, 0, 0, 0, 0, SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return {};
+}
+
+LRESULT CALLBACK WebView2Shell::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+        ::SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        static_cast<WebView2Shell*>(create->lpCreateParams)->window_ = window;
+    }
+    auto* self = reinterpret_cast<WebView2Shell*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
+    return self->handle_window_message(message, wparam, lparam);
+}
+
+FrameMetrics WebView2Shell::frame_metrics() const {
+    const UINT dpi = window_ ? ::GetDpiForWindow(window_) : ::GetDpiForSystem();
+    const int padding = ::GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi);
+    return FrameMetrics{::GetSystemMetricsForDpi(SM_CXFRAME, dpi) + padding, ::GetSystemMetricsForDpi(SM_CYFRAME, dpi) + padding};
+}
+
+bool WebView2Shell::maximized() const { return window_ && ::IsZoomed(window_); }
+
+void WebView2Shell::fit_web_view() {
+    if (!controller_ || !window_) return;
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    controller_->put_Bounds(web_view_bounds(SIZE{client.right - client.left, client.bottom - client.top}, maximized(), frame_metrics()));
+}
+
+LRESULT WebView2Shell::handle_window_message(UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_NCCALCSIZE:
+            if (wparam == TRUE) {
+                auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
+                const RECT window = params->rgrc[0];
+                ::DefWindowProcW(window_, message, wparam, lparam);
+                params->rgrc[0] = client_rect_without_caption(params->rgrc[0], window, maximized(), frame_metrics());
+                return 0;
+            }
+            break;
+        case WM_NCHITTEST: {
+            const LRESULT system_hit = ::DefWindowProcW(window_, message, wparam, lparam);
+            RECT window{};
+            ::GetWindowRect(window_, &window);
+            const POINT in_window{GET_X_LPARAM(lparam) - window.left, GET_Y_LPARAM(lparam) - window.top};
+            return hit_test_without_caption(system_hit, in_window, SIZE{window.right - window.left, window.bottom - window.top}, maximized(),
+                                            frame_metrics());
+        }
+        case WM_GETMINMAXINFO: {
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
+            const UINT dpi = window_ ? ::GetDpiForWindow(window_) : ::GetDpiForSystem();
+            const SIZE minimum = window_size_for_client(config_->min_width, config_->min_height, dpi, frame_metrics());
+            limits->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
+            return 0;
+        }
+        case WM_DPICHANGED: {
+            const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+            ::SetWindowPos(window_, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                           suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+            return 0;
+        }
+        case WM_SIZE:
+            fit_web_view();
+            return 0;
+        case WM_MOVE:
+        case WM_MOVING:
+            // Popups of the page (a drop-down's list) follow the window.
+            if (controller_) controller_->NotifyParentWindowPositionChanged();
+            break;
+        case WM_SETFOCUS:
+            if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+            return 0;
+        case WM_TIMER:
+            if (wparam == kDragTimer) {
+                watch_drag();
+                return 0;
+            }
+            break;
+        case WM_DESTROY:
+            if (controller_) controller_->Close();
+            window_ = nullptr;
+            ::PostQuitMessage(0);
+            return 0;
+        default: break;
+    }
+    return ::DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void WebView2Shell::perform_window_action(WindowAction action) {
+    if (!window_) return;
+    switch (action) {
+        case WindowAction::minimize: ::ShowWindow(window_, SW_MINIMIZE); break;
+        case WindowAction::toggle_maximize: ::ShowWindow(window_, maximized() ? SW_RESTORE : SW_MAXIMIZE); break;
+        case WindowAction::maximize: ::ShowWindow(window_, SW_MAXIMIZE); break;
+        case WindowAction::unmaximize:
+            if (maximized()) ::ShowWindow(window_, SW_RESTORE);
+            break;
+        case WindowAction::close: ::PostMessageW(window_, WM_CLOSE, 0, 0); break;
+        case WindowAction::start_dragging: {
+            // The press went to the web view, which the shell does not see: take the button's state
+            // and the pointer's place now, and watch them until the pointer has moved far enough.
+            if (!primary_button_held()) break;
+            POINT cursor{};
+            ::GetCursorPos(&cursor);
+            drag_.pressed(PointerPress{DragGesture::kPrimaryButton, static_cast<double>(cursor.x), static_cast<double>(cursor.y),
+                                       static_cast<std::uint32_t>(::GetMessageTime())});
+            drag_.requested();
+            if (!drag_timer_) drag_timer_ = ::SetTimer(window_, kDragTimer, kDragPollMilliseconds, nullptr) != 0;
+            break;
+        }
+    }
+}
+
+void WebView2Shell::watch_drag() {
+    auto stop = [this] {
+        ::KillTimer(window_, kDragTimer);
+        drag_timer_ = false;
+    };
+    if (!primary_button_held()) {
+        drag_.released();
+        return stop();
+    }
+    POINT cursor{};
+    ::GetCursorPos(&cursor);
+    if (auto press = drag_.moved(static_cast<double>(cursor.x), static_cast<double>(cursor.y))) {
+        stop();
+        drag_.released();
+        // The system's caption drag, from where the press was; it ends with the button's release.
+        ::ReleaseCapture();
+        ::PostMessageW(window_, WM_NCLBUTTONDOWN, HTCAPTION,
+                       MAKELPARAM(static_cast<SHORT>(press->root_x), static_cast<SHORT>(press->root_y)));
+    }
+}
+
+}  // namespace hadrel::shell::webview2

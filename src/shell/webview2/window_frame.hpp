@@ -1,0 +1,40 @@
+#pragma once
+// The geometry of the window without a system title bar. It keeps the system's sizing frame on
+// the left, right and bottom (invisible on current Windows, with the system's shadow and snapping)
+// and drops the caption: the client area starts at the window's top edge, and the page draws its
+// own title bar. The top sizing edge is a thin band of the client area that the web view leaves
+// free while the window is not maximised.
+
+#include <windows.h>
+
+namespace hadrel::shell::webview2 {
+
+// The thickness of the system's sizing frame at a DPI, in physical pixels.
+struct FrameMetrics {
+    int frame_x;  // left and right
+    int frame_y;  // bottom, and the top band
+};
+
+// A length in logical pixels (96 per inch) at the window's DPI.
+int scale_for_dpi(int logical, UINT dpi);
+
+// The outer size of a window whose client area has the given logical size.
+SIZE window_size_for_client(int logical_width, int logical_height, UINT dpi, const FrameMetrics& frame);
+
+// The window rectangle of that size centred in the work area; a window larger than the work
+// area starts at its top left corner.
+RECT centred_in(const RECT& work_area, SIZE size);
+
+// The client rectangle for WM_NCCALCSIZE, from the one the system computed with its caption
+// (system_client) and the window rectangle. A maximised window reaches past the monitor by its
+// frame, so its client area starts one frame below the window's top.
+RECT client_rect_without_caption(const RECT& system_client, const RECT& window, bool maximized, const FrameMetrics& frame);
+
+// Where the web view goes in a client area of that size.
+RECT web_view_bounds(SIZE client, bool maximized, const FrameMetrics& frame);
+
+// WM_NCHITTEST: the system's answer (system_hit) for a point given relative to the window's top
+// left corner, turned into a top sizing edge or corner inside the top band.
+LRESULT hit_test_without_caption(LRESULT system_hit, POINT in_window, SIZE window, bool maximized, const FrameMetrics& frame);
+
+}  // namespace hadrel::shell::webview2

@@ -1,0 +1,28 @@
+// The texts of the fatal reports when the web view cannot be had.
+
+#include <gtest/gtest.h>
+
+#include "shell/webview2/failure_text.hpp"
+
+namespace hadrel::shell::webview2 {
+namespace {
+
+TEST(FailureText, NamesAMissingRuntime) {
+    EXPECT_EQ(web_view_failure("cannot create the web view", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)),
+              "cannot create the web view: the WebView2 runtime is not installed (HRESULT 0x80070002)");
+}
+
+TEST(FailureText, OtherCodesCarryTheSystemMessage) {
+    const std::string text = web_view_failure("cannot create the web view", E_OUTOFMEMORY);
+    const std::string message = system_message(E_OUTOFMEMORY);
+    ASSERT_FALSE(message.empty());
+    EXPECT_EQ(text, "cannot create the web view: " + message + " (HRESULT 0x8007000E)");
+    EXPECT_NE(message.back(), '\n');
+    EXPECT_NE(message.back(), '.');
+    // A code the system has no message for still names itself.
+    EXPECT_EQ(web_view_failure("cannot create the web view", static_cast<HRESULT>(0xA0001234)),
+              "cannot create the web view (HRESULT 0xA0001234)");
+}
+
+}  // namespace
+}  // namespace hadrel::shell::webview2

@@ -1,0 +1,78 @@
+// The geometry of the window without a system title bar.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shell/webview2/window_frame.hpp"
+
+namespace hadrel::shell::webview2 {
+namespace {
+
+bool same(const RECT& a, const RECT& b) { return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom; }
+
+constexpr FrameMetrics kFrame{8, 8};
+
+TEST(WindowFrame, SizesScaleWithTheDpi) {
+    EXPECT_EQ(scale_for_dpi(1240, 96), 1240);
+    EXPECT_EQ(scale_for_dpi(1240, 144), 1860);
+    EXPECT_EQ(scale_for_dpi(660, 120), 825);
+    // The client area at the page's logical size, plus the invisible side and bottom frame.
+    const SIZE outer = window_size_for_client(1240, 780, 144, FrameMetrics{12, 12});
+    EXPECT_EQ(outer.cx, 1860 + 24);
+    EXPECT_EQ(outer.cy, 1170 + 12);
+}
+
+TEST(WindowFrame, CentredInTheWorkArea) {
+    // A work area that does not start at 0 (a taskbar on the left, a second monitor).
+    EXPECT_TRUE(same(centred_in(RECT{100, 0, 2020, 1040}, SIZE{1256, 788}), RECT{432, 126, 1688, 914}));
+    // Too large for the work area: its top left corner, never off screen.
+    EXPECT_TRUE(same(centred_in(RECT{0, 0, 1024, 700}, SIZE{1256, 788}), RECT{0, 0, 1256, 788}));
+    EXPECT_TRUE(same(centred_in(RECT{-1920, 0, 0, 1080}, SIZE{1920, 1080}), RECT{-1920, 0, 0, 1080}));
+}
+
+TEST(WindowFrame, ClientAreaStartsAtTheTopUnlessMaximised) {
+    const RECT window{100, 50, 1356, 838};
+    // What the system computed: frame on every side and a caption of 31 pixels.
+    const RECT system{108, 89, 1348, 830};
+    EXPECT_TRUE(same(client_rect_without_caption(system, window, false, kFrame), RECT{108, 50, 1348, 830}));
+    // Maximised, the window reaches one frame past the monitor on every side.
+    const RECT maximised{-8, -8, 1928, 1048};
+    const RECT system_maximised{0, 23, 1920, 1040};
+    EXPECT_TRUE(same(client_rect_without_caption(system_maximised, maximised, true, kFrame), RECT{0, 0, 1920, 1040}));
+}
+
+TEST(WindowFrame, WebViewLeavesTheTopSizingBandFree) {
+    EXPECT_TRUE(same(web_view_bounds(SIZE{1240, 780}, false, kFrame), RECT{0, 8, 1240, 780}));
+    EXPECT_TRUE(same(web_view_bounds(SIZE{1920, 1040}, true, kFrame), RECT{0, 0, 1920, 1040}));
+    // Minimised: a client area of nothing gives bounds of nothing, never negative ones.
+    EXPECT_TRUE(same(web_view_bounds(SIZE{0, 0}, false, kFrame), RECT{0, 0, 0, 0}));
+}
+
+TEST(WindowFrame, TopBandSizesTheWindow) {
+    const SIZE window{1256, 788};
+    struct Row {
+        LRESULT system;
+        POINT at;
+        bool maximized;
+        LRESULT expected;
+    };
+    const std::vector<Row> rows = {
+        {HTCLIENT, {600, 0}, false, HTTOP},
+        {HTCLIENT, {600, 7}, false, HTTOP},
+        {HTCLIENT, {600, 8}, false, HTCLIENT},
+        {HTCLIENT, {10, 3}, false, HTTOPLEFT},
+        {HTCLIENT, {1245, 3}, false, HTTOPRIGHT},
+        {HTCLIENT, {16, 3}, false, HTTOP},
+        {HTCLIENT, {600, 3}, true, HTCLIENT},    // a maximised window is not sized
+        {HTLEFT, {3, 400}, false, HTLEFT},       // the system's own frame stays as it is
+        {HTBOTTOMRIGHT, {1250, 785}, false, HTBOTTOMRIGHT},
+        {HTNOWHERE, {600, 3}, false, HTNOWHERE},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(hit_test_without_caption(row.system, row.at, window, row.maximized, kFrame), row.expected)
+            << row.at.x << "," << row.at.y << (row.maximized ? " maximised" : "");
+}
+
+}  // namespace
+}  // namespace hadrel::shell::webview2
