@@ -64,31 +64,38 @@ assert.equal(window.__HADREL__, bridge);
 assert.ok(Object.isFrozen(bridge));
 
 (async () => {
+  // The six start-up reads go out as soon as the script runs; a plain call of one of them takes
+  // that answer once, a later call asks again.
+  const startup = ['get_system_info', 'list_instances', 'get_profile', 'list_accounts', 'get_settings', 'list_versions'];
+  assert.deepEqual(sent.map((t) => JSON.parse(t)), startup.map((cmd) => ({ kind: 'invoke', cmd, args: {} })));
   const settings = bridge.invoke('get_settings');
+  const settingsAgain = bridge.invoke('get_settings');
   const refused = bridge.invoke('nope', { a: 1 });
   const seen = [];
   const listening = bridge.listen('game-log', (payload) => seen.push(payload));
-  assert.deepEqual(sent.map((t) => JSON.parse(t)), [
+  assert.deepEqual(sent.slice(6).map((t) => JSON.parse(t)), [
     { kind: 'invoke', cmd: 'get_settings', args: {} },
     { kind: 'invoke', cmd: 'nope', args: { a: 1 } },
     { kind: 'listen', event: 'game-log' },
   ]);
   // Answers come in any order.
-  answerCall(2, '{"ok":null}');
-  answerCall(1, '{"error":"Command nope not found"}');
-  answerCall(0, '{"ok":{"memoryMb":4096}}');
+  answerCall(8, '{"ok":null}');
+  answerCall(7, '{"error":"Command nope not found"}');
+  answerCall(6, '{"ok":{"memoryMb":2048}}');
+  answerCall(4, '{"ok":{"memoryMb":4096}}');
   assert.deepEqual(await settings, { memoryMb: 4096 });
+  assert.deepEqual(await settingsAgain, { memoryMb: 2048 });
   await assert.rejects(refused, (failure) => failure === 'Command nope not found');
   const unlisten = await listening;
 
   deliverBatch('[{"event":"game-log","payload":{"message":"a"}},{"event":"launch-progress","payload":{}}]');
   assert.deepEqual(seen, [{ message: 'a' }]);
   unlisten();
-  assert.deepEqual(JSON.parse(sent[3]), { kind: 'unlisten', event: 'game-log' });
+  assert.deepEqual(JSON.parse(sent[9]), { kind: 'unlisten', event: 'game-log' });
 
   const picked = bridge.openFile({ title: 'Выберите java.exe' });
-  assert.deepEqual(JSON.parse(sent[4]), { kind: 'openFile', title: 'Выберите java.exe' });
-  answerCall(4, '{"ok":"C:\\\\Java\\\\bin\\\\java.exe"}');
+  assert.deepEqual(JSON.parse(sent[10]), { kind: 'openFile', title: 'Выберите java.exe' });
+  answerCall(10, '{"ok":"C:\\\\Java\\\\bin\\\\java.exe"}');
   assert.equal(await picked, 'C:\\Java\\bin\\java.exe');
   console.log(`bridge script (${transport}): ok`);
 })().catch((failure) => {
