@@ -1207,20 +1207,30 @@ def test_idle_cpu_while_game_runs(wd, x, wid, workdir, data_home, screenshot):
 
 
 def test_navigation_stays_on_the_origin(wd, site):
-    wd.script(
+    # Every refusal is the shell's answer to a policy request that the page's process sends over
+    # the same connection as the bridge's messages, and the shell handles them in order. So the
+    # page starts the three navigations, lets its timers run once (a change of location is
+    # scheduled, not immediate) and then calls the bridge: once that call is answered, every
+    # navigation before it has been decided.
+    answer = wd.async_script(
+        "const done = arguments[arguments.length - 1];"
+        "window.__stays = true;"
         "const frame = document.createElement('iframe');"
         "frame.src = arguments[0] + '/frame'; document.body.appendChild(frame);"
         "location.href = arguments[0] + '/top';"
-        "window.open(arguments[0] + '/popup');", site.url)
-    # Images may load from anywhere: once the page's own request has arrived, the refused ones
-    # would have had their time too.
+        "const popup = window.open(arguments[0] + '/popup');"
+        "setTimeout(() => window.__HADREL__.invoke('get_settings', {}).then("
+        "  () => done({popup: popup === null}), (failure) => done({failure: String(failure)})), 0);", site.url)
+    check(answer.get("popup") is True, f"a new window was opened or the bridge failed: {answer}")
+    check(wd.script("return window.__stays === true"), "the page was replaced")
+    check(wd.script("return document.querySelector('iframe').contentWindow.location.href") == "about:blank",
+          "the sub-frame left the page's origin")
+    # Images may load from anywhere. A navigation wrongly allowed would have sent its request to the
+    # network before this image's, so once the image has arrived it would have been asked for too.
     wd.script("new Image().src = arguments[0] + '/pixel.png';", site.url)
     wait_for("the image request", lambda: "/pixel.png" in site.paths)
-    time.sleep(2)
     check(site.paths == ["/pixel.png"], f"navigated off the origin: {site.paths}")
     check(wd.request("GET", wd.s("/url")) == ORIGIN + "/", "the page left its origin")
-    kind, _ = wd.bridge("invoke", "get_settings", {})
-    check(kind == "ok", "the bridge no longer answers")
     check(wd.script("return document.querySelector('iframe').contentWindow.__HADREL__ === undefined"),
           "the bridge was injected into a sub-frame")
 
