@@ -16,6 +16,7 @@
 #include "launch/child_game_process.hpp"
 #include "launch/game_exit.hpp"
 #include "launch/game_output.hpp"
+#include "support/process_watch.hpp"
 #include "support/recording_sink.hpp"
 
 namespace hadrel::testing {
@@ -79,14 +80,6 @@ TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
     EXPECT_EQ(slot->process, nullptr);
 }
 
-// Whether the process still runs (a zombie has ended).
-bool process_runs(const std::string& pid) {
-    std::ifstream stat("/proc/" + pid + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    return close != std::string::npos && close + 2 < text.size() && text[close + 2] != 'Z';
-}
-
 std::string read_first_line(std::optional<host::PipeReader>& pipe) {
     std::string line;
     char c = 0;
@@ -127,10 +120,7 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
     ASSERT_TRUE(process_runs(child));
     running.process->kill();
     running.process->wait();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (process_runs(child) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(process_runs(child));
+    EXPECT_TRUE(process_ends(child));
 }
 
 TEST(WaitGameExit, KilledGameEndsWithCodeOne) {

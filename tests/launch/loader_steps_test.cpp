@@ -14,6 +14,7 @@
 #include "support/archive_maker.hpp"
 #include "support/installer_stand_in.hpp"
 #include "support/launch_services.hpp"
+#include "support/process_watch.hpp"
 #include "support/scoped_env.hpp"
 
 namespace hadrel::testing {
@@ -313,12 +314,16 @@ TEST_F(LoaderStepsTest, CancelEndsTheRunningStep) {
     EXPECT_EQ(s.wait_for_log("stand-in step waits"), "stand-in step waits");
     const std::string renamed = lib_text("net/minecraft/client/1.21.1-20240808.144430/client-1.21.1-20240808.144430-srg.jar");
     const std::string pid = host::read_file(renamed + ".pid").value_or("");
+    const std::string child_pid = host::read_file(renamed + ".child-pid").value_or("");
     EXPECT_EQ(ok_body(s.cancel()), "null");
     launch.join();
     EXPECT_EQ(failure_of(reply), "CANCELLED: Запуск отменён");
     // The step was killed and waited for: no such process is left.
     ASSERT_FALSE(pid.empty());
     EXPECT_NE(::kill(std::stoi(pid), 0), 0);
+    // Nor the process it started: the step's whole group is ended.
+    ASSERT_FALSE(child_pid.empty());
+    EXPECT_TRUE(process_ends(child_pid));
     EXPECT_FALSE(fs::exists(s.instance_dir() / "stand-in-cmdline"));
     EXPECT_FALSE(fs::exists(s.instance_dir() / "modloader-steps.json"));
 }
