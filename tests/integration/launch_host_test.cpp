@@ -36,6 +36,48 @@ std::size_t processes_naming(const std::string& text) {
     return found;
 }
 
+// One Play on the platform under test: every file from the loopback services, the game started
+// with that platform's class-path separator and natives, its output and its exit logged. For the
+// Windows host under Wine the game is the stand-in java.exe, which records how it was started as
+// the stand-in game does.
+TEST(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
+    LaunchServices s;
+    const auto endpoints = s.folders.root() / "endpoints.json";
+    auto named = loopback_endpoints(s.server.base_url());
+    named.game_assets = s.server.url("/assets");
+    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
+    HostSession host({"--endpoints", endpoints.string()});
+    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
+              R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
+    ASSERT_EQ(json::write_compact(host.reply(1).value_or(json::Value())), R"({"id":1,"ok":null})");
+
+    host.send(launch_call(2));
+    ASSERT_EQ(json::write_compact(host.reply(2).value_or(json::Value())), R"({"id":2,"ok":null})");
+    ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
+    EXPECT_TRUE(host.log_line("Minecraft запущен. Удачной игры!"));
+    const auto game_line = host.log_line("[main/ERROR]: stand-in error");
+    ASSERT_TRUE(game_line);
+    EXPECT_EQ(json::write_compact(*game_line->find("payload")->find("level")), R"("ERROR")");
+
+    const auto game = s.game_dir();
+    const std::string natives = host_path(s.natives_dir());
+    const std::string classpath = host_path(game / "versions/1.21.1/1.21.1.jar") + host_platform().classpath_separator +
+                                  host_path(game / "libraries/com/example/lib/1.0/lib-1.0.jar");
+    const std::vector<std::string> expected = {
+        machine_java(), "-Xmx256M", "-Djava.library.path=" + natives, "-XX:+UseSerialGC", "-cp", classpath,
+        "StandInGame", "--username", "Steve", "--version", "1.21.1", "--gameDir", host_path(s.instance_dir()),
+        "--assetsDir", host_path(game / "assets"), "--assetIndex", "17", "--uuid", std::string(kPlayerUuid),
+        "--accessToken", "0", "--userType", "legacy", "--width", "1280", "--height", "720"};
+    EXPECT_EQ(recorded_command_line(s.instance_dir()), expected);
+    // The platform's natives jar only, unpacked flat.
+    const std::string native = host_is_windows() ? "lwjgl.dll" : "liblwjgl.so";
+    EXPECT_EQ(host::read_file(s.natives_dir() / native).value_or(""), "native code");
+    const std::string record = host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("");
+    EXPECT_NE(record.find("native=MANIFEST.MF\nnative=" + native + "\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("cwd=" + host_path(s.instance_dir()) + "\n"), std::string::npos) << record;
+    EXPECT_EQ(host.finish(), 0);
+}
+
 TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     LaunchServices s;  // the services, the stand-in jars and the account; its own state stays unused
     const auto endpoints = s.folders.root() / "endpoints.json";
