@@ -39,9 +39,9 @@ std::string ok_reply(int id) {
     return fmt::format(R"({{"id":{},"ok":null}})", id);
 }
 
-constexpr std::string_view kSaveSettings =
-    R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
-    R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})";
+const std::string kSaveSettings =
+    R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
+    R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})";
 
 std::filesystem::path write_endpoints(const LaunchServices& s) {
     const auto file = s.folders.root() / "endpoints.json";
@@ -94,7 +94,7 @@ std::string stand_in_child(const LaunchServices& s) {
 TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string()});
-    host.send(std::string(kSaveSettings));
+    host.send(kSaveSettings);
     ASSERT_EQ(reply_text(host, 1), ok_reply(1));
 
     // Launch and cancel sent together: the cancel came after the launch, so the launch ends.
@@ -148,7 +148,7 @@ TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
 TEST(BoundsHost, AnOverlongOutputLineComesInPiecesOfOneMebibyte) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string()});
-    host.send(std::string(kSaveSettings));
+    host.send(kSaveSettings);
     ASSERT_EQ(reply_text(host, 1), ok_reply(1));
     constexpr std::size_t kPieces = 64;
     host.send(R"({"id":9,"cmd":"list_instances","args":{}})");  // makes the default instance
@@ -177,7 +177,7 @@ TEST(BoundsHost, AnOverlongOutputLineComesInPiecesOfOneMebibyte) {
 TEST(BoundsHost, RedirectAndDownloadBodiesStayBounded) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string(), "--stall-limit-ms", "2000"});
-    host.send(std::string(kSaveSettings));
+    host.send(kSaveSettings);
     ASSERT_EQ(reply_text(host, 1), ok_reply(1));
 
     s.server.on("/moved/version_manifest_v2.json", {.body = s.manifest()});
@@ -246,7 +246,7 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
     big = std::string();
 
     HostSession host({"--endpoints", write_endpoints(s).string()});
-    host.send(std::string(kSaveSettings));
+    host.send(kSaveSettings);
     ASSERT_EQ(reply_text(host, 1), ok_reply(1));
 
     host.send(R"({"id":2,"cmd":"download_java","args":{}})");

@@ -79,8 +79,8 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
               kJdk99);
 
     HostSession host({"--endpoints", write_endpoints(s).string()});
-    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
-              R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
+    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
+              R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
     ASSERT_EQ(reply_text(host, 1), R"({"id":1,"ok":null})");
 
     // Each case's Play follows the previous one's "CANCELLED" at once, so reaching its stall shows

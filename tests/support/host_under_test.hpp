@@ -100,6 +100,9 @@ inline host::ProcessSpec host_process_spec(const std::filesystem::path& linux_ho
         for (const char* name : {"APPDATA", "LOCALAPPDATA"})
             spec.args.insert(spec.args.end(), {"set", std::string(name) + "=" + host_path(*data) + "&&"});
     spec.args.push_back(host_path(*windows_host_exe()));
+    // Wine's own processes started on the way (a console host for the program) may outlive the
+    // test: none of them may hold this program's output, which CTest reads to its end.
+    spec.stderr_mode = host::StdioMode::null;
     for (std::string& arg : args) {
         // cmd reads the command line itself: no argument may need quoting or hold its operators.
         EXPECT_EQ(arg.find_first_of(" \t\"&|<>^%()"), std::string::npos) << arg;
