@@ -46,14 +46,6 @@ inline std::string host_path(const std::filesystem::path& path) {
         if (c == '/') c = '\\';
     return out;
 }
-// A path the host under test named, as a path of this machine.
-inline std::filesystem::path path_from_host(std::string_view named) {
-    if (!host_is_windows()) return std::filesystem::path(named);
-    std::string out(named.starts_with("Z:") || named.starts_with("z:") ? named.substr(2) : named);
-    for (char& c : out)
-        if (c == '\\') c = '/';
-    return out;
-}
 
 // The stand-in java.exe of the Windows build.
 inline std::filesystem::path stand_in_java_exe() {
@@ -85,7 +77,9 @@ inline std::filesystem::path stand_in_java_home(const std::filesystem::path& hom
 // cmd, which first names the application-data folders: Wine sets APPDATA and LOCALAPPDATA of the
 // first Windows process from its own prefix, and a child keeps what its parent set. Both follow
 // this process's XDG_DATA_HOME (a test's UserFolders), so the data folder is the same on both.
-// Arguments that are absolute paths of this machine are handed over as the host names them.
+// Arguments that are absolute paths of this machine are handed over as the host names them. The
+// child this program starts is then Wine's, which ends with the host and passes on its exit code;
+// the host itself ends when its input closes.
 inline host::ProcessSpec host_process_spec(const std::filesystem::path& linux_host, std::vector<std::string> args) {
     host::ProcessSpec spec;
     if (!host_is_windows()) {
