@@ -166,9 +166,12 @@ TEST(BoundsHost, AnOverlongOutputLineComesInPiecesOfOneMebibyte) {
         ++pieces;
     }
     EXPECT_EQ(pieces, kPieces);
-    const long peak = host_peak_kib();
-    EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 48 * 1024) << "peak resident memory of the host in KiB";
+    // Under Wine the host's resident memory holds Wine's own: the bound holds on Linux.
+    if (!host_is_windows()) {
+        const long peak = host_peak_kib();
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 48 * 1024) << "peak resident memory of the host in KiB";
+    }
     EXPECT_EQ(host.finish(), 0);
 }
 
@@ -228,10 +231,8 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
     std::string big(kLarge, '\x5a');
     const std::string jdk = make_archive(ArchiveFormat::zip_stored, {file_entry("jdk-21/lib/modules", big)});
     serve_jdk(s.server, jdk, metadata_with_checksum(std::string(64, 'a'), s.server.url(kArchivePath)));
-    s.natives = make_archive(ArchiveFormat::zip_stored,
-                             {file_entry("linux/x64/org/lwjgl/liblwjgl.so", "native code"), file_entry("big.so", big)});
-    s.server.on("/libs/natives.jar", {.body = s.natives});
-    s.server.on("/v1/1.21.1.json", {.body = s.version_record()});
+    s.serve_natives(make_archive(ArchiveFormat::zip_stored,
+                                 {file_entry("linux/x64/org/lwjgl/liblwjgl.so", "native code"), file_entry("big.so", big)}));
     s.server.on(
         "/forge-repo/net/minecraftforge/forge/maven-metadata.xml",
         {.body =
@@ -267,9 +268,12 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
     for (const auto& entry : std::filesystem::directory_iterator(s.instance_dir()))
         EXPECT_FALSE(entry.path().filename().string().starts_with("installer.jar")) << entry.path();
 
-    const long peak = host_peak_kib();
-    EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 100 * 1024) << "peak resident memory of the host in KiB";
+    // Under Wine the host's resident memory holds Wine's own: the bound holds on Linux.
+    if (!host_is_windows()) {
+        const long peak = host_peak_kib();
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 100 * 1024) << "peak resident memory of the host in KiB";
+    }
     EXPECT_EQ(host.finish(), 0);
 }
 

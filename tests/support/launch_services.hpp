@@ -141,6 +141,15 @@ public:
         for (const auto& [name, content] : assets) serve_asset(content, {.body = content});
     }
 
+    // `jar` as the natives of both systems, and the record naming it.
+    void serve_natives(std::string jar) {
+        natives = jar;
+        windows_natives = std::move(jar);
+        server.on("/libs/natives.jar", {.body = natives});
+        server.on("/libs/natives-windows.jar", {.body = windows_natives});
+        server.on(fmt::format("/v1/{}.json", kGameVersion), {.body = version_record()});
+    }
+
     void serve_asset(const std::string& content, Reply reply) {
         const std::string hash = sha1_of(content);
         server.on(fmt::format("/assets/{}/{}", hash.substr(0, 2), hash), std::move(reply));
