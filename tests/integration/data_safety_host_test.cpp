@@ -68,6 +68,14 @@ std::set<std::string> names_in(const fs::path& folder) {
 
 constexpr std::string_view kFullDisk = R"x(error {"code":"IO_ERROR","message":"File too large (os error 27)"})x";
 
+// The outcome of a write past the cap: Linux's own text for it; under Wine the system's text is
+// Wine's ("General failure"), not what Windows says for a full disk, so only the code is checked.
+std::string full_disk(const std::string& got) {
+    if (!host_is_windows()) return got;
+    const std::string_view code = R"(error {"code":"IO_ERROR",)";
+    return got.starts_with(code) ? std::string(kFullDisk) : got;
+}
+
 const char* kSettingsA =
     R"({"memoryMb":6144,"javaPath":"/opt/java","javaAuto":false,"windowWidth":1600,"windowHeight":900,"jvmArgs":"-Xss2M","accessToken":""})";
 const char* kSettingsB =
@@ -203,7 +211,7 @@ TEST(DataSafetyHost, AFailedSettingsSaveLeavesTheSettingsAsTheyWere) {
         full.emplace();
     }
     full->send(call(2, "save_settings", fmt::format(R"({{"settings":{}}})", kSettingsB)));
-    EXPECT_EQ(outcome(full->reply(2)), kFullDisk);
+    EXPECT_EQ(full_disk(outcome(full->reply(2))), kFullDisk);
     full->send(call(3, "get_settings", "{}"));
     EXPECT_EQ(outcome(full->reply(3)), kSettingsA);
     EXPECT_EQ(full->finish(), 0);
@@ -227,7 +235,7 @@ TEST(DataSafetyHost, AFailedCreateLeavesNoFolderAndTheNameFree) {
         full.emplace();
     }
     full->send(create);
-    EXPECT_EQ(outcome(full->reply(2)), kFullDisk);
+    EXPECT_EQ(full_disk(outcome(full->reply(2))), kFullDisk);
     EXPECT_EQ(full->finish(), 0);
     EXPECT_EQ(names_in(instances), (std::set<std::string>{"Hadrel Survival"}));
 
@@ -274,7 +282,7 @@ TEST(DataSafetyHost, AJdkInstallOnAFullDiskLeavesNothingBehind) {
     for (const std::string* archive : {&large_unpack, &large_download}) {
         serve_jdk(server, *archive);
         full->send(call(id, "download_java", "{}"));
-        EXPECT_EQ(outcome(full->reply(id)), kFullDisk) << id;
+        EXPECT_EQ(full_disk(outcome(full->reply(id))), kFullDisk) << id;
         EXPECT_EQ(names_in(folders.app_data() / "java"), std::set<std::string>{}) << id;
         ++id;
     }
