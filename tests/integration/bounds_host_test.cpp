@@ -39,9 +39,9 @@ std::string ok_reply(int id) {
     return fmt::format(R"({{"id":{},"ok":null}})", id);
 }
 
-constexpr std::string_view kSaveSettings =
-    R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
-    R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})";
+const std::string kSaveSettings =
+    R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
+    R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})";
 
 std::filesystem::path write_endpoints(const LaunchServices& s) {
     const auto file = s.folders.root() / "endpoints.json";
@@ -94,7 +94,7 @@ std::string stand_in_child(const LaunchServices& s) {
 TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string()});
-    host.send(std::string(kSaveSettings));
+    host.send(kSaveSettings);
     ASSERT_EQ(reply_text(host, 1), ok_reply(1));
 
     // Launch and cancel sent together: the cancel came after the launch, so the launch ends.
@@ -148,7 +148,7 @@ TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
 TEST(BoundsHost, AnOverlongOutputLineComesInPiecesOfOneMebibyte) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string()});
-    host.send(std::string(kSaveSettings));
+    host.send(kSaveSettings);
     ASSERT_EQ(reply_text(host, 1), ok_reply(1));
     constexpr std::size_t kPieces = 64;
     host.send(R"({"id":9,"cmd":"list_instances","args":{}})");  // makes the default instance
@@ -166,9 +166,12 @@ TEST(BoundsHost, AnOverlongOutputLineComesInPiecesOfOneMebibyte) {
         ++pieces;
     }
     EXPECT_EQ(pieces, kPieces);
-    const long peak = host_peak_kib();
-    EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 48 * 1024) << "peak resident memory of the host in KiB";
+    // Under Wine the host's resident memory holds Wine's own: the bound holds on Linux.
+    if (!host_is_windows()) {
+        const long peak = host_peak_kib();
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 48 * 1024) << "peak resident memory of the host in KiB";
+    }
     EXPECT_EQ(host.finish(), 0);
 }
 
@@ -177,7 +180,7 @@ TEST(BoundsHost, AnOverlongOutputLineComesInPiecesOfOneMebibyte) {
 TEST(BoundsHost, RedirectAndDownloadBodiesStayBounded) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string(), "--stall-limit-ms", "2000"});
-    host.send(std::string(kSaveSettings));
+    host.send(kSaveSettings);
     ASSERT_EQ(reply_text(host, 1), ok_reply(1));
 
     s.server.on("/moved/version_manifest_v2.json", {.body = s.manifest()});
@@ -228,10 +231,8 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
     std::string big(kLarge, '\x5a');
     const std::string jdk = make_archive(ArchiveFormat::zip_stored, {file_entry("jdk-21/lib/modules", big)});
     serve_jdk(s.server, jdk, metadata_with_checksum(std::string(64, 'a'), s.server.url(kArchivePath)));
-    s.natives = make_archive(ArchiveFormat::zip_stored,
-                             {file_entry("linux/x64/org/lwjgl/liblwjgl.so", "native code"), file_entry("big.so", big)});
-    s.server.on("/libs/natives.jar", {.body = s.natives});
-    s.server.on("/v1/1.21.1.json", {.body = s.version_record()});
+    s.serve_natives(make_archive(ArchiveFormat::zip_stored,
+                                 {file_entry("linux/x64/org/lwjgl/liblwjgl.so", "native code"), file_entry("big.so", big)}));
     s.server.on(
         "/forge-repo/net/minecraftforge/forge/maven-metadata.xml",
         {.body =
@@ -246,7 +247,7 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
     big = std::string();
 
     HostSession host({"--endpoints", write_endpoints(s).string()});
-    host.send(std::string(kSaveSettings));
+    host.send(kSaveSettings);
     ASSERT_EQ(reply_text(host, 1), ok_reply(1));
 
     host.send(R"({"id":2,"cmd":"download_java","args":{}})");
@@ -267,9 +268,12 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
     for (const auto& entry : std::filesystem::directory_iterator(s.instance_dir()))
         EXPECT_FALSE(entry.path().filename().string().starts_with("installer.jar")) << entry.path();
 
-    const long peak = host_peak_kib();
-    EXPECT_GT(peak, 0);
-    EXPECT_LT(peak, 100 * 1024) << "peak resident memory of the host in KiB";
+    // Under Wine the host's resident memory holds Wine's own: the bound holds on Linux.
+    if (!host_is_windows()) {
+        const long peak = host_peak_kib();
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 100 * 1024) << "peak resident memory of the host in KiB";
+    }
     EXPECT_EQ(host.finish(), 0);
 }
 

@@ -88,7 +88,7 @@ TEST_F(ConcurrentHost, CreatesOfOneNameAtOnceEachGetTheirOwnInstance) {
             continue;
         }
         EXPECT_EQ(entry.path().filename(), stored.id);
-        EXPECT_EQ(stored.path, entry.path().string());
+        EXPECT_EQ(stored.path, host_path(entry.path()));
         EXPECT_TRUE(fs::is_directory(entry.path() / "mods"));
     }
     expected.insert("hadrel-survival");

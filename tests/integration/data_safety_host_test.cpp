@@ -68,6 +68,14 @@ std::set<std::string> names_in(const fs::path& folder) {
 
 constexpr std::string_view kFullDisk = R"x(error {"code":"IO_ERROR","message":"File too large (os error 27)"})x";
 
+// The outcome of a write past the cap: Linux's own text for it; under Wine the system's text is
+// Wine's ("General failure"), not what Windows says for a full disk, so only the code is checked.
+std::string full_disk(const std::string& got) {
+    if (!host_is_windows()) return got;
+    const std::string_view code = R"(error {"code":"IO_ERROR",)";
+    return got.starts_with(code) ? std::string(kFullDisk) : got;
+}
+
 const char* kSettingsA =
     R"({"memoryMb":6144,"javaPath":"/opt/java","javaAuto":false,"windowWidth":1600,"windowHeight":900,"jvmArgs":"-Xss2M","accessToken":""})";
 const char* kSettingsB =
@@ -81,8 +89,8 @@ fs::path launch_endpoints(LaunchServices& s) {
     return endpoints;
 }
 const std::string kMachineJavaSettings =
-    R"({"settings":{"memoryMb":256,"javaPath":"/usr/bin/java","javaAuto":false,"windowWidth":1280,"windowHeight":720,)"
-    R"("jvmArgs":"-XX:+UseSerialGC","accessToken":""}})";
+    R"({"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
+    R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}})";
 
 // Play once the game before has left its slot ("Игра завершилась" is logged just before it does):
 // the outcome of the first launch not refused as already running; the ids from `id` on are used.
@@ -105,10 +113,10 @@ TEST(DataSafetyHost, AnInstanceLivesWhereItsFolderIs) {
     const std::string record = fmt::format(
         R"({{"id":"hadrel-survival","name":"Hadrel Survival","version":"1.21.1","loader":"vanilla","modsCount":0,)"
         R"("lastPlayed":null,"path":{}}})",
-        json::write_compact(json::Value(old_place.string())));
+        json_string(host_path(old_place)));
     ASSERT_TRUE(host::create_dirs(s.instance_dir() / "saves" / "World"));
     ASSERT_TRUE(host::write_file(s.instance_dir() / "instance.json", record));
-    const std::string here = json::write_compact(json::Value(s.instance_dir().string()));
+    const std::string here = json_string(host_path(s.instance_dir()));
 
     HostSession host({"--endpoints", launch_endpoints(s).string()});
     host.send(call(1, "save_settings", kMachineJavaSettings));
@@ -122,13 +130,13 @@ TEST(DataSafetyHost, AnInstanceLivesWhereItsFolderIs) {
     host.send(call(3, "launch_game", R"({"instanceId":"hadrel-survival"})"));
     ASSERT_EQ(outcome(host.reply(3)), "null");
     ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
-    EXPECT_NE(host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("").find("cwd=" + s.instance_dir().string() + "\n"),
+    EXPECT_NE(host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("").find("cwd=" + host_path(s.instance_dir()) + "\n"),
               std::string::npos);
     const auto args = recorded_command_line(s.instance_dir());
     const auto game_dir = std::ranges::find(args, "--gameDir");
     ASSERT_NE(game_dir, args.end());
     ASSERT_NE(game_dir + 1, args.end());
-    EXPECT_EQ(game_dir[1], s.instance_dir().string());
+    EXPECT_EQ(game_dir[1], host_path(s.instance_dir()));
     EXPECT_TRUE(fs::is_directory(s.natives_dir()));
     EXPECT_TRUE(fs::is_directory(s.instance_dir() / "saves" / "World"));
     EXPECT_FALSE(fs::exists(s.folders.root() / "old-disk"));
@@ -172,10 +180,10 @@ TEST(DataSafetyHost, DamagedDataFilesAreKeptBeforeTheyAreReplaced) {
     EXPECT_EQ(host::read_file(folders.app_data() / "settings.json.damaged").value_or("<missing>"), damaged_settings);
     const std::vector<std::string> lines = log_lines(run);
     const auto has = [&](const std::string& line) { return std::ranges::find(lines, line) != lines.end(); };
-    EXPECT_TRUE(has("WARN auth: Файл auth.json не читается: он сохранён как " + (folders.app_data() / "auth.json.damaged").string()))
+    EXPECT_TRUE(has("WARN auth: Файл auth.json не читается: он сохранён как " + host_path(folders.app_data() / "auth.json.damaged")))
         << ::testing::PrintToString(lines);
     EXPECT_TRUE(has("WARN settings: Файл settings.json не читается: он сохранён как " +
-                    (folders.app_data() / "settings.json.damaged").string()))
+                    host_path(folders.app_data() / "settings.json.damaged")))
         << ::testing::PrintToString(lines);
     EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& l) { return l.starts_with("WARN"); }), 2);
 
@@ -203,7 +211,7 @@ TEST(DataSafetyHost, AFailedSettingsSaveLeavesTheSettingsAsTheyWere) {
         full.emplace();
     }
     full->send(call(2, "save_settings", fmt::format(R"({{"settings":{}}})", kSettingsB)));
-    EXPECT_EQ(outcome(full->reply(2)), kFullDisk);
+    EXPECT_EQ(full_disk(outcome(full->reply(2))), kFullDisk);
     full->send(call(3, "get_settings", "{}"));
     EXPECT_EQ(outcome(full->reply(3)), kSettingsA);
     EXPECT_EQ(full->finish(), 0);
@@ -227,7 +235,7 @@ TEST(DataSafetyHost, AFailedCreateLeavesNoFolderAndTheNameFree) {
         full.emplace();
     }
     full->send(create);
-    EXPECT_EQ(outcome(full->reply(2)), kFullDisk);
+    EXPECT_EQ(full_disk(outcome(full->reply(2))), kFullDisk);
     EXPECT_EQ(full->finish(), 0);
     EXPECT_EQ(names_in(instances), (std::set<std::string>{"Hadrel Survival"}));
 
@@ -238,7 +246,7 @@ TEST(DataSafetyHost, AFailedCreateLeavesNoFolderAndTheNameFree) {
     ASSERT_TRUE(instance) << outcome(made, 2);
     const std::string id = text_of(*instance, "id");
     EXPECT_FALSE(id.ends_with("-2")) << id;
-    EXPECT_EQ(text_of(*instance, "path"), (instances / id).string());
+    EXPECT_EQ(text_of(*instance, "path"), host_path(instances / id));
     EXPECT_EQ(names_in(instances), (std::set<std::string>{"Hadrel Survival", id}));
 }
 
@@ -274,7 +282,7 @@ TEST(DataSafetyHost, AJdkInstallOnAFullDiskLeavesNothingBehind) {
     for (const std::string* archive : {&large_unpack, &large_download}) {
         serve_jdk(server, *archive);
         full->send(call(id, "download_java", "{}"));
-        EXPECT_EQ(outcome(full->reply(id)), kFullDisk) << id;
+        EXPECT_EQ(full_disk(outcome(full->reply(id))), kFullDisk) << id;
         EXPECT_EQ(names_in(folders.app_data() / "java"), std::set<std::string>{}) << id;
         ++id;
     }

@@ -77,21 +77,22 @@ TEST_F(HostCommands, AccountsRoundTrip) {
 }
 
 TEST_F(HostCommands, InstancesRoundTrip) {
-    const std::string instances = (folders.app_data() / "instances").string();
+    // A folder's path as the host answers it, a JSON string.
+    const auto path_of = [&](const char* name) { return json_string(host_path(folders.app_data() / "instances" / name)); };
     EXPECT_EQ(only_reply(run_host({R"({"id":1,"cmd":"list_instances"})"})),
               R"([{"id":"hadrel-survival","name":"Hadrel Survival","version":"1.21.1","loader":"vanilla",)"
-              R"("modsCount":0,"lastPlayed":null,"path":")" + instances + R"(/Hadrel Survival"}])");
+              R"("modsCount":0,"lastPlayed":null,"path":)" + path_of("Hadrel Survival") + "}]");
 
     EXPECT_EQ(only_reply(run_host({R"({"id":2,"cmd":"create_instance","args":{"name":"My World","version":"1.20.1"}})"})),
               R"({"id":"My_World","name":"My World","version":"1.20.1","loader":"vanilla","modsCount":0,)"
-              R"("lastPlayed":null,"path":")" + instances + R"(/My_World"})");
+              R"("lastPlayed":null,"path":)" + path_of("My_World") + "}");
     ASSERT_TRUE(host::write_file(folders.app_data() / "instances" / "My_World" / "mods" / "a.jar", "x"));
 
     const HostRun updated =
         run_host({R"({"id":3,"cmd":"update_instance_version","args":{"instanceId":"My_World","version":"1.21"}})"});
     EXPECT_EQ(only_reply(updated),
               R"({"id":"My_World","name":"My World","version":"1.21","loader":"vanilla","modsCount":0,)"
-              R"("lastPlayed":null,"path":")" + instances + R"(/My_World"})");
+              R"("lastPlayed":null,"path":)" + path_of("My_World") + "}");
     EXPECT_TRUE(updated.events.empty());
 
     EXPECT_EQ(only_reply(run_host({R"({"id":4,"cmd":"update_instance_version","args":{"instanceId":"../x","version":"1"}})"})),

@@ -3,6 +3,7 @@
 // keeps the host's input open (as a window stays open) and waits for the lines it needs; run_host
 // sends a batch of calls, closes the input and collects everything until the host exits. The
 // child inherits this process's environment (and so the temporary data folder a test has set).
+// The host is the Linux build's or the Windows build's under Wine (support/host_under_test.hpp).
 
 #include <unistd.h>
 
@@ -22,6 +23,7 @@
 #include "host/file_io.hpp"
 #include "host/process.hpp"
 #include "json/json.hpp"
+#include "support/host_under_test.hpp"
 #include "support/loopback_endpoints.hpp"
 #include "support/temp_dir.hpp"
 
@@ -34,14 +36,12 @@ public:
         // loopback port nobody serves: no command it runs can reach a public host.
         if (std::ranges::find(args, "--endpoints") == args.end())
             args.insert(args.begin(), {"--endpoints", no_services_file().string()});
-        host::ProcessSpec spec;
-        spec.program = HADREL_HOST_PATH;
-        spec.args = std::move(args);
+        host::ProcessSpec spec = host_process_spec(HADREL_HOST_PATH, std::move(args));
         spec.stdin_mode = host::StdioMode::pipe;
         spec.stdout_mode = host::StdioMode::pipe;
         spec.kill_on_drop = true;
         auto started = host::Child::start(spec);
-        EXPECT_TRUE(started.has_value()) << HADREL_HOST_PATH;
+        EXPECT_TRUE(started.has_value()) << spec.program;
         if (!started) return;
         child_.emplace(std::move(*started));
         in_ = child_->take_stdin();

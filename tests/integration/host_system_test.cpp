@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "host/memory.hpp"
 #include "integration/host_process.hpp"
+#include "support/host_under_test.hpp"
+#include "support/scoped_env.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -11,6 +15,11 @@ namespace {
 
 TEST(HostSystem, SystemInfoShowsThisMachinesMemoryAndJava) {
     UserFolders folders;
+    // The Windows host under Wine finds the stand-in named by JAVA_HOME; Linux's, the JDK on PATH.
+    std::optional<ScopedEnv> java_home;
+    if (host_is_windows())
+        java_home.emplace("JAVA_HOME", host_path(stand_in_java_home(folders.root() / "jdk",
+                                                                    R"(openjdk version "17.0.13" 2024-10-15)")));
     const HostRun run = run_host({R"({"id":1,"cmd":"get_system_info"})"});
     ASSERT_EQ(run.exit_status, 0);
     ASSERT_EQ(run.replies.size(), 1u);
@@ -19,8 +28,8 @@ TEST(HostSystem, SystemInfoShowsThisMachinesMemoryAndJava) {
     const auto memory = host::read_memory();
     ASSERT_TRUE(memory);
     EXPECT_EQ(json::write_compact(*info->find("totalRamMb")), std::to_string(memory->total_bytes >> 20));
-    EXPECT_EQ(*info->find("os")->as_string(), "linux");
-    EXPECT_EQ(*info->find("arch")->as_string(), "x86_64");
+    EXPECT_EQ(*info->find("os")->as_string(), host_platform().os_name);
+    EXPECT_EQ(*info->find("arch")->as_string(), host_platform().arch);
     const json::Value* java = info->find("java");
     ASSERT_TRUE(java && java->as_object()) << "the machine's JDK is on PATH";
     EXPECT_NE(java->find("version")->as_string()->find(" version \""), std::string::npos);

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/jdk_fixture.hpp"
+#include "support/scoped_env.hpp"
 #include "support/user_folders.hpp"
 #include "support/loopback_endpoints.hpp"
 
@@ -22,7 +24,13 @@ TEST(JavaHost, DetectAndDownloadJava) {
     clear_proxy_environment();
     UserFolders folders;
     FakeServer server;
-    serve_jdk(server, stand_in_jdk_archive());
+    serve_jdk(server, host_jdk_archive());
+    // The machine's Java is older than the 21 asked for: Linux's JDK on PATH, or for the Windows
+    // host under Wine the stand-in named by JAVA_HOME.
+    std::optional<ScopedEnv> java_home;
+    if (host_is_windows())
+        java_home.emplace("JAVA_HOME", host_path(stand_in_java_home(folders.root() / "jdk",
+                                                                    R"(openjdk version "17.0.13" 2024-10-15)")));
     const auto endpoints = folders.root() / "endpoints.json";
     ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(loopback_endpoints(server.base_url()))));
 
@@ -37,9 +45,9 @@ TEST(JavaHost, DetectAndDownloadJava) {
     ASSERT_TRUE(major);
     EXPECT_GE(*major, 17u);
 
-    const std::string java = (folders.app_data() / "java" / kStandInTop / "bin" / "java").string();
+    const std::string java = host_path(folders.app_data() / "java" / kStandInTop / "bin" / host_platform().java_executable);
     const std::string info =
-        R"({"path":")" + java + R"(","version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})";
+        R"({"path":)" + json_string(java) + R"(,"version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})";
     EXPECT_EQ(json::write_compact(out.replies.at("2")), R"({"id":2,"ok":)" + info + "}");
 
     std::vector<std::string> installed;
@@ -51,8 +59,8 @@ TEST(JavaHost, DetectAndDownloadJava) {
         if (name == "game-log") lines.push_back(*payload.find("message")->as_string());
     }
     EXPECT_EQ(installed,
-              (std::vector<std::string>{R"({"executable":")" + java +
-                                        R"(","version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})"}));
+              (std::vector<std::string>{R"({"executable":)" + json_string(java) +
+                                        R"(,"version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})"}));
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines.front(), "Java 21+ не найдена — скачиваем Temurin 21…");
     EXPECT_EQ(lines.back(), "Java установлена: openjdk version \"21.0.5\" 2024-10-15 LTS → " + java);
@@ -64,7 +72,7 @@ TEST(JavaHost, CancelLaunchStopsARunningDownloadJavaOnly) {
     clear_proxy_environment();
     UserFolders folders;
     FakeServer server;
-    const std::string archive = stand_in_jdk_archive();
+    const std::string archive = host_jdk_archive();
     serve_jdk(server, archive);
     const auto endpoints = folders.root() / "endpoints.json";
     ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(loopback_endpoints(server.base_url()))));
@@ -85,7 +93,8 @@ TEST(JavaHost, CancelLaunchStopsARunningDownloadJavaOnly) {
     // The transfer stalls until released: "CANCELLED" shows the cancel ended it; the bound only
     // keeps the cancel from lagging far behind the user.
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(15));
-    EXPECT_FALSE(std::filesystem::exists(folders.app_data() / "java" / "jdk-21.tar.gz.part"));
+    EXPECT_FALSE(std::filesystem::exists(folders.app_data() / "java" /
+                                         ("jdk-21" + std::string(host_platform().jdk_archive_suffix) + ".part")));
     server.release();
     EXPECT_EQ(host.finish(), 0);
 }

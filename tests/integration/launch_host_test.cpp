@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -24,7 +25,8 @@ std::string launch_call(int id) {
     return fmt::format(R"({{"id":{},"cmd":"launch_game","args":{{"instanceId":"{}"}}}})", id, kInstanceId);
 }
 
-// Processes whose command line names the folder (the stand-in game started for this test).
+// Processes whose command line names the folder (the stand-in game started for this test; under
+// Wine a Windows program's command line is the one it was started with).
 std::size_t processes_naming(const std::string& text) {
     std::size_t found = 0;
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
@@ -36,6 +38,48 @@ std::size_t processes_naming(const std::string& text) {
     return found;
 }
 
+// One Play on the platform under test: every file from the loopback services, the game started
+// with that platform's class-path separator and natives, its output and its exit logged. For the
+// Windows host under Wine the game is the stand-in java.exe, which records how it was started as
+// the stand-in game does.
+TEST(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
+    LaunchServices s;
+    const auto endpoints = s.folders.root() / "endpoints.json";
+    auto named = loopback_endpoints(s.server.base_url());
+    named.game_assets = s.server.url("/assets");
+    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
+    HostSession host({"--endpoints", endpoints.string()});
+    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
+              R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
+    ASSERT_EQ(json::write_compact(host.reply(1).value_or(json::Value())), R"({"id":1,"ok":null})");
+
+    host.send(launch_call(2));
+    ASSERT_EQ(json::write_compact(host.reply(2).value_or(json::Value())), R"({"id":2,"ok":null})");
+    ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
+    EXPECT_TRUE(host.log_line("Minecraft запущен. Удачной игры!"));
+    const auto game_line = host.log_line("[main/ERROR]: stand-in error");
+    ASSERT_TRUE(game_line);
+    EXPECT_EQ(json::write_compact(*game_line->find("payload")->find("level")), R"("ERROR")");
+
+    const auto game = s.game_dir();
+    const std::string natives = host_path(s.natives_dir());
+    const std::string classpath = host_path(game / "versions/1.21.1/1.21.1.jar") + host_platform().classpath_separator +
+                                  host_path(game / "libraries/com/example/lib/1.0/lib-1.0.jar");
+    const std::vector<std::string> expected = {
+        machine_java(), "-Xmx256M", "-Djava.library.path=" + natives, "-XX:+UseSerialGC", "-cp", classpath,
+        "StandInGame", "--username", "Steve", "--version", "1.21.1", "--gameDir", host_path(s.instance_dir()),
+        "--assetsDir", host_path(game / "assets"), "--assetIndex", "17", "--uuid", std::string(kPlayerUuid),
+        "--accessToken", "0", "--userType", "legacy", "--width", "1280", "--height", "720"};
+    EXPECT_EQ(recorded_command_line(s.instance_dir()), expected);
+    // The platform's natives jar only, unpacked flat.
+    const std::string native = host_is_windows() ? "lwjgl.dll" : "liblwjgl.so";
+    EXPECT_EQ(host::read_file(s.natives_dir() / native).value_or(""), "native code");
+    const std::string record = host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("");
+    EXPECT_NE(record.find("native=MANIFEST.MF\nnative=" + native + "\n"), std::string::npos) << record;
+    EXPECT_NE(record.find("cwd=" + host_path(s.instance_dir()) + "\n"), std::string::npos) << record;
+    EXPECT_EQ(host.finish(), 0);
+}
+
 TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     LaunchServices s;  // the services, the stand-in jars and the account; its own state stays unused
     const auto endpoints = s.folders.root() / "endpoints.json";
@@ -43,8 +87,8 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     named.game_assets = s.server.url("/assets");
     ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
     HostSession host({"--endpoints", endpoints.string()});
-    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
-              R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
+    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
+              R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
     ASSERT_EQ(json::write_compact(host.reply(1).value_or(json::Value())), R"({"id":1,"ok":null})");
 
     // Play: everything is fetched, the game starts and ends by itself.
@@ -54,7 +98,7 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     EXPECT_EQ(host::read_file(s.game_dir() / "versions/1.21.1/1.21.1.jar").value_or(""), s.jars.client);
     const auto args = recorded_command_line(s.instance_dir());
     ASSERT_GE(args.size(), 3u);
-    EXPECT_EQ(args[0], "/usr/bin/java");
+    EXPECT_EQ(args[0], machine_java());
     EXPECT_EQ(args[1], "-Xmx256M");
     EXPECT_NE(std::ranges::find(args, "StandInGame"), args.end());
 
@@ -87,9 +131,15 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     host.send(launch_call(6));
     ASSERT_EQ(json::write_compact(host.reply(6).value_or(json::Value())), R"({"id":6,"ok":null})");
     ASSERT_TRUE(host.log_line("[main/ERROR]: stand-in error", 3));
-    EXPECT_EQ(processes_naming(s.instance_dir().string()), 1u);
+    EXPECT_EQ(processes_naming(host_path(s.instance_dir())), 1u);
     EXPECT_EQ(host.finish(), 0);
-    EXPECT_EQ(processes_naming(s.instance_dir().string()), 0u);
+    // Under Wine the game ends with the host's job object, which the Wine server takes down after
+    // the host has gone.
+    if (host_is_windows())
+        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             processes_naming(host_path(s.instance_dir())) != 0 && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(processes_naming(host_path(s.instance_dir())), 0u);
 }
 
 // The launch waits for the Java search, whose probe of a slow `java -version` runs: a cancel ends
@@ -103,21 +153,30 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
     ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
     // "-version" marks its start and then takes far longer than any test waits for a cancel (and
     // less than the probe's own limit): a launch that ignored the cancel would answer "ok".
-    const auto probe_started = s.folders.root() / "probe-started";
-    const auto slow_java = write_script(
-        s.folders.root() / "slow-java" / "bin" / "java",
-        fmt::format("if [ \"$1\" = -version ]; then : > '{}'; sleep 12; fi\nexec /usr/bin/java \"$@\"",
-                    probe_started.string()));
+    // Under Wine the stand-in java.exe does the same when told so by a file beside it.
+    std::filesystem::path probe_started = s.folders.root() / "probe-started";
+    std::string slow_java;
+    if (host_is_windows()) {
+        const auto home = stand_in_java_home(s.folders.root() / "slow-java", R"(openjdk version "17.0.13" 2024-10-15)");
+        ASSERT_TRUE(host::write_file(home / "bin" / "java-version-slow.txt", "12000"));
+        probe_started = home / "bin" / "java-version-started";
+        slow_java = host_path(home / "bin" / "java.exe");
+    } else {
+        slow_java = write_script(s.folders.root() / "slow-java" / "bin" / "java",
+                                 fmt::format("if [ \"$1\" = -version ]; then : > '{}'; sleep 12; fi\nexec /usr/bin/java \"$@\"",
+                                             probe_started.string()))
+                        .string();
+    }
     const auto settings = [](const std::string& java, int id) {
-        return fmt::format(R"({{"id":{},"cmd":"save_settings","args":{{"settings":{{"memoryMb":256,"javaPath":"{}",)"
+        return fmt::format(R"({{"id":{},"cmd":"save_settings","args":{{"settings":{{"memoryMb":256,"javaPath":{},)"
                            R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC",)"
                            R"("accessToken":""}}}}}})",
-                           id, java);
+                           id, json_string(java));
     };
     HostSession host({"--endpoints", endpoints.string()});
     const auto reply = [&](int id) { return json::write_compact(host.reply(id).value_or(json::Value())); };
     // A first Play with a quick Java fetches every file.
-    host.send(settings("/usr/bin/java", 1));
+    host.send(settings(machine_java(), 1));
     ASSERT_EQ(reply(1), R"({"id":1,"ok":null})");
     host.send(launch_call(2));
     ASSERT_EQ(reply(2), R"({"id":2,"ok":null})");
@@ -126,7 +185,7 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
 
     // Now nothing is fetched: once the assets are checked, what is left is the wait for the
     // search, whose probe started with the launch.
-    host.send(settings(slow_java.string(), 3));
+    host.send(settings(slow_java, 3));
     ASSERT_EQ(reply(3), R"({"id":3,"ok":null})");
     host.send(launch_call(4));
     ASSERT_TRUE(host.log_line("Проверка 2 ассетов", 2));
@@ -140,16 +199,24 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
     // Well inside the probe's 12 s, on any machine that runs these tests.
     EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, std::chrono::seconds(8));
     EXPECT_EQ(reply(5), R"({"id":5,"ok":null})");
-    // The search ended before the reply: its probe is gone, and no game was started.
-    std::size_t probes = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc"))
-        if (host::read_file(entry.path() / "cmdline").value_or("").find(slow_java.string()) != std::string::npos) ++probes;
-    EXPECT_EQ(probes, 0u);
+    // The search ended before the reply: its probe is gone (under Wine, once the Wine server has
+    // taken down the process it was told to end), and no game was started.
+    const auto probes = [&] {
+        std::size_t found = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc"))
+            if (host::read_file(entry.path() / "cmdline").value_or("").find(slow_java) != std::string::npos) ++found;
+        return found;
+    };
+    if (host_is_windows())
+        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+             probes() != 0 && std::chrono::steady_clock::now() < deadline;)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(probes(), 0u);
     EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
-    EXPECT_EQ(processes_naming(s.instance_dir().string()), 0u);
+    EXPECT_EQ(processes_naming(host_path(s.instance_dir())), 0u);
 
     // Play is accepted again.
-    host.send(settings("/usr/bin/java", 6));
+    host.send(settings(machine_java(), 6));
     ASSERT_EQ(reply(6), R"({"id":6,"ok":null})");
     host.send(launch_call(7));
     EXPECT_EQ(reply(7), R"({"id":7,"ok":null})");

@@ -79,8 +79,8 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
               kJdk99);
 
     HostSession host({"--endpoints", write_endpoints(s).string()});
-    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":"/usr/bin/java",)"
-              R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
+    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
+              R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
     ASSERT_EQ(reply_text(host, 1), R"({"id":1,"ok":null})");
 
     // Each case's Play follows the previous one's "CANCELLED" at once, so reaching its stall shows
@@ -154,9 +154,12 @@ TEST(RequestsHost, EndlessAndStalledRepliesEndByThemselves) {
     host.send(R"({"id":1,"cmd":"list_versions","args":{}})");
     EXPECT_EQ(reply_text(host, 1),
               R"({"id":1,"error":{"code":"NETWORK_ERROR","message":"error decoding response body"}})");
-    const std::uint64_t peak = peak_memory_of_process_naming(endpoints.string());
-    EXPECT_GT(peak, 0u);
-    EXPECT_LT(peak, 256u * 1024 * 1024);
+    // Under Wine the host's resident memory holds Wine's own: the bound holds on Linux.
+    if (!host_is_windows()) {
+        const std::uint64_t peak = peak_memory_of_process_naming(endpoints.string());
+        EXPECT_GT(peak, 0u);
+        EXPECT_LT(peak, 256u * 1024 * 1024);
+    }
 
     s.server.on("/mc/game/version_manifest_v2.json", {.body = s.manifest(), .stall_head = true});
     host.send(R"({"id":2,"cmd":"list_versions","args":{}})");

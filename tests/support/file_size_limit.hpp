@@ -1,6 +1,7 @@
 #pragma once
 // Caps the size of files this process may write, for a while: a write past the cap fails with
-// EFBIG, as a full disk would make it fail. Root is bound by the cap too.
+// EFBIG, as a full disk would make it fail. Root is bound by the cap too, and so is a child started
+// meanwhile (a Windows program under Wine as well).
 
 #include <csignal>
 #include <sys/resource.h>

@@ -8,11 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_io.hpp"
 #include "host/linux/program_search.hpp"
 #include "host/platform.hpp"
 #include "java/jdk_service.hpp"
 #include "support/archive_maker.hpp"
 #include "support/fake_server.hpp"
+#include "support/host_under_test.hpp"
 #include "util/sha256.hpp"
 
 namespace hadrel::testing {
@@ -52,13 +54,28 @@ inline std::string stand_in_jdk_archive(ArchiveFormat format = ArchiveFormat::ta
                                                                    "\"\n")});
 }
 
+// The stand-in JDK of the platform under test (support/host_under_test.hpp): the tar.gz above for
+// Linux; for Windows a zip whose bin/java.exe is the stand-in java.exe, told by the file
+// "java-version.txt" beside it which "-version" line to print.
+inline std::string host_jdk_archive(const StandInJdk& jdk = kJdk21) {
+    if (!host_is_windows()) return stand_in_jdk_archive(ArchiveFormat::tar_gz, jdk);
+    const auto exe = host::read_file(stand_in_java_exe());
+    EXPECT_TRUE(exe) << stand_in_java_exe();
+    const std::string top(jdk.top);
+    return make_archive(ArchiveFormat::zip_deflated,
+                        {folder_entry(top + "/"), folder_entry(top + "/bin/"),
+                         file_entry(top + "/bin/java.exe", exe.value_or("")),
+                         file_entry(top + "/bin/java-version.txt", std::string(jdk.version) + "\n"),
+                         file_entry(top + "/release", "JAVA_VERSION=\"" + std::string(jdk.version.substr(17, 6)) + "\"\n")});
+}
+
 // Release metadata naming the package at `link` with `checksum`, in the shape the service sends
 // (one release, newest first; only `binary.package` is read).
 inline std::string metadata_with_checksum(std::string_view checksum, std::string_view link,
                                           const StandInJdk& jdk = kJdk21) {
     const std::string name(jdk.archive_path.substr(jdk.archive_path.rfind('/') + 1));
     return R"([{"binary":{"architecture":"x64","download_count":1,"heap_size":"normal","image_type":"jdk",)"
-           R"("jvm_impl":"hotspot","os":"linux","package":{"checksum":")" +
+           R"("jvm_impl":"hotspot","os":")" + std::string(host_platform().jdk_os) + R"(","package":{"checksum":")" +
            std::string(checksum) + R"(","checksum_link":")" + std::string(link) + R"(.sha256.txt","download_count":1,)"
            R"("link":")" + std::string(link) + R"(","metadata_link":")" + std::string(link) + R"(.json","name":")" + name +
            R"(","signature_link":")" + std::string(link) + R"(.sig","size":1},"project":"jdk",)"
@@ -67,7 +84,7 @@ inline std::string metadata_with_checksum(std::string_view checksum, std::string
 }
 
 inline std::string metadata_path(std::uint32_t major = 21) {
-    const std::string url = jdk_metadata_url("", host::kLinux, major);
+    const std::string url = jdk_metadata_url("", host_platform(), major);
     return url.substr(0, url.find('?'));
 }
 

@@ -69,6 +69,10 @@ public:
                                {folder_entry("linux/"), folder_entry("linux/x64/"),
                                 file_entry("linux/x64/org/lwjgl/liblwjgl.so", "native code"),
                                 file_entry("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n")});
+        windows_natives = make_archive(ArchiveFormat::zip_deflated,
+                                       {folder_entry("windows/"), folder_entry("windows/x64/"),
+                                        file_entry("windows/x64/org/lwjgl/lwjgl.dll", "native code"),
+                                        file_entry("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n")});
         assets = {{"minecraft/lang/en_us.json", "{\"a\":\"b\"}"}, {"icons/icon.png", "png bytes"}};
         serve();
         state.endpoints = loopback_endpoints(server.base_url());
@@ -95,14 +99,18 @@ public:
 "jvm":["-Djava.library.path=${{natives_directory}}","-cp","${{classpath}}"]}},
 "libraries":[
 {{"name":"com.example:lib:1.0","downloads":{{"artifact":{{"path":"com/example/lib/1.0/lib-1.0.jar","url":"{base}/libs/lib-1.0.jar","sha1":"{lib_sha}","size":{lib_size}}}}}}},
-{{"name":"org.lwjgl:lwjgl:3.3.3:natives-linux","downloads":{{"artifact":{{"path":"org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar","url":"{base}/libs/natives.jar","sha1":"{nat_sha}","size":{nat_size}}}}}}}],
+{{"name":"org.lwjgl:lwjgl:3.3.3:natives-linux","downloads":{{"artifact":{{"path":"org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar","url":"{base}/libs/natives.jar","sha1":"{nat_sha}","size":{nat_size}}}}},
+"rules":[{{"action":"allow","os":{{"name":"linux"}}}}]}},
+{{"name":"org.lwjgl:lwjgl:3.3.3:natives-windows","downloads":{{"artifact":{{"path":"org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar","url":"{base}/libs/natives-windows.jar","sha1":"{win_nat_sha}","size":{win_nat_size}}}}},
+"rules":[{{"action":"allow","os":{{"name":"windows"}}}}]}}],
 "downloads":{{"client":{{"url":"{base}/client.jar","sha1":"{client_sha}","size":{client_size}}}}},
 "assetIndex":{{"id":"17","sha1":"{index_sha}","size":{index_size},"url":"{base}/indexes/17.json","totalSize":1}},
 "javaVersion":{{"component":"{component}","majorVersion":{java_major}}}}})",
             fmt::arg("id", id), fmt::arg("java_major", java_major),
             fmt::arg("component", java_major >= 25 ? "java-runtime-epsilon" : "java-runtime-delta"), fmt::arg("base", server.base_url()), fmt::arg("lib_sha", sha1_of(library)),
             fmt::arg("lib_size", library.size()), fmt::arg("nat_sha", sha1_of(natives)),
-            fmt::arg("nat_size", natives.size()), fmt::arg("client_sha", sha1_of(jars.client)),
+            fmt::arg("nat_size", natives.size()), fmt::arg("win_nat_sha", sha1_of(windows_natives)),
+            fmt::arg("win_nat_size", windows_natives.size()), fmt::arg("client_sha", sha1_of(jars.client)),
             fmt::arg("client_size", jars.client.size()), fmt::arg("index_sha", sha1_of(asset_index())),
             fmt::arg("index_size", asset_index().size()));
     }
@@ -127,9 +135,19 @@ public:
         server.on("/client.jar", {.body = jars.client});
         server.on("/libs/lib-1.0.jar", {.body = library});
         server.on("/libs/natives.jar", {.body = natives});
+        server.on("/libs/natives-windows.jar", {.body = windows_natives});
         server.on("/libs/loader.jar", {.body = jars.loader});
         server.on("/indexes/17.json", {.body = asset_index()});
         for (const auto& [name, content] : assets) serve_asset(content, {.body = content});
+    }
+
+    // `jar` as the natives of both systems, and the record naming it.
+    void serve_natives(std::string jar) {
+        natives = jar;
+        windows_natives = std::move(jar);
+        server.on("/libs/natives.jar", {.body = natives});
+        server.on("/libs/natives-windows.jar", {.body = windows_natives});
+        server.on(fmt::format("/v1/{}.json", kGameVersion), {.body = version_record()});
     }
 
     void serve_asset(const std::string& content, Reply reply) {
@@ -210,7 +228,8 @@ public:
     AppHandle app;
     StandInJars jars;
     std::string library;
-    std::string natives;
+    std::string natives;          // the Linux natives jar
+    std::string windows_natives;  // the Windows one, which the record names for Windows only
     std::map<std::string, std::string> assets;  // name -> content
     // Last: destroyed first, which stops a game still running and waits for its watchers.
     AppState state;

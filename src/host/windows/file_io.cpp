@@ -54,7 +54,11 @@ Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_
     if (done) done = temp->writer.close();
     if (done && !MoveFileExW(temp->path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
         done = std::unexpected(last_error());
-    if (!done) DeleteFileW(temp->path.c_str());
+    if (!done) {
+        // Windows deletes no file that is still open: a write that failed left it open.
+        (void)temp->writer.close();
+        DeleteFileW(temp->path.c_str());
+    }
     return done;
 }
 
