@@ -195,6 +195,7 @@ TEST_F(AccountStoreTest, UnwritableFolderFailsWithSystemText) {
     EXPECT_TRUE(profile.error().message.ends_with("(os error 20)")) << profile.error().message;
 }
 
+#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(AccountStoreTest, FailedSaveLeavesTheOldFileWhole) {
     write_auth(R"({"activeUuid":"u1","accounts":[{"username":"Alex","uuid":"u1","provider":"local","premium":false}]})");
     const std::string before = read_auth();
@@ -209,6 +210,7 @@ TEST_F(AccountStoreTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.app_data()), {}), 1);
     EXPECT_TRUE(sink.events().empty());
 }
+#endif
 
 TEST_F(AccountStoreTest, OverlappingFirstStartsAgreeOnOneAccount) {
     std::vector<std::string> uuids(8);

@@ -187,6 +187,7 @@ TEST_F(InstanceCommandsTest, UpdateWithUnknownOrPathLikeIdWritesNothing) {
     EXPECT_EQ(folder_snapshot(folders.root()), before);
 }
 
+#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(InstanceCommandsTest, FailedWriteLeavesTheOldRecordWhole) {
     create("Kept", "1.20");
     const auto file = instances() / "Kept" / "instance.json";
@@ -200,6 +201,7 @@ TEST_F(InstanceCommandsTest, FailedWriteLeavesTheOldRecordWhole) {
     EXPECT_EQ(*host::read_file(file), before);
     EXPECT_EQ(folder_snapshot(instances() / "Kept").size(), 4u);  // the record and three folders, no leftovers
 }
+#endif
 
 // A version names the launch's folders: one that is no plain file name is refused before any file
 // work, whether it comes with a new instance or replaces a stored version.

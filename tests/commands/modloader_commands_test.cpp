@@ -112,6 +112,7 @@ TEST_F(ModloaderCommandsTest, UnknownInstanceChangesNothing) {
     EXPECT_EQ(folder_snapshot(folders.app_data()), before);
 }
 
+#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(ModloaderCommandsTest, FailedRecordWriteKeepsTheLoaderFiles) {
     put("instance.json", serialize_instance(instance));
     put("modloader.json", "{}");
@@ -123,6 +124,7 @@ TEST_F(ModloaderCommandsTest, FailedRecordWriteKeepsTheLoaderFiles) {
     }
     EXPECT_EQ(folder_snapshot(folder()), before);
 }
+#endif
 
 // A loader file that stays would still be merged by the next launch: the uninstall says so
 // instead of answering success.

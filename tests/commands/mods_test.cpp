@@ -1,7 +1,9 @@
 // The mods commands through the dispatcher: the mods folder on disk, the Modrinth search and
 // install against a loopback stand-in for the service.
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -125,15 +127,20 @@ TEST_F(ModsCommandsTest, ListShowsJarEntriesInByteOrder) {
                              "mod.jar.part", "a.b.jar", "notes.txt"})
         ASSERT_TRUE(host::write_file(mods() / name, name));
     ASSERT_TRUE(host::create_dirs(mods() / "libs.jar"));
-    // A folder is listed with the size its own metadata gives.
+    // A folder is listed with the size its own metadata gives (Windows gives a folder none).
+#ifdef _WIN32
+    const std::uint64_t folder_size = 0;
+#else
     struct ::stat st {};
     ASSERT_EQ(::lstat((mods() / "libs.jar").c_str(), &st), 0);
+    const auto folder_size = st.st_size;
+#endif
 
     EXPECT_EQ(ok_body(call("list_mods", R"({"instanceId":"Modded"})")),
               fmt::format(R"([{{"filename":"Zeta.jar","size":8}},{{"filename":"a-1.jar","size":7}},)"
                           R"({{"filename":"a.b.jar","size":7}},{{"filename":"a.jar","size":5}},)"
                           R"({{"filename":"alpha.jar","size":9}},{{"filename":"libs.jar","size":{}}}])",
-                          st.st_size));
+                          folder_size));
     EXPECT_TRUE(sink.events().empty());
 }
 

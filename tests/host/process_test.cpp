@@ -23,6 +23,7 @@
 #include "host/path_text.hpp"
 #include "host/platform.hpp"
 #include "support/scoped_env.hpp"
+#include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_child.hpp"
 
@@ -45,19 +46,9 @@ ProcessSpec shell(std::string script) {
 }
 #endif
 
-// Windows' system error codes (winerror.h), named here so the Linux build needs no Windows header.
-constexpr unsigned long ERROR_FILE_NOT_FOUND_CODE = 2;
-constexpr unsigned long ERROR_BAD_EXE_FORMAT_CODE = 193;
-constexpr unsigned long ERROR_DIRECTORY_CODE = 267;
-constexpr unsigned long ERROR_NO_DATA_CODE = 232;  // a write to a pipe whose reader is gone
-
-// A failure as this system reports it: an errno value on Linux, a system error code on Windows.
-std::error_condition system_failure([[maybe_unused]] std::errc posix, [[maybe_unused]] unsigned long windows) {
-#ifdef _WIN32
-    return std::error_code(static_cast<int>(windows), std::system_category()).default_error_condition();
-#else
-    return std::make_error_condition(posix);
-#endif
+// A failure as this system reports it, in the form the comparisons below use.
+std::error_condition system_failure(std::errc posix, unsigned long windows) {
+    return testing::system_error_code(posix, windows).default_error_condition();
 }
 
 // A copy of the test child under another name, which tells it apart by its path.
@@ -179,7 +170,7 @@ TEST(ProcessTest, WritingToAChildThatClosedItsInputFailsInsteadOfEndingUs) {
     ASSERT_TRUE(child->wait());
     auto written = in->write_all("nobody reads this");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error().default_error_condition(), system_failure(std::errc::broken_pipe, ERROR_NO_DATA_CODE))
+    EXPECT_EQ(written.error().default_error_condition(), system_failure(std::errc::broken_pipe, testing::kWinNoData))
         << written.error().message();
 }
 
@@ -207,13 +198,13 @@ TEST(ProcessTest, StartFailuresAreTheSystemsErrors) {
         std::optional<std::filesystem::path> working_dir;
         std::error_condition expected;
     };
-    const auto not_found = system_failure(std::errc::no_such_file_or_directory, ERROR_FILE_NOT_FOUND_CODE);
+    const auto not_found = system_failure(std::errc::no_such_file_or_directory, testing::kWinFileNotFound);
     const Case cases[] = {
         {dir / "missing", std::nullopt, not_found},
-        {dir / "not-a-program", std::nullopt, system_failure(std::errc::permission_denied, ERROR_BAD_EXE_FORMAT_CODE)},
+        {dir / "not-a-program", std::nullopt, system_failure(std::errc::permission_denied, testing::kWinBadExeFormat)},
         {"hadrel-no-such-program-anywhere", std::nullopt, not_found},
         {test_child_program(), dir / "no-such-folder",
-         system_failure(std::errc::no_such_file_or_directory, ERROR_DIRECTORY_CODE)},
+         system_failure(std::errc::no_such_file_or_directory, testing::kWinDirectory)},
         {"", std::nullopt, not_found},
     };
     for (const auto& c : cases) {
@@ -254,7 +245,7 @@ TEST(ProcessTest, BareNamesComeFromAbsolutePathFoldersOnly) {
             auto child = Child::start(spec);
             ASSERT_FALSE(child) << "PATH=" << c.path;
             EXPECT_EQ(child.error().default_error_condition(), system_failure(std::errc::no_such_file_or_directory,
-                                                                             ERROR_FILE_NOT_FOUND_CODE));
+                                                                             testing::kWinFileNotFound));
         } else {
             EXPECT_EQ(run(spec).out, c.expected_out) << "PATH=" << c.path;
         }

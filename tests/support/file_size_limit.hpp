@@ -1,7 +1,9 @@
 #pragma once
 // Caps the size of files this process may write, for a while: a write past the cap fails with
-// EFBIG, as a full disk would make it fail. Root is bound by the cap too.
+// EFBIG, as a full disk would make it fail. Root is bound by the cap too. Windows has no such cap:
+// the tests that use it are Linux's only.
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
 
@@ -28,3 +30,4 @@ private:
 };
 
 }  // namespace hadrel::testing
+#endif
