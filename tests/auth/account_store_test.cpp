@@ -1,6 +1,8 @@
 // "auth.json": the fresh store, repair and upgrade on load, the written layout, and the lock that
 // keeps overlapping operations apart.
 
+#include "host/path_text.hpp"
+#include "json/json.hpp"
 #include "auth/account_store.hpp"
 
 #include <gtest/gtest.h>
@@ -111,7 +113,7 @@ TEST_P(UnreadableStore, IsReplacedByFreshStore) {
         ASSERT_EQ(sink.events().size(), 1u);
         EXPECT_EQ(sink.events()[0].name, "game-log");
         EXPECT_NE(sink.events()[0].payload.find(R"("level":"WARN","source":"auth","message":"Файл auth.json не читается: он сохранён как )" +
-                                                copy.string() + "\""),
+                                                json::write_compact(json::Value(host::path_to_utf8_lossy(copy))).substr(1)),  // the name as JSON holds it
                   std::string::npos)
             << sink.events()[0].payload;
     } else {

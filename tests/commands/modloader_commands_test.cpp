@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/system_error.hpp"
 #include "host/file_io.hpp"
 #include "instances/instance_store.hpp"
 #include "support/command_call.hpp"
@@ -59,13 +60,13 @@ TEST_F(ModloaderCommandsTest, InfoFileIsTheOnlyMarkOfAnInstalledLoader) {
 TEST_F(ModloaderCommandsTest, UnreadableInfoFileIsAnError) {
     struct Case {
         std::string content;  // empty: a folder of that name
-        const char* failure;
+        std::string failure;
     };
     const Case cases[] = {
         {R"({"loader":"fabric","version":"0.16.9"})", "PARSE_ERROR: missing field `profileId` at line 1 column 38"},
         {"\xEF\xBB\xBF" + std::string(kInfoCompact), "PARSE_ERROR: expected value at line 1 column 1"},
         {"{\"loader\":\"fabric\",\"version\":\"0.16.9\xff\",\"profileId\":\"p\"}", "IO_ERROR: stream did not contain valid UTF-8"},
-        {"", "IO_ERROR: Is a directory (os error 21)"},
+        {"", "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied)},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder() / "modloader-info.json");
@@ -131,7 +132,7 @@ TEST_F(ModloaderCommandsTest, FailedRecordWriteKeepsTheLoaderFiles) {
 TEST_F(ModloaderCommandsTest, LoaderFileThatCannotBeRemovedFailsTheUninstall) {
     ASSERT_TRUE(host::create_dirs(folder() / "modloader.json" / "inner"));
     put("modloader-info.json", kInfoPretty);
-    EXPECT_EQ(failure_of(call("uninstall_modloader")), "IO_ERROR: Is a directory (os error 21)");
+    EXPECT_EQ(failure_of(call("uninstall_modloader")), "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied));
     EXPECT_EQ(stored().loader, "vanilla");
     EXPECT_FALSE(fs::exists(folder() / "modloader-info.json"));  // the second removal still ran
 

@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "support/system_error.hpp"
 #include "host/file_io.hpp"
 #include "mods/modrinth_install.hpp"
 #include "support/command_call.hpp"
@@ -174,6 +175,7 @@ TEST_F(ModsCommandsTest, DeleteRemovesTheBareNameAndLogsTheNameAsSent) {
 
 // A name that is not valid UTF-8 is listed with U+FFFD, and that listed name removes it: one file
 // per removal, in the listing's order, when two names read the same.
+#ifndef _WIN32  // Windows names are UTF-16: none holds bytes that are not UTF-8
 TEST_F(ModsCommandsTest, DeleteRemovesAModListedUnderAReplacedName) {
     make_instance();
     ASSERT_TRUE(host::write_file(mods() / "bad\xff.jar", "1"));
@@ -193,6 +195,7 @@ TEST_F(ModsCommandsTest, DeleteRemovesAModListedUnderAReplacedName) {
     EXPECT_EQ(ok_body(call("list_mods", R"({"instanceId":"Modded"})")), R"([{"filename":"keep.jar","size":1}])");
     EXPECT_EQ(log(), (std::vector<std::string>{"WARN mods Удалён мод " + listed, "WARN mods Удалён мод " + listed}));
 }
+#endif
 
 TEST_F(ModsCommandsTest, DeleteOfNothingRemovableIsIoErrorAndLogsNothing) {
     make_instance();
@@ -200,13 +203,14 @@ TEST_F(ModsCommandsTest, DeleteOfNothingRemovableIsIoErrorAndLogsNothing) {
     ASSERT_TRUE(host::create_dirs(mods() / "dir.jar"));
     ASSERT_TRUE(host::write_file(instance() / "outside.jar", "o"));
     const auto before = folder_snapshot(folders.root());
+    const std::string is_folder = "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied);
     const std::pair<std::string, std::string> cases[] = {
-        {"missing.jar", "IO_ERROR: No such file or directory (os error 2)"},
-        {"", "IO_ERROR: Is a directory (os error 21)"},
-        {".", "IO_ERROR: Is a directory (os error 21)"},
-        {"..", "IO_ERROR: Is a directory (os error 21)"},
-        {"dir.jar", "IO_ERROR: Is a directory (os error 21)"},
-        {"../outside.jar/..", "IO_ERROR: Is a directory (os error 21)"},
+        {"missing.jar", "IO_ERROR: " + system_error_text(std::errc::no_such_file_or_directory, kWinFileNotFound)},
+        {"", is_folder},
+        {".", is_folder},
+        {"..", is_folder},
+        {"dir.jar", is_folder},
+        {"../outside.jar/..", is_folder},
         {std::string("keep.jar\0.x", 11), "IO_ERROR: Invalid argument (os error 22)"},
     };
     for (const auto& [filename, failure] : cases)

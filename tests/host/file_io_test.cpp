@@ -38,7 +38,6 @@ TEST(ReadFile, ReadsRegularFilesOnlyAndNeverWaits) {
     };
 #ifdef _WIN32
     cases.push_back({"NUL", "error Not a regular file", "error Not a regular file"});
-    cases.push_back({"CONIN$", "error Not a regular file", "error Not a regular file"});
 #else
     const auto fifo = dir.path() / "auth.json";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait forever

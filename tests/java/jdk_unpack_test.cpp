@@ -176,9 +176,8 @@ TEST(JdkUnpackFailureTest, FailuresAndWhatStays) {
     auto blocked = extract_jdk_zip(make_archive(ArchiveFormat::tar_gz, {file_entry("jdk/bin/java", "x")}), dir / "c");
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().code, ErrorCode::io_error);
-    const int not_a_folder = testing::system_error_code(std::errc::not_a_directory, testing::kWinPathNotFound).value();
-    EXPECT_NE(blocked.error().message.find("(os error " + std::to_string(not_a_folder) + ")"), std::string::npos)
-        << blocked.error().message;
+    // The standard library's folder creation reports an errno value on Windows too.
+    EXPECT_NE(blocked.error().message.find("(os error 20)"), std::string::npos) << blocked.error().message;
 }
 
 }  // namespace
