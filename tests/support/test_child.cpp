@@ -2,6 +2,7 @@
 // on Linux and Windows. The first argument names what it does:
 //   args CODE A...       prints "[A]\n" for each argument, then exits with CODE
 //   echo TEXT            prints TEXT and "\n"
+//   say OUT ERR CODE     prints OUT and "\n", then ERR and "\n" on its error stream; exits with CODE
 //   exit CODE            exits with CODE
 //   cat                  copies its input to its output
 //   zeros N              writes N zero bytes
@@ -108,6 +109,7 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
     _setmode(_fileno(stdin), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
     const std::vector<std::string> args = host::program_arguments(argc, argv);
     const std::string verb = args.size() > 1 ? args[1] : "";
@@ -120,6 +122,11 @@ int main(int argc, char** argv) {
     if (verb == "echo") {
         print(arg(1) + "\n");
         return 0;
+    }
+    if (verb == "say") {
+        print(arg(1) + "\n");
+        std::fprintf(stderr, "%s\n", arg(2).c_str());
+        return std::atoi(arg(3).c_str());
     }
     if (verb == "exit") return std::atoi(arg(1).c_str());
     if (verb == "cat") {
