@@ -232,6 +232,7 @@ TEST_F(InstanceCommandsTest, VersionThatIsNoPlainFileNameIsRefusedBeforeAnyFileW
     EXPECT_EQ(folder_snapshot(folders.root()), before);
 }
 
+#ifndef _WIN32  // Windows always answers the roaming application-data folder (a known folder)
 TEST_F(InstanceCommandsTest, UnknownDataFolderIsPathError) {
     const NoDataFolder unknown;
     for (const auto& [name, args] : std::vector<std::pair<std::string, std::string>>{
@@ -240,6 +241,7 @@ TEST_F(InstanceCommandsTest, UnknownDataFolderIsPathError) {
              {"update_instance_version", R"({"instanceId":"a","version":"1"})"}})
         EXPECT_EQ(call(name, args).body, error("PATH_ERROR", "unknown path")) << name;
 }
+#endif
 
 TEST_F(InstanceCommandsTest, MissingArgumentsAreRefused) {
     const Reply reply = call("update_instance_version", R"({"version":"1"})");

@@ -52,7 +52,7 @@ host::ProcessSpec shell(const std::string& script) {
     return as_game(spec);
 }
 
-StartedGame start(const std::string& script) {
+StartedGame start_script(const std::string& script) {
     auto started = start_game_process(shell(script));
     if (!started) ADD_FAILURE() << display_launcher_error(started.error());
     return started ? std::move(*started) : StartedGame{};
@@ -116,7 +116,7 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
     RecordingSink sink;
     const AppHandle app(sink);
     auto slot = std::make_shared<RunningGameSlot>();
-    StartedGame game = start("sleep 1000 & echo $!; echo '[main/INFO] bye'; exit 3");
+    StartedGame game = start_script("sleep 1000 & echo $!; echo '[main/INFO] bye'; exit 3");
     const std::string leftover = read_first_line(game.stdout_pipe);
     ASSERT_FALSE(leftover.empty());
     slot->process = game.process;
@@ -138,7 +138,7 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
     ::kill(std::stoi(leftover), SIGKILL);
 
     // While the game runs, a kill ends its whole group.
-    StartedGame running = start("sleep 1000 & echo $!; exec sleep 1000");
+    StartedGame running = start_script("sleep 1000 & echo $!; exec sleep 1000");
     const std::string child = read_first_line(running.stdout_pipe);
     ASSERT_TRUE(process_runs(child));
     running.process->kill();
