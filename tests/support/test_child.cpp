@@ -18,6 +18,10 @@
 //   group-then-exit      starts "start-sleeper" at the head of a group of its own (host::Child),
 //                        prints its process id and the sleeper's, and exits at once without
 //                        ending either (as a launcher that quits or crashes)
+// Started with HADREL_TEST_CHILD_RECORD in its environment it stands in for any other program
+// instead (an installer): it waits until the file HADREL_TEST_CHILD_WAIT_FOR exists when that is
+// set (half a minute at most), writes its arguments, each followed by " ", into the file
+// HADREL_TEST_CHILD_RECORD names, and exits with 0.
 // Its output is binary on every system: lines end in "\n" only.
 
 #include <chrono>
@@ -112,6 +116,15 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stderr), _O_BINARY);
 #endif
     const std::vector<std::string> args = host::program_arguments(argc, argv);
+    if (const char* record = std::getenv("HADREL_TEST_CHILD_RECORD")) {
+        if (const char* wait_for = std::getenv("HADREL_TEST_CHILD_WAIT_FOR"))
+            for (int i = 0; i < 600 && !std::filesystem::exists(host::path_from_utf8(wait_for)); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::string line;
+        for (std::size_t i = 1; i < args.size(); ++i) line += args[i] + " ";
+        std::ofstream(host::path_from_utf8(record), std::ios::binary) << line;
+        return 0;
+    }
     const std::string verb = args.size() > 1 ? args[1] : "";
     const auto arg = [&](std::size_t i) { return args.size() > i + 1 ? args[i + 1] : std::string(); };
 
