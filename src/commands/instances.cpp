@@ -6,6 +6,7 @@
 
 #include "commands/command_table.hpp"
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/instance_dir_name.hpp"
 #include "instances/instance_folder_claim.hpp"
 #include "instances/instance_list.hpp"
@@ -33,7 +34,7 @@ Expected<Instance> create(const AppHandle& app, AppState& state, const std::stri
     const std::lock_guard creating(state.instance_creation);
     auto id = claim_instance_folder(*dir, wanted);
     if (!id) return std::unexpected(id.error());
-    const std::filesystem::path folder = *dir / *id;
+    const std::filesystem::path folder = *dir / host::path_from_utf8(*id);
     Instance instance{*id, name, version, default_loader(), 0, std::nullopt, path_text(folder)};
     if (auto made = fill_instance_folder(folder, instance); !made) {
         // The folder was made by this call and holds nothing of the user's: it goes, so the name

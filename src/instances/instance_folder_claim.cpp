@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/folder_listing.hpp"
 #include "instances/instance_store.hpp"
 
@@ -49,7 +50,7 @@ Expected<std::string> claim_instance_folder(const std::filesystem::path& instanc
         std::string candidate = n == 1 ? wanted : fmt::format("{}-{}", wanted, n);
         if (ids->contains(candidate)) continue;
         std::error_code ec;
-        const bool made = std::filesystem::create_directory(instances / candidate, ec);
+        const bool made = std::filesystem::create_directory(instances / host::path_from_utf8(candidate), ec);
         if (made) return candidate;
         if (!ec || is_taken(ec)) continue;
         if (is_name_too_long(ec))

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
 #include "support/command_call.hpp"
 #include "support/file_size_limit.hpp"
@@ -61,7 +62,11 @@ TEST_F(InstanceCommandsTest, CreatedInstanceKeepsNameAndVersionAsGiven) {
     for (const char* sub : {"mods", "saves", "config"}) EXPECT_TRUE(std::filesystem::is_directory(instances() / "___" / sub));
 
     EXPECT_EQ(create("Hadrel Survival").id, "Hadrel_Survival");
-    EXPECT_EQ(create("Мой мир").id, "Мой_мир");
+    // The folder carries the id as it reads, whatever the system's code page.
+    const Instance cyrillic = create("Мой мир");
+    EXPECT_EQ(cyrillic.id, "Мой_мир");
+    EXPECT_TRUE(std::filesystem::is_directory(instances() / host::path_from_utf8("Мой_мир") / "mods"));
+    EXPECT_EQ(cyrillic.path, host::path_to_utf8_lossy(instances() / host::path_from_utf8("Мой_мир")));
     std::vector<std::string> ids;
     for (const auto& i : list()) ids.push_back(i.id);
     // Listing after creation: the default instance was never made (the folder was not empty).
