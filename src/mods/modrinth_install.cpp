@@ -180,8 +180,7 @@ Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, KeyedLocks& fi
         // Two installs of one file would share its temporary file and race on the target.
         const auto target = *mods_dir / host::path_from_utf8(name);
         const auto held = file_locks.lock(target);
-        if (auto fetched = fetch_mod_file(client, *file, target); !fetched)
-            return std::unexpected(fetched.error());
+        if (auto fetched = fetch_mod_file(client, *file, target); !fetched) return std::unexpected(fetched.error());
     }
 
     emit_game_log(app, LogLevel::info, "modrinth",

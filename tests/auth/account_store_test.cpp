@@ -1,8 +1,6 @@
 // "auth.json": the fresh store, repair and upgrade on load, the written layout, and the lock that
 // keeps overlapping operations apart.
 
-#include "host/path_text.hpp"
-#include "json/json.hpp"
 #include "auth/account_store.hpp"
 
 #include <gtest/gtest.h>
@@ -17,6 +15,8 @@
 
 #include "auth/account_operations.hpp"
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
+#include "json/json.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
@@ -112,8 +112,11 @@ TEST_P(UnreadableStore, IsReplacedByFreshStore) {
         EXPECT_EQ(host::read_file(copy).value_or("<missing>"), GetParam().text);
         ASSERT_EQ(sink.events().size(), 1u);
         EXPECT_EQ(sink.events()[0].name, "game-log");
-        EXPECT_NE(sink.events()[0].payload.find(R"("level":"WARN","source":"auth","message":"Файл auth.json не читается: он сохранён как )" +
-                                                json::write_compact(json::Value(host::path_to_utf8_lossy(copy))).substr(1)),  // the name as JSON holds it
+        // The copy's name as JSON holds it, after the opening quote.
+        const std::string quoted_name = json::write_compact(json::Value(host::path_to_utf8_lossy(copy))).substr(1);
+        EXPECT_NE(sink.events()[0].payload.find(
+                      R"("level":"WARN","source":"auth","message":"Файл auth.json не читается: он сохранён как )" +
+                      quoted_name),
                   std::string::npos)
             << sink.events()[0].payload;
     } else {

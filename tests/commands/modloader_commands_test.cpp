@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "support/system_error.hpp"
 #include "host/file_io.hpp"
 #include "instances/instance_store.hpp"
 #include "support/command_call.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
+#include "support/system_error.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -65,7 +65,8 @@ TEST_F(ModloaderCommandsTest, UnreadableInfoFileIsAnError) {
     const Case cases[] = {
         {R"({"loader":"fabric","version":"0.16.9"})", "PARSE_ERROR: missing field `profileId` at line 1 column 38"},
         {"\xEF\xBB\xBF" + std::string(kInfoCompact), "PARSE_ERROR: expected value at line 1 column 1"},
-        {"{\"loader\":\"fabric\",\"version\":\"0.16.9\xff\",\"profileId\":\"p\"}", "IO_ERROR: stream did not contain valid UTF-8"},
+        {"{\"loader\":\"fabric\",\"version\":\"0.16.9\xff\",\"profileId\":\"p\"}",
+         "IO_ERROR: stream did not contain valid UTF-8"},
         {"", "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied)},
     };
     for (const Case& c : cases) {
@@ -132,7 +133,8 @@ TEST_F(ModloaderCommandsTest, FailedRecordWriteKeepsTheLoaderFiles) {
 TEST_F(ModloaderCommandsTest, LoaderFileThatCannotBeRemovedFailsTheUninstall) {
     ASSERT_TRUE(host::create_dirs(folder() / "modloader.json" / "inner"));
     put("modloader-info.json", kInfoPretty);
-    EXPECT_EQ(failure_of(call("uninstall_modloader")), "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied));
+    EXPECT_EQ(failure_of(call("uninstall_modloader")),
+              "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied));
     EXPECT_EQ(stored().loader, "vanilla");
     EXPECT_FALSE(fs::exists(folder() / "modloader-info.json"));  // the second removal still ran
 

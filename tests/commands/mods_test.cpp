@@ -11,15 +11,15 @@
 
 #include <fmt/format.h>
 
-#include "support/system_error.hpp"
 #include "host/file_io.hpp"
 #include "mods/modrinth_install.hpp"
 #include "support/command_call.hpp"
 #include "support/fake_server.hpp"
 #include "support/folder_snapshot.hpp"
-#include "support/recording_sink.hpp"
-#include "support/user_folders.hpp"
 #include "support/loopback_endpoints.hpp"
+#include "support/recording_sink.hpp"
+#include "support/system_error.hpp"
+#include "support/user_folders.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -99,8 +99,8 @@ TEST(ProcessTest, ArgumentsReachTheChildWholeAndUninterpreted) {
     ProcessSpec spec = test_child({"args", "7"});
     // Quotes and backslashes next to each other are where Windows command lines go wrong; the
     // Cyrillic one is lost in any code page but the wide command line.
-    for (std::string arg : {"two words", "", "$HOME", "%PATH%", "a;b|c&d", "\"quoted\"", "back\\slash",
-                            "trailing\\", "\\\"", "\\\\\"x y\\\\", "*", "Мир Ёж"})
+    for (std::string arg : {"two words", "", "$HOME", "%PATH%", "a;b|c&d", "\"quoted\"", "back\\slash", "trailing\\",
+                            "\\\"", "\\\\\"x y\\\\", "*", "Мир Ёж"})
         spec.args.push_back(arg);
     const Outcome r = run(spec);
     EXPECT_EQ(r.out,
@@ -244,8 +244,8 @@ TEST(ProcessTest, BareNamesComeFromAbsolutePathFoldersOnly) {
         if (c.expected_out.empty()) {
             auto child = Child::start(spec);
             ASSERT_FALSE(child) << "PATH=" << c.path;
-            EXPECT_EQ(child.error().default_error_condition(), system_failure(std::errc::no_such_file_or_directory,
-                                                                             testing::kWinFileNotFound));
+            EXPECT_EQ(child.error().default_error_condition(),
+                      system_failure(std::errc::no_such_file_or_directory, testing::kWinFileNotFound));
         } else {
             EXPECT_EQ(run(spec).out, c.expected_out) << "PATH=" << c.path;
         }

@@ -63,7 +63,9 @@ TEST(ReadAssetList, Failures) {
 
     const auto missing = read_asset_list(dir / "missing.json", dir / "objects", kStore);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), new_launcher_error(ErrorCode::io_error, system_error_text(std::errc::no_such_file_or_directory, kWinFileNotFound)));
+    EXPECT_EQ(missing.error(),
+              new_launcher_error(ErrorCode::io_error,
+                                 system_error_text(std::errc::no_such_file_or_directory, kWinFileNotFound)));
 
     const auto bad = read_asset_list(dir / "bad.json", dir / "objects", kStore);
     ASSERT_FALSE(bad);

@@ -78,7 +78,8 @@ std::string with_artifact(const std::string& name, const std::string& path, cons
 
 TEST(DownloadPlan, VendorRecordOnWindows) {
     const auto details = record_from_json<VersionDetails>(kVersionWithArguments);
-    const DownloadPlan plan = build_download_plan(details, native_path("/mc/versions/1.21.1"), kLibraries, kIndexes, host::kWindows);
+    const DownloadPlan plan =
+        build_download_plan(details, native_path("/mc/versions/1.21.1"), kLibraries, kIndexes, host::kWindows);
 
     ASSERT_EQ(plan.downloads.size(), 4u);
     const DownloadItem& client = plan.downloads[0];
@@ -95,8 +96,9 @@ TEST(DownloadPlan, VendorRecordOnWindows) {
     EXPECT_EQ(index.size, 447033u);
 
     EXPECT_EQ(plan.classpath, native_path_texts({"/mc/versions/1.21.1/1.21.1.jar",
-                                     "/mc/libraries/com/mojang/blocklist/1.0.10/blocklist-1.0.10.jar"}));
-    EXPECT_EQ(natives(plan), native_path_texts({"/mc/libraries/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar"}));
+                                                 "/mc/libraries/com/mojang/blocklist/1.0.10/blocklist-1.0.10.jar"}));
+    EXPECT_EQ(natives(plan),
+              native_path_texts({"/mc/libraries/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar"}));
     EXPECT_TRUE(plan.unverified.empty());
 
     // The Linux build leaves the Windows natives out.
@@ -137,8 +139,8 @@ TEST(DownloadPlan, NativesOnlyLibrariesGoToTheNativesList) {
                                R"("rules":[{"action":"allow","os":{"name":"windows"}}])") +
                  "," + with_artifact("org.lwjgl:lwjgl:3.3.3:natives-Windows", "n/lwjgl-natives-Windows.jar") + "]");
     EXPECT_EQ(natives(plan), native_path_texts({"/mc/libraries/n/lwjgl-natives-windows.jar"}));
-    EXPECT_EQ(library_classpath(plan),
-              native_path_texts({"/mc/libraries/n/lwjgl-natives-windows-x86.jar", "/mc/libraries/n/lwjgl-natives-Windows.jar"}));
+    EXPECT_EQ(library_classpath(plan), native_path_texts({"/mc/libraries/n/lwjgl-natives-windows-x86.jar",
+                                                          "/mc/libraries/n/lwjgl-natives-Windows.jar"}));
     EXPECT_EQ(library_items(plan).size(), 3u);
 }
 
@@ -158,7 +160,8 @@ TEST(DownloadPlan, RepositoryLibrariesAreMarkedForTheirDigest) {
                      "https://m/net/fabricmc/fabric-loader/0.16.0/fabric-loader-0.16.0-natives-windows.jar [] 0",
                      "g/e/1/e-1.jar <- https://l/g/e/1/e-1.jar [] 1"}));
     EXPECT_EQ(natives(plan),
-              native_path_texts({"/mc/libraries/net/fabricmc/fabric-loader/0.16.0/fabric-loader-0.16.0-natives-windows.jar"}));
+              native_path_texts(
+                  {"/mc/libraries/net/fabricmc/fabric-loader/0.16.0/fabric-loader-0.16.0-natives-windows.jar"}));
     // Positions in the download list (the client is 0), with the library that names them.
     std::vector<std::string> unverified;
     for (const auto& u : plan.unverified) unverified.push_back(std::to_string(u.item) + " " + u.library);
@@ -197,7 +200,8 @@ TEST(DownloadPlan, OneDownloadPerTarget) {
         plan_for("[" + with_artifact("g:a:1", "g/a/1/a-1.jar") + "," + library("g:a:1", R"("url":"https://other/")") +
                  "," + with_artifact("g:a:1:natives-windows", "g/a/1/a-1.jar") + "]");
     EXPECT_EQ(library_items(plan), Texts{"g/a/1/a-1.jar <- https://l/g/a/1/a-1.jar [ab] 1"});
-    EXPECT_EQ(library_classpath(plan), native_path_texts({"/mc/libraries/g/a/1/a-1.jar", "/mc/libraries/g/a/1/a-1.jar"}));
+    EXPECT_EQ(library_classpath(plan),
+              native_path_texts({"/mc/libraries/g/a/1/a-1.jar", "/mc/libraries/g/a/1/a-1.jar"}));
     EXPECT_EQ(natives(plan), native_path_texts({"/mc/libraries/g/a/1/a-1.jar"}));
     // The download step's count: distinct targets plus the asset index.
     EXPECT_EQ(plan.downloads.size(), 3u);

@@ -195,10 +195,10 @@ TEST(StartGameProcess, RefusalCarriesTheSystemTextOnly) {
     spec.args = {"--accessToken", "secret-token-123"};
     const auto started = start_game_process(spec);
     ASSERT_FALSE(started);
-    EXPECT_EQ(started.error(), new_launcher_error(ErrorCode::spawn_error,
-                                                  "Не удалось запустить Java: " +
-                                                      system_error_text(std::errc::no_such_file_or_directory,
-                                                                        kWinPathNotFound)));
+    EXPECT_EQ(started.error(),
+              new_launcher_error(ErrorCode::spawn_error,
+                                 "Не удалось запустить Java: " +
+                                     system_error_text(std::errc::no_such_file_or_directory, kWinPathNotFound)));
 }
 
 }  // namespace

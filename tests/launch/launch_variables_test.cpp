@@ -26,10 +26,10 @@ TEST(BuildLaunchVariables, HoldsExactlyTheNineteenNames) {
     settings.windowWidth = 1920;
     settings.windowHeight = 1080;
     const auto details = record_from_json<VersionDetails>(kVersionWithArguments);
-    const LaunchVariables v =
-        build_launch_variables(details, "Steve", "0f9e8d7c-6b5a-4a3b-8c2d-1e0f9a8b7c6d", settings, native_path("/data/inst"),
-                               native_path("/data/mc/assets"), native_path("/data/mc/libraries"),
-                               native_path("/data/inst/.natives/1.21.1"), host::kWindows);
+    const LaunchVariables v = build_launch_variables(details, "Steve", "0f9e8d7c-6b5a-4a3b-8c2d-1e0f9a8b7c6d", settings,
+                                                     native_path("/data/inst"), native_path("/data/mc/assets"),
+                                                     native_path("/data/mc/libraries"),
+                                                     native_path("/data/inst/.natives/1.21.1"), host::kWindows);
     const LaunchVariables expected = {
         {"auth_player_name", "Steve"},
         {"auth_uuid", "0f9e8d7c-6b5a-4a3b-8c2d-1e0f9a8b7c6d"},

@@ -18,9 +18,9 @@
 #ifndef _WIN32
 #include "support/script_file.hpp"
 #endif
+#include "support/loopback_endpoints.hpp"
 #include "support/test_child.hpp"
 #include "support/user_folders.hpp"
-#include "support/loopback_endpoints.hpp"
 #include "system/prerequisites.hpp"
 #include "system/vcredist_install.hpp"
 
