@@ -6,12 +6,13 @@
 #include <utility>
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "json/json.hpp"
 
 namespace hadrel::host {
 
 Expected<ServiceEndpoints> read_endpoints_file(const std::string& path) {
-    auto bytes = read_file(path);
+    auto bytes = read_file(path_from_utf8(path));
     if (!bytes)
         return std::unexpected(new_launcher_error(ErrorCode::io_error,
                                                   fmt::format("cannot read endpoints file {}: {}", path, bytes.error().message)));

@@ -10,6 +10,7 @@
 #include "download/downloader.hpp"
 #include "download/part_file.hpp"
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "net/error_text.hpp"
 #include "util/safe_path.hpp"
 #include "util/sha1.hpp"
@@ -177,9 +178,9 @@ Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, KeyedLocks& fi
     if (!mods_dir) return std::unexpected(mods_dir.error());
     {
         // Two installs of one file would share its temporary file and race on the target.
-        const auto held = file_locks.lock(*mods_dir / name);
-        if (auto fetched = fetch_mod_file(client, *file, *mods_dir / name); !fetched)
-            return std::unexpected(fetched.error());
+        const auto target = *mods_dir / host::path_from_utf8(name);
+        const auto held = file_locks.lock(target);
+        if (auto fetched = fetch_mod_file(client, *file, target); !fetched) return std::unexpected(fetched.error());
     }
 
     emit_game_log(app, LogLevel::info, "modrinth",

@@ -15,6 +15,8 @@
 
 #include "auth/account_operations.hpp"
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
+#include "json/json.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
@@ -110,8 +112,11 @@ TEST_P(UnreadableStore, IsReplacedByFreshStore) {
         EXPECT_EQ(host::read_file(copy).value_or("<missing>"), GetParam().text);
         ASSERT_EQ(sink.events().size(), 1u);
         EXPECT_EQ(sink.events()[0].name, "game-log");
-        EXPECT_NE(sink.events()[0].payload.find(R"("level":"WARN","source":"auth","message":"Файл auth.json не читается: он сохранён как )" +
-                                                copy.string() + "\""),
+        // The copy's name as JSON holds it, after the opening quote.
+        const std::string quoted_name = json::write_compact(json::Value(host::path_to_utf8_lossy(copy))).substr(1);
+        EXPECT_NE(sink.events()[0].payload.find(
+                      R"("level":"WARN","source":"auth","message":"Файл auth.json не читается: он сохранён как )" +
+                      quoted_name),
                   std::string::npos)
             << sink.events()[0].payload;
     } else {
@@ -195,6 +200,7 @@ TEST_F(AccountStoreTest, UnwritableFolderFailsWithSystemText) {
     EXPECT_TRUE(profile.error().message.ends_with("(os error 20)")) << profile.error().message;
 }
 
+#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(AccountStoreTest, FailedSaveLeavesTheOldFileWhole) {
     write_auth(R"({"activeUuid":"u1","accounts":[{"username":"Alex","uuid":"u1","provider":"local","premium":false}]})");
     const std::string before = read_auth();
@@ -209,6 +215,7 @@ TEST_F(AccountStoreTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.app_data()), {}), 1);
     EXPECT_TRUE(sink.events().empty());
 }
+#endif
 
 TEST_F(AccountStoreTest, OverlappingFirstStartsAgreeOnOneAccount) {
     std::vector<std::string> uuids(8);

@@ -189,11 +189,13 @@ TEST_F(AuthCommandsTest, UnreadableArgumentsAreRefusedBeforeTheBody) {
     EXPECT_FALSE(std::filesystem::exists(auth_file()));
 }
 
+#ifndef _WIN32  // Windows always answers the roaming application-data folder (a known folder)
 TEST_F(AuthCommandsTest, UnknownDataFolderIsPathError) {
     const NoDataFolder unknown;
     EXPECT_EQ(call("get_profile").body, error("PATH_ERROR", "unknown path"));
     EXPECT_EQ(call("remove_account", R"({"uuid":"u"})").body, error("PATH_ERROR", "unknown path"));
 }
+#endif
 
 }  // namespace
 }  // namespace hadrel::testing

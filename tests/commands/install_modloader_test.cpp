@@ -318,6 +318,7 @@ TEST_F(InstallModloaderTest, UnknownInstanceIsRefusedBeforeAnything) {
     EXPECT_TRUE(sink.events().empty());
 }
 
+#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(InstallModloaderTest, AFailedWriteLeavesTheInstanceAsItWas) {
     // A fabric install is in place; a forge install whose files cannot all be written must keep it.
     serve_fabric();
@@ -349,6 +350,7 @@ TEST_F(InstallModloaderTest, AFailedWriteLeavesTheInstanceAsItWas) {
     EXPECT_EQ(folder_snapshot(folder()), with_folder);
     EXPECT_EQ(stored().loader, "fabric");
 }
+#endif
 
 }  // namespace
 }  // namespace hadrel::testing

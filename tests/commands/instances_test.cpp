@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
 #include "support/command_call.hpp"
 #include "support/file_size_limit.hpp"
@@ -61,7 +62,11 @@ TEST_F(InstanceCommandsTest, CreatedInstanceKeepsNameAndVersionAsGiven) {
     for (const char* sub : {"mods", "saves", "config"}) EXPECT_TRUE(std::filesystem::is_directory(instances() / "___" / sub));
 
     EXPECT_EQ(create("Hadrel Survival").id, "Hadrel_Survival");
-    EXPECT_EQ(create("Мой мир").id, "Мой_мир");
+    // The folder carries the id as it reads, whatever the system's code page.
+    const Instance cyrillic = create("Мой мир");
+    EXPECT_EQ(cyrillic.id, "Мой_мир");
+    EXPECT_TRUE(std::filesystem::is_directory(instances() / host::path_from_utf8("Мой_мир") / "mods"));
+    EXPECT_EQ(cyrillic.path, host::path_to_utf8_lossy(instances() / host::path_from_utf8("Мой_мир")));
     std::vector<std::string> ids;
     for (const auto& i : list()) ids.push_back(i.id);
     // Listing after creation: the default instance was never made (the folder was not empty).
@@ -187,6 +192,7 @@ TEST_F(InstanceCommandsTest, UpdateWithUnknownOrPathLikeIdWritesNothing) {
     EXPECT_EQ(folder_snapshot(folders.root()), before);
 }
 
+#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(InstanceCommandsTest, FailedWriteLeavesTheOldRecordWhole) {
     create("Kept", "1.20");
     const auto file = instances() / "Kept" / "instance.json";
@@ -200,6 +206,7 @@ TEST_F(InstanceCommandsTest, FailedWriteLeavesTheOldRecordWhole) {
     EXPECT_EQ(*host::read_file(file), before);
     EXPECT_EQ(folder_snapshot(instances() / "Kept").size(), 4u);  // the record and three folders, no leftovers
 }
+#endif
 
 // A version names the launch's folders: one that is no plain file name is refused before any file
 // work, whether it comes with a new instance or replaces a stored version.
@@ -230,6 +237,7 @@ TEST_F(InstanceCommandsTest, VersionThatIsNoPlainFileNameIsRefusedBeforeAnyFileW
     EXPECT_EQ(folder_snapshot(folders.root()), before);
 }
 
+#ifndef _WIN32  // Windows always answers the roaming application-data folder (a known folder)
 TEST_F(InstanceCommandsTest, UnknownDataFolderIsPathError) {
     const NoDataFolder unknown;
     for (const auto& [name, args] : std::vector<std::pair<std::string, std::string>>{
@@ -238,6 +246,7 @@ TEST_F(InstanceCommandsTest, UnknownDataFolderIsPathError) {
              {"update_instance_version", R"({"instanceId":"a","version":"1"})"}})
         EXPECT_EQ(call(name, args).body, error("PATH_ERROR", "unknown path")) << name;
 }
+#endif
 
 TEST_F(InstanceCommandsTest, MissingArgumentsAreRefused) {
     const Reply reply = call("update_instance_version", R"({"version":"1"})");

@@ -8,6 +8,7 @@
 #include "support/file_size_limit.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
+#include "support/system_error.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -59,13 +60,14 @@ TEST_F(ModloaderCommandsTest, InfoFileIsTheOnlyMarkOfAnInstalledLoader) {
 TEST_F(ModloaderCommandsTest, UnreadableInfoFileIsAnError) {
     struct Case {
         std::string content;  // empty: a folder of that name
-        const char* failure;
+        std::string failure;
     };
     const Case cases[] = {
         {R"({"loader":"fabric","version":"0.16.9"})", "PARSE_ERROR: missing field `profileId` at line 1 column 38"},
         {"\xEF\xBB\xBF" + std::string(kInfoCompact), "PARSE_ERROR: expected value at line 1 column 1"},
-        {"{\"loader\":\"fabric\",\"version\":\"0.16.9\xff\",\"profileId\":\"p\"}", "IO_ERROR: stream did not contain valid UTF-8"},
-        {"", "IO_ERROR: Is a directory (os error 21)"},
+        {"{\"loader\":\"fabric\",\"version\":\"0.16.9\xff\",\"profileId\":\"p\"}",
+         "IO_ERROR: stream did not contain valid UTF-8"},
+        {"", "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied)},
     };
     for (const Case& c : cases) {
         fs::remove_all(folder() / "modloader-info.json");
@@ -112,6 +114,7 @@ TEST_F(ModloaderCommandsTest, UnknownInstanceChangesNothing) {
     EXPECT_EQ(folder_snapshot(folders.app_data()), before);
 }
 
+#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(ModloaderCommandsTest, FailedRecordWriteKeepsTheLoaderFiles) {
     put("instance.json", serialize_instance(instance));
     put("modloader.json", "{}");
@@ -123,13 +126,15 @@ TEST_F(ModloaderCommandsTest, FailedRecordWriteKeepsTheLoaderFiles) {
     }
     EXPECT_EQ(folder_snapshot(folder()), before);
 }
+#endif
 
 // A loader file that stays would still be merged by the next launch: the uninstall says so
 // instead of answering success.
 TEST_F(ModloaderCommandsTest, LoaderFileThatCannotBeRemovedFailsTheUninstall) {
     ASSERT_TRUE(host::create_dirs(folder() / "modloader.json" / "inner"));
     put("modloader-info.json", kInfoPretty);
-    EXPECT_EQ(failure_of(call("uninstall_modloader")), "IO_ERROR: Is a directory (os error 21)");
+    EXPECT_EQ(failure_of(call("uninstall_modloader")),
+              "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied));
     EXPECT_EQ(stored().loader, "vanilla");
     EXPECT_FALSE(fs::exists(folder() / "modloader-info.json"));  // the second removal still ran
 

@@ -1,7 +1,9 @@
 // The mods commands through the dispatcher: the mods folder on disk, the Modrinth search and
 // install against a loopback stand-in for the service.
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -14,9 +16,10 @@
 #include "support/command_call.hpp"
 #include "support/fake_server.hpp"
 #include "support/folder_snapshot.hpp"
-#include "support/recording_sink.hpp"
-#include "support/user_folders.hpp"
 #include "support/loopback_endpoints.hpp"
+#include "support/recording_sink.hpp"
+#include "support/system_error.hpp"
+#include "support/user_folders.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -125,15 +128,20 @@ TEST_F(ModsCommandsTest, ListShowsJarEntriesInByteOrder) {
                              "mod.jar.part", "a.b.jar", "notes.txt"})
         ASSERT_TRUE(host::write_file(mods() / name, name));
     ASSERT_TRUE(host::create_dirs(mods() / "libs.jar"));
-    // A folder is listed with the size its own metadata gives.
+    // A folder is listed with the size its own metadata gives (Windows gives a folder none).
+#ifdef _WIN32
+    const std::uint64_t folder_size = 0;
+#else
     struct ::stat st {};
     ASSERT_EQ(::lstat((mods() / "libs.jar").c_str(), &st), 0);
+    const auto folder_size = st.st_size;
+#endif
 
     EXPECT_EQ(ok_body(call("list_mods", R"({"instanceId":"Modded"})")),
               fmt::format(R"([{{"filename":"Zeta.jar","size":8}},{{"filename":"a-1.jar","size":7}},)"
                           R"({{"filename":"a.b.jar","size":7}},{{"filename":"a.jar","size":5}},)"
                           R"({{"filename":"alpha.jar","size":9}},{{"filename":"libs.jar","size":{}}}])",
-                          st.st_size));
+                          folder_size));
     EXPECT_TRUE(sink.events().empty());
 }
 
@@ -167,6 +175,7 @@ TEST_F(ModsCommandsTest, DeleteRemovesTheBareNameAndLogsTheNameAsSent) {
 
 // A name that is not valid UTF-8 is listed with U+FFFD, and that listed name removes it: one file
 // per removal, in the listing's order, when two names read the same.
+#ifndef _WIN32  // Windows names are UTF-16: none holds bytes that are not UTF-8
 TEST_F(ModsCommandsTest, DeleteRemovesAModListedUnderAReplacedName) {
     make_instance();
     ASSERT_TRUE(host::write_file(mods() / "bad\xff.jar", "1"));
@@ -186,6 +195,7 @@ TEST_F(ModsCommandsTest, DeleteRemovesAModListedUnderAReplacedName) {
     EXPECT_EQ(ok_body(call("list_mods", R"({"instanceId":"Modded"})")), R"([{"filename":"keep.jar","size":1}])");
     EXPECT_EQ(log(), (std::vector<std::string>{"WARN mods Удалён мод " + listed, "WARN mods Удалён мод " + listed}));
 }
+#endif
 
 TEST_F(ModsCommandsTest, DeleteOfNothingRemovableIsIoErrorAndLogsNothing) {
     make_instance();
@@ -193,13 +203,14 @@ TEST_F(ModsCommandsTest, DeleteOfNothingRemovableIsIoErrorAndLogsNothing) {
     ASSERT_TRUE(host::create_dirs(mods() / "dir.jar"));
     ASSERT_TRUE(host::write_file(instance() / "outside.jar", "o"));
     const auto before = folder_snapshot(folders.root());
+    const std::string is_folder = "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied);
     const std::pair<std::string, std::string> cases[] = {
-        {"missing.jar", "IO_ERROR: No such file or directory (os error 2)"},
-        {"", "IO_ERROR: Is a directory (os error 21)"},
-        {".", "IO_ERROR: Is a directory (os error 21)"},
-        {"..", "IO_ERROR: Is a directory (os error 21)"},
-        {"dir.jar", "IO_ERROR: Is a directory (os error 21)"},
-        {"../outside.jar/..", "IO_ERROR: Is a directory (os error 21)"},
+        {"missing.jar", "IO_ERROR: " + system_error_text(std::errc::no_such_file_or_directory, kWinFileNotFound)},
+        {"", is_folder},
+        {".", is_folder},
+        {"..", is_folder},
+        {"dir.jar", is_folder},
+        {"../outside.jar/..", is_folder},
         {std::string("keep.jar\0.x", 11), "IO_ERROR: Invalid argument (os error 22)"},
     };
     for (const auto& [filename, failure] : cases)

@@ -178,6 +178,7 @@ TEST_F(DownloaderTest, PartThatCannotBeMadeIsAnIoErrorOfItsItem) {
 // A write that fails in the middle of a body (the disk is full) fails its item alone, on either
 // writing path: the target keeps its old bytes, the others arrive, no ".part" is left, and the
 // next download brings the file.
+#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
     for (const bool chunked : {false, true}) {
         auto big = serve("big.jar", std::string(chunked ? 600'000 : 60'000, 'g'),
@@ -202,6 +203,7 @@ TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
         std::filesystem::remove(big.path);
     }
 }
+#endif
 
 // The final move fails (a folder holds the target's name): an error of its item, the folder and
 // its content stay, no ".part" is left, and the next download brings the file.
@@ -338,6 +340,7 @@ TEST_F(DownloaderTest, LostConnectionRemovesThePartAndKeepsTheTarget) {
 
 // A disk that fills up during the body: the item fails with the system's text, and what it had
 // written goes again, small bodies (written as they come) and large ones (handed to a writer) alike.
+#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(DownloaderTest, AFullDiskRemovesThePartAndKeepsTheTarget) {
     for (const std::size_t size : {std::size_t{30000}, std::size_t{3} * 1024 * 1024}) {
         auto item = serve("big" + std::to_string(size) + ".jar", std::string(size, 'b'));
@@ -354,6 +357,7 @@ TEST_F(DownloaderTest, AFullDiskRemovesThePartAndKeepsTheTarget) {
         EXPECT_TRUE(parts().empty()) << size;
     }
 }
+#endif
 
 TEST_F(DownloaderTest, DigestMismatchDeletesThePartAndKeepsTheTarget) {
     auto item = serve("asset", "served bytes");

@@ -9,6 +9,7 @@
 #include "host/archive_file.hpp"
 #include "host/file_io.hpp"
 #include "support/archive_maker.hpp"
+#include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hadrel::host {
@@ -95,7 +96,9 @@ TEST(ArchiveTest, ArchiveFilesThatCannotBeOpenedOrRead) {
     EXPECT_EQ(plain.error().code, ErrorCode::unzip_error);
     const auto folder = open_archive_file(dir.path());
     ASSERT_FALSE(folder);
-    EXPECT_EQ(folder.error(), new_launcher_error(ErrorCode::io_error, "Is a directory (os error 21)"));
+    EXPECT_EQ(folder.error(),
+              new_launcher_error(ErrorCode::io_error,
+                                 testing::system_error_text(std::errc::is_a_directory, testing::kWinAccessDenied)));
     const auto missing = open_archive_file(dir.path() / "missing.zip");
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().code, ErrorCode::io_error);

@@ -1,14 +1,18 @@
 // Whole-file reads: only regular files are read, and nothing under the name can stall the open.
 
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 
 #include "host/file_io.hpp"
+#include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
 #include "util/sha1.hpp"
+
+#include <vector>
 
 namespace hadrel::testing {
 namespace {
@@ -16,10 +20,8 @@ namespace {
 TEST(ReadFile, ReadsRegularFilesOnlyAndNeverWaits) {
     TempDir dir;
     const auto file = dir.path() / "settings.json";
-    const auto fifo = dir.path() / "auth.json";
     const auto folder = dir.path() / "instance.json";
     ASSERT_TRUE(host::write_file(file, "abc"));
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait forever
     ASSERT_TRUE(host::create_dirs(folder));
 
     struct Case {
@@ -27,14 +29,21 @@ TEST(ReadFile, ReadsRegularFilesOnlyAndNeverWaits) {
         std::string read;  // the bytes, or "error " and the message
         std::string sha1;
     };
-    const Case cases[] = {
+    const std::string is_folder = "error " + system_error_text(std::errc::is_a_directory, kWinAccessDenied);
+    const std::string missing = "error " + system_error_text(std::errc::no_such_file_or_directory, kWinFileNotFound);
+    std::vector<Case> cases = {
         {file, "abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
-        {fifo, "error Not a regular file", "error Not a regular file"},
-        {"/dev/null", "error Not a regular file", "error Not a regular file"},
-        {folder, "error Is a directory (os error 21)", "error Is a directory (os error 21)"},
-        {dir.path() / "missing", "error No such file or directory (os error 2)",
-         "error No such file or directory (os error 2)"},
+        {folder, is_folder, is_folder},
+        {dir.path() / "missing", missing, missing},
     };
+#ifdef _WIN32
+    cases.push_back({"NUL", "error Not a regular file", "error Not a regular file"});
+#else
+    const auto fifo = dir.path() / "auth.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait forever
+    cases.push_back({fifo, "error Not a regular file", "error Not a regular file"});
+    cases.push_back({"/dev/null", "error Not a regular file", "error Not a regular file"});
+#endif
     const auto shown = [](const Expected<std::string>& got) {
         return got ? *got : "error " + got.error().message;
     };

@@ -1,6 +1,5 @@
 #include "host/process.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,9 +13,19 @@
 #include <thread>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <signal.h>
+#endif
+
+#include "host/path_text.hpp"
+#include "host/platform.hpp"
 #include "support/scoped_env.hpp"
-#include "support/script_file.hpp"
+#include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
+#include "support/test_child.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -25,13 +34,33 @@ using namespace std::chrono_literals;
 using testing::ScopedCurrentDir;
 using testing::ScopedEnv;
 using testing::TempDir;
-using testing::write_script;
+using testing::test_child;
+using testing::test_child_program;
 
+#ifndef _WIN32
 ProcessSpec shell(std::string script) {
     ProcessSpec spec;
     spec.program = "/bin/sh";
     spec.args = {"-c", std::move(script)};
     return spec;
+}
+#endif
+
+// A failure as this system reports it, in the form the comparisons below use.
+std::error_condition system_failure(std::errc posix, unsigned long windows) {
+    return testing::system_error_code(posix, windows).default_error_condition();
+}
+
+// A copy of the test child under another name, which tells it apart by its path.
+std::filesystem::path copy_of_child(const std::filesystem::path& folder, const std::string& name) {
+    std::filesystem::create_directories(folder);
+    const auto copy = folder / testing::program_file_name(name);
+    std::filesystem::copy_file(test_child_program(), copy);
+    return copy;
+}
+
+std::string utf8(const std::filesystem::path& path) {
+    return path_to_utf8_lossy(path);
 }
 
 std::string read_all(std::optional<PipeReader> pipe) {
@@ -67,14 +96,20 @@ Outcome run(ProcessSpec spec) {
 }
 
 TEST(ProcessTest, ArgumentsReachTheChildWholeAndUninterpreted) {
-    ProcessSpec spec = shell("printf '[%s]\\n' \"$@\"; exit 7");
-    spec.args.push_back("sh");  // $0
-    for (std::string arg : {"two words", "", "$HOME", "a;b|c", "\"quoted\"", "back\\slash", "*"})
+    ProcessSpec spec = test_child({"args", "7"});
+    // Quotes and backslashes next to each other are where Windows command lines go wrong; the
+    // Cyrillic one is lost in any code page but the wide command line.
+    for (std::string arg : {"two words", "", "$HOME", "%PATH%", "a;b|c&d", "\"quoted\"", "back\\slash", "trailing\\",
+                            "\\\"", "\\\\\"x y\\\\", "*", "Мир Ёж"})
         spec.args.push_back(arg);
     const Outcome r = run(spec);
-    EXPECT_EQ(r.out, "[two words]\n[]\n[$HOME]\n[a;b|c]\n[\"quoted\"]\n[back\\slash]\n[*]\n");
+    EXPECT_EQ(r.out,
+              "[two words]\n[]\n[$HOME]\n[%PATH%]\n[a;b|c&d]\n[\"quoted\"]\n[back\\slash]\n[trailing\\]\n[\\\"]\n"
+              "[\\\\\"x y\\\\]\n[*]\n[Мир Ёж]\n");
     EXPECT_EQ(r.code, 7);
 }
+
+#ifndef _WIN32
 
 TEST(ProcessTest, StreamsGoWhereTheSpecSays) {
     // The child reports where each of its streams leads; stdout is null, stderr a pipe.
@@ -91,10 +126,28 @@ TEST(ProcessTest, StreamsGoWhereTheSpecSays) {
     EXPECT_FALSE(child->take_stderr()) << "a pipe end is taken once";
     EXPECT_EQ(child->wait()->code, 0);
 }
+#endif
+
+TEST(ProcessTest, NullStreamsGiveNothingAndTakeEverything) {
+    ProcessSpec spec = test_child({"cat"});
+    spec.stdin_mode = StdioMode::null;  // an input at its end at once
+    spec.stdout_mode = StdioMode::pipe;
+    spec.stderr_mode = StdioMode::null;
+    auto child = Child::start(spec);
+    ASSERT_TRUE(child);
+    EXPECT_FALSE(child->take_stdin());
+    EXPECT_FALSE(child->take_stderr());
+    EXPECT_EQ(read_all(child->take_stdout()), "");
+    EXPECT_FALSE(child->take_stdout()) << "a pipe end is taken once";
+    EXPECT_EQ(child->wait()->code, 0);
+
+    spec = test_child({"echo", "lost"});
+    spec.stdout_mode = StdioMode::null;
+    EXPECT_EQ(Child::start(spec)->wait()->code, 0);
+}
 
 TEST(ProcessTest, InputPipeFeedsTheChild) {
-    ProcessSpec spec;
-    spec.program = "cat";
+    ProcessSpec spec = test_child({"cat"});
     spec.stdin_mode = StdioMode::pipe;
     spec.stdout_mode = StdioMode::pipe;
     auto child = Child::start(spec);
@@ -109,7 +162,7 @@ TEST(ProcessTest, InputPipeFeedsTheChild) {
 }
 
 TEST(ProcessTest, WritingToAChildThatClosedItsInputFailsInsteadOfEndingUs) {
-    ProcessSpec spec = shell("exec 0<&-; exit 0");
+    ProcessSpec spec = test_child({"close-input"});
     spec.stdin_mode = StdioMode::pipe;
     auto child = Child::start(spec);
     ASSERT_TRUE(child);
@@ -117,12 +170,13 @@ TEST(ProcessTest, WritingToAChildThatClosedItsInputFailsInsteadOfEndingUs) {
     ASSERT_TRUE(child->wait());
     auto written = in->write_all("nobody reads this");
     ASSERT_FALSE(written);
-    EXPECT_EQ(written.error(), std::errc::broken_pipe);
+    EXPECT_EQ(written.error().default_error_condition(), system_failure(std::errc::broken_pipe, testing::kWinNoData))
+        << written.error().message();
 }
 
 TEST(ProcessTest, LongOutputIsReadWhileTheChildRuns) {
     // Far more than a pipe holds: the child would block forever if nobody read.
-    const Outcome r = run(shell("head -c 3000000 /dev/zero"));
+    const Outcome r = run(test_child({"zeros", "3000000"}));
     EXPECT_EQ(r.out.size(), 3000000u);
     EXPECT_EQ(r.code, 0);
 }
@@ -130,9 +184,9 @@ TEST(ProcessTest, LongOutputIsReadWhileTheChildRuns) {
 TEST(ProcessTest, WorkingFolderIsTheChildsOnly) {
     TempDir dir;
     const auto before = std::filesystem::current_path();
-    ProcessSpec spec = shell("pwd -P");
+    ProcessSpec spec = test_child({"pwd"});
     spec.working_dir = dir.path();
-    EXPECT_EQ(run(spec).out, std::filesystem::canonical(dir.path()).string() + "\n");
+    EXPECT_EQ(run(spec).out, utf8(std::filesystem::canonical(dir.path())) + "\n");
     EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
@@ -142,14 +196,16 @@ TEST(ProcessTest, StartFailuresAreTheSystemsErrors) {
     struct Case {
         std::filesystem::path program;
         std::optional<std::filesystem::path> working_dir;
-        std::errc expected;
+        std::error_condition expected;
     };
+    const auto not_found = system_failure(std::errc::no_such_file_or_directory, testing::kWinFileNotFound);
     const Case cases[] = {
-        {dir / "missing", std::nullopt, std::errc::no_such_file_or_directory},
-        {dir / "not-a-program", std::nullopt, std::errc::permission_denied},
-        {"hadrel-no-such-program-anywhere", std::nullopt, std::errc::no_such_file_or_directory},
-        {"/bin/sh", dir / "no-such-folder", std::errc::no_such_file_or_directory},
-        {"", std::nullopt, std::errc::no_such_file_or_directory},
+        {dir / "missing", std::nullopt, not_found},
+        {dir / "not-a-program", std::nullopt, system_failure(std::errc::permission_denied, testing::kWinBadExeFormat)},
+        {"hadrel-no-such-program-anywhere", std::nullopt, not_found},
+        {test_child_program(), dir / "no-such-folder",
+         system_failure(std::errc::no_such_file_or_directory, testing::kWinDirectory)},
+        {"", std::nullopt, not_found},
     };
     for (const auto& c : cases) {
         ProcessSpec spec;
@@ -157,35 +213,39 @@ TEST(ProcessTest, StartFailuresAreTheSystemsErrors) {
         spec.working_dir = c.working_dir;
         auto child = Child::start(spec);
         ASSERT_FALSE(child) << c.program;
-        EXPECT_EQ(child.error(), c.expected) << c.program << ": " << child.error().message();
+        EXPECT_EQ(child.error().default_error_condition(), c.expected) << c.program << ": " << child.error().message();
     }
 }
 
 TEST(ProcessTest, BareNamesComeFromAbsolutePathFoldersOnly) {
     TempDir dir;
-    write_script(dir / "bin" / "hadrel-tool", "echo from-path");
-    write_script(dir / "cwd" / "hadrel-tool", "echo from-current-folder");
+    const auto from_path = copy_of_child(dir / "bin", "hadrel-tool");
+    copy_of_child(dir / "cwd", "hadrel-tool");
     ScopedCurrentDir cwd(dir / "cwd");
 
+    const std::string bin = utf8(dir / "bin");
+    const std::string sep(1, current_platform().path_list_separator);
     struct Case {
         std::string path;
         std::string expected_out;  // empty: not found
     };
     const Case cases[] = {
-        {(dir / "bin").string(), "from-path\n"},
-        {":" + (dir / "bin").string(), "from-path\n"},  // the empty entry is not the current folder
+        {bin, utf8(from_path) + "\n"},
+        {sep + bin, utf8(from_path) + "\n"},  // the empty entry is not the current folder
         {"", ""},
         {".", ""},
-        {"::", ""},
+        {sep + sep, ""},
     };
     for (const auto& c : cases) {
         ScopedEnv path("PATH", c.path);
         ProcessSpec spec;
         spec.program = "hadrel-tool";
+        spec.args = {"self"};
         if (c.expected_out.empty()) {
             auto child = Child::start(spec);
             ASSERT_FALSE(child) << "PATH=" << c.path;
-            EXPECT_EQ(child.error(), std::errc::no_such_file_or_directory);
+            EXPECT_EQ(child.error().default_error_condition(),
+                      system_failure(std::errc::no_such_file_or_directory, testing::kWinFileNotFound));
         } else {
             EXPECT_EQ(run(spec).out, c.expected_out) << "PATH=" << c.path;
         }
@@ -194,15 +254,17 @@ TEST(ProcessTest, BareNamesComeFromAbsolutePathFoldersOnly) {
 
 TEST(ProcessTest, RelativeProgramPathIsTakenFromTheLaunchersFolderNotTheChilds) {
     TempDir dir;
-    write_script(dir / "here" / "tool", "echo launcher-side");
-    write_script(dir / "there" / "here" / "tool", "echo child-side");
+    const auto launcher_side = copy_of_child(dir / "here", "tool");
+    copy_of_child(dir / "there" / "here", "tool");
     ScopedCurrentDir cwd(dir.path());
     ProcessSpec spec;
-    spec.program = "here/tool";
+    spec.program = std::filesystem::path("here") / testing::program_file_name("tool");
+    spec.args = {"self"};
     spec.working_dir = dir / "there";
-    EXPECT_EQ(run(spec).out, "launcher-side\n");
+    EXPECT_EQ(run(spec).out, utf8(launcher_side) + "\n");
 }
 
+#ifndef _WIN32
 // The descriptors of a process, by number.
 std::set<int> open_fds(const std::string& pid) {
     std::set<int> fds;
@@ -220,7 +282,7 @@ std::string fd_target(const std::string& pid, int fd) {
 TEST(ProcessTest, AChildGetsNoneOfTheLaunchersOwnDescriptors) {
     const std::set<int> before = open_fds("self");
     // Another child's pipes stay open in the launcher while this one starts.
-    ProcessSpec busy = shell("exec sleep 1000");
+    ProcessSpec busy = test_child({"sleep"});
     busy.stdin_mode = StdioMode::pipe;
     busy.stdout_mode = StdioMode::pipe;
     busy.stderr_mode = StdioMode::pipe;
@@ -251,9 +313,35 @@ TEST(ProcessTest, AChildGetsNoneOfTheLaunchersOwnDescriptors) {
             EXPECT_FALSE(launcher_pipes.contains(fd_target(pid, fd))) << "descriptor " << fd;
         }
 }
+#endif
+
+TEST(ProcessTest, APipeEndsWithItsChildWhateverWasStartedMeanwhile) {
+    // A child started while another's pipes are open must not hold them: the first child's output
+    // then reaches its end as soon as that child ends, though the second still runs.
+    ProcessSpec first = test_child({"sleep"});
+    first.stdin_mode = StdioMode::pipe;
+    first.stdout_mode = StdioMode::pipe;
+    first.kill_on_drop = true;
+    auto a = Child::start(first);
+    ASSERT_TRUE(a);
+    ProcessSpec second = test_child({"sleep"});
+    second.stdout_mode = StdioMode::pipe;
+    second.kill_on_drop = true;
+    auto b = Child::start(second);
+    ASSERT_TRUE(b);
+
+    auto out = a->take_stdout();
+    ASSERT_TRUE(a->kill());
+    ASSERT_EQ(a->wait()->code, 1);
+    auto ready = out->wait_readable(std::chrono::minutes(1));
+    ASSERT_TRUE(ready);
+    ASSERT_TRUE(*ready) << "another child holds the pipe open";
+    EXPECT_EQ(out->read_to_end().value_or("?"), "");
+    EXPECT_FALSE(b->wait_for(0ms).value_or(std::nullopt)) << "the second child still runs";
+}
 
 TEST(ProcessTest, KillReportsExitCodeOne) {
-    ProcessSpec spec = shell("exec sleep 1000");
+    ProcessSpec spec = test_child({"sleep"});
     auto child = Child::start(spec);
     ASSERT_TRUE(child);
     ASSERT_TRUE(child->kill());
@@ -263,20 +351,22 @@ TEST(ProcessTest, KillReportsExitCodeOne) {
 }
 
 TEST(ProcessTest, KillAfterTheEndKeepsTheRealCode) {
-    auto child = Child::start(shell("exit 5"));
+    auto child = Child::start(test_child({"exit", "5"}));
     ASSERT_TRUE(child);
     ASSERT_EQ(child->wait()->code, 5);
     EXPECT_TRUE(child->kill());
     EXPECT_EQ(child->wait()->code, 5);
 }
 
+#ifndef _WIN32
 TEST(ProcessTest, DeathBySignalReadsAsShellCode) {
     const Outcome r = run(shell("kill -TERM $$"));
     EXPECT_EQ(r.code, 128 + 15);
 }
+#endif
 
 TEST(ProcessTest, ManyThreadsWaitWhileOneKills) {
-    auto child = Child::start(shell("exec sleep 1000"));
+    auto child = Child::start(test_child({"sleep"}));
     ASSERT_TRUE(child);
     const ProcessHandle handle = child->handle();
     std::vector<std::future<int>> waiters;
@@ -290,7 +380,7 @@ TEST(ProcessTest, ManyThreadsWaitWhileOneKills) {
 }
 
 TEST(ProcessTest, ManyThreadsSeeANormalEnd) {
-    ProcessSpec spec = shell("read line; exit 4");
+    ProcessSpec spec = test_child({"read-line-exit", "4"});
     spec.stdin_mode = StdioMode::pipe;
     auto child = Child::start(spec);
     ASSERT_TRUE(child);
@@ -306,7 +396,7 @@ TEST(ProcessTest, ManyThreadsSeeANormalEnd) {
 }
 
 TEST(ProcessTest, WaitForGivesUpOnlyWhileTheProcessRuns) {
-    auto running = Child::start(shell("exec sleep 1000"));
+    auto running = Child::start(test_child({"sleep"}));
     ASSERT_TRUE(running);
     auto still = running->wait_for(20ms);
     ASSERT_TRUE(still);
@@ -319,7 +409,7 @@ TEST(ProcessTest, WaitForGivesUpOnlyWhileTheProcessRuns) {
 
 TEST(ProcessTest, DroppingTheChildKillsItOnlyWhenMarked) {
     for (const bool mark : {true, false}) {
-        ProcessSpec spec = shell("exec sleep 1000");
+        ProcessSpec spec = test_child({"sleep"});
         spec.kill_on_drop = mark;
         std::optional<ProcessHandle> handle;
         {
@@ -340,7 +430,7 @@ TEST(ProcessTest, DroppingTheChildKillsItOnlyWhenMarked) {
 }
 
 TEST(ProcessTest, MovedChildKeepsItsProcessAndPipes) {
-    ProcessSpec spec = shell("echo moved");
+    ProcessSpec spec = test_child({"echo", "moved"});
     spec.stdout_mode = StdioMode::pipe;
     spec.kill_on_drop = true;
     auto started = Child::start(spec);
@@ -352,8 +442,8 @@ TEST(ProcessTest, MovedChildKeepsItsProcessAndPipes) {
 }
 
 TEST(ProcessTest, SerialsDifferPerStartAndAreSharedByHandles) {
-    auto a = Child::start(shell("exit 0"));
-    auto b = Child::start(shell("exit 0"));
+    auto a = Child::start(test_child({"exit", "0"}));
+    auto b = Child::start(test_child({"exit", "0"}));
     ASSERT_TRUE(a && b);
     EXPECT_NE(a->serial(), b->serial());
     EXPECT_EQ(a->handle().serial(), a->serial());
@@ -362,7 +452,7 @@ TEST(ProcessTest, SerialsDifferPerStartAndAreSharedByHandles) {
 }
 
 TEST(ProcessTest, ReaderWaitsForDataOrTheEnd) {
-    ProcessSpec spec = shell("read line; echo \"$line\"");
+    ProcessSpec spec = test_child({"read-line-echo"});
     spec.stdin_mode = StdioMode::pipe;
     spec.stdout_mode = StdioMode::pipe;
     auto child = Child::start(spec);
@@ -383,7 +473,7 @@ TEST(ProcessTest, ReaderWaitsForDataOrTheEnd) {
 TEST(ProcessTest, DetachedStartRunsOnByItself) {
     TempDir dir;
     const auto marker = dir / "done";
-    ProcessSpec spec = shell("echo ran > done");
+    ProcessSpec spec = test_child({"write-file", "done", "ran"});
     spec.working_dir = dir.path();
     spec.stdout_mode = StdioMode::null;
     ASSERT_TRUE(start_detached(spec));
@@ -398,12 +488,86 @@ TEST(ProcessTest, DetachedStartRunsOnByItself) {
 }
 
 TEST(ProcessTest, DetachedStartRefusesPipes) {
-    ProcessSpec spec = shell("exit 0");
+    ProcessSpec spec = test_child({"exit", "0"});
     spec.stdout_mode = StdioMode::pipe;
     auto started = start_detached(spec);
     ASSERT_FALSE(started);
     EXPECT_EQ(started.error(), std::errc::invalid_argument);
 }
+
+// The process ids "start-sleeper" prints: its own and its child's.
+std::vector<long> sleeper_ids(std::optional<PipeReader> out) {
+    std::string line;
+    char c = 0;
+    while (out && out->read(std::span(&c, 1)).value_or(0) == 1 && c != '\n') line += c;
+    std::istringstream in(line);
+    std::vector<long> ids;
+    for (long id = 0; in >> id;) ids.push_back(id);
+    EXPECT_EQ(ids.size(), 2u) << line;
+    return ids;
+}
+
+#ifdef _WIN32
+// Waits (a minute at most) for each process to end; true when all have. A process that cannot be
+// opened any more has ended already.
+bool all_end(const std::vector<long>& ids) {
+    std::vector<HANDLE> processes;
+    for (const long id : ids)
+        if (HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id))) processes.push_back(h);
+    bool ended = true;
+    for (HANDLE h : processes) {
+        ended = ended && ::WaitForSingleObject(h, 60'000) == WAIT_OBJECT_0;
+        ::CloseHandle(h);
+    }
+    return ended;
+}
+#else
+bool all_end(const std::vector<long>& ids) {
+    // Orphans are reaped by whoever adopts them: a zombie has ended too.
+    const auto ended = [](long id) {
+        if (::kill(static_cast<pid_t>(id), 0) != 0) return true;
+        std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        const auto close = text.rfind(')');
+        return close != std::string::npos && text.compare(close, 3, ") Z") == 0;
+    };
+    for (const long id : ids)
+        for (int i = 0; !ended(id); ++i) {
+            if (i == 6000) return false;
+            std::this_thread::sleep_for(10ms);
+        }
+    return true;
+}
+#endif
+
+TEST(ProcessTest, KillingAGroupEndsWhatItsHeadStarted) {
+    ProcessSpec spec = test_child({"start-sleeper"});
+    spec.stdout_mode = StdioMode::pipe;
+    spec.own_group = true;
+    spec.kill_on_drop = true;
+    auto head = Child::start(spec);
+    ASSERT_TRUE(head);
+    const std::vector<long> ids = sleeper_ids(head->take_stdout());
+    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_TRUE(head->kill());
+    EXPECT_EQ(head->wait()->code, 1);
+    EXPECT_TRUE(all_end(ids)) << "the head's own child survived it";
+}
+
+#ifdef _WIN32
+TEST(ProcessTest, AGroupEndsWhenTheLauncherThatStartedItExits) {
+    // "group-then-exit" plays the launcher: it starts a group and exits without ending it, as a
+    // launcher that quits or crashes; the system closes its job, which ends the group.
+    ProcessSpec spec = test_child({"group-then-exit"});
+    spec.stdout_mode = StdioMode::pipe;
+    auto launcher = Child::start(spec);
+    ASSERT_TRUE(launcher);
+    const std::vector<long> ids = sleeper_ids(launcher->take_stdout());
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(launcher->wait()->code, 0);
+    EXPECT_TRUE(all_end(ids)) << "the game outlived the launcher";
+}
+#endif
 
 }  // namespace
 }  // namespace hadrel::host

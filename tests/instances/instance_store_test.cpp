@@ -10,6 +10,7 @@
 #include "instances/folder_listing.hpp"
 #include "instances/instance_list.hpp"
 #include "instances/instance_record.hpp"
+#include "json/json.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
@@ -46,7 +47,7 @@ TEST_F(InstanceStoreTest, DefaultInstanceOnEmptyFolderIsWrittenInNineLines) {
               "  \"loader\": \"vanilla\",\n"
               "  \"modsCount\": 0,\n"
               "  \"lastPlayed\": null,\n"
-              "  \"path\": \"" + folder.string() + "\"\n"
+              "  \"path\": " + json::write_compact(json::Value(path_text(folder))) + "\n"
               "}");
     EXPECT_EQ(*load_instance(app, "hadrel-survival"), folder);
 }
@@ -184,7 +185,13 @@ TEST(InstanceOrder, SortsByNameBytesAndKeepsEqualNamesInOrder) {
 }
 
 TEST(PathText, ReplacesBytesThatAreNotUtf8) {
-    EXPECT_EQ(path_text("/data/Мир/\xFF" "x"), "/data/Мир/\xEF\xBF\xBD" "x");
+#ifdef _WIN32
+    // A Windows name is UTF-16: an unpaired surrogate is what is not Unicode there.
+    const std::filesystem::path path = std::wstring(L"/data/\u041C\u0438\u0440/") + wchar_t(0xDC00) + L"x";
+#else
+    const std::filesystem::path path = "/data/Мир/\xFF" "x";
+#endif
+    EXPECT_EQ(path_text(path), "/data/Мир/\xEF\xBF\xBD" "x");
 }
 
 }  // namespace

@@ -119,9 +119,10 @@ TEST(JavaCandidatesTest, VendorFolderEntriesNamedAsRuntimes) {
     ASSERT_EQ(found.back(), "java");
     found.pop_back();
     std::sort(found.begin(), found.end());
-    const std::string r = root.string();
-    EXPECT_EQ(found, (std::vector<std::string>{r + "/graalvm-ce-21/bin/java", r + "/jdk-21.0.2+13/bin/java",
-                                               r + "/old-jdk.tar.gz/bin/java", r + "/openjre-8/bin/java"}));
+    // The entries are listed as this system names them; the rest follows the target's rules.
+    const auto entry = [&](const char* name) { return (root / name).string() + "/bin/java"; };
+    EXPECT_EQ(found, (std::vector<std::string>{entry("graalvm-ce-21"), entry("jdk-21.0.2+13"), entry("old-jdk.tar.gz"),
+                                               entry("openjre-8")}));
 }
 
 TEST(JavaCandidatesTest, SamePathByComponents) {

@@ -1,4 +1,6 @@
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,7 @@
 #include "host/file_io.hpp"
 #include "java/java_installer.hpp"
 #include "support/archive_maker.hpp"
+#include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hadrel {
@@ -24,7 +27,7 @@ using testing::make_archive;
 std::set<std::string> tree(const fs::path& root) {
     std::set<std::string> out;
     for (const auto& e : fs::recursive_directory_iterator(root)) {
-        std::string rel = fs::relative(e.path(), root).string();
+        std::string rel = fs::relative(e.path(), root).generic_string();
         if (e.is_symlink())
             rel += " -> link";
         else if (e.is_directory())
@@ -38,10 +41,12 @@ std::string content(const fs::path& file) {
     return host::read_file(file).value_or("<unreadable>");
 }
 
+#ifndef _WIN32  // Windows files have no execute bit
 bool executable(const fs::path& file) {
     struct stat st {};
     return ::stat(file.c_str(), &st) == 0 && (st.st_mode & 0111) == 0111;
 }
+#endif
 
 class JdkUnpackTest : public ::testing::TestWithParam<ArchiveFormat> {
 protected:
@@ -90,6 +95,7 @@ TEST_P(JdkUnpackTest, FilesOfTheSameNameAreReplacedAndOthersStay) {
     EXPECT_EQ(content(destination() / "jdk" / "keep"), "mine");
 }
 
+#ifndef _WIN32
 TEST_P(JdkUnpackTest, ProgramsBecomeExecutable) {
     const std::string archive = make_archive(GetParam(), {
                                                              file_entry("jdk/bin/java", "#!", 0644),
@@ -108,6 +114,7 @@ TEST_P(JdkUnpackTest, ProgramsBecomeExecutable) {
     ASSERT_TRUE(extract_jdk_zip(archive, other.path(), host::kWindows));
     EXPECT_FALSE(executable(other / "jdk" / "bin" / "java"));
 }
+#endif
 
 // No link is ever made. A zip link becomes a plain file holding its stored content (the target
 // text); a tar link, whose target lives in its header, is skipped.
@@ -169,6 +176,7 @@ TEST(JdkUnpackFailureTest, FailuresAndWhatStays) {
     auto blocked = extract_jdk_zip(make_archive(ArchiveFormat::tar_gz, {file_entry("jdk/bin/java", "x")}), dir / "c");
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().code, ErrorCode::io_error);
+    // The standard library's folder creation reports an errno value on Windows too.
     EXPECT_NE(blocked.error().message.find("(os error 20)"), std::string::npos) << blocked.error().message;
 }
 

@@ -8,6 +8,7 @@
 #include "host/file_io.hpp"
 #include "launch/asset_list.hpp"
 #include "net/http_client.hpp"
+#include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
 #include "support/version_fixtures.hpp"
 
@@ -62,7 +63,9 @@ TEST(ReadAssetList, Failures) {
 
     const auto missing = read_asset_list(dir / "missing.json", dir / "objects", kStore);
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), new_launcher_error(ErrorCode::io_error, "No such file or directory (os error 2)"));
+    EXPECT_EQ(missing.error(),
+              new_launcher_error(ErrorCode::io_error,
+                                 system_error_text(std::errc::no_such_file_or_directory, kWinFileNotFound)));
 
     const auto bad = read_asset_list(dir / "bad.json", dir / "objects", kStore);
     ASSERT_FALSE(bad);

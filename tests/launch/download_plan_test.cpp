@@ -7,6 +7,7 @@
 
 #include "instances/instance_store.hpp"
 #include "launch/download_plan.hpp"
+#include "support/native_paths.hpp"
 #include "support/record_from_json.hpp"
 #include "support/version_fixtures.hpp"
 
@@ -15,9 +16,9 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-const std::filesystem::path kVersionDir = "/mc/versions/1.0";
-const std::filesystem::path kLibraries = "/mc/libraries";
-const std::filesystem::path kIndexes = "/mc/assets/indexes";
+const std::filesystem::path kVersionDir = native_path("/mc/versions/1.0");
+const std::filesystem::path kLibraries = native_path("/mc/libraries");
+const std::filesystem::path kIndexes = native_path("/mc/assets/indexes");
 
 VersionDetails record_with_libraries(const std::string& libraries_json, const std::string& id = "1.0",
                                      const std::string& index_id = "17") {
@@ -38,7 +39,7 @@ Texts library_items(const DownloadPlan& plan) {
     Texts out;
     for (const DownloadItem& item : plan.downloads) {
         if (item.path.parent_path() == kVersionDir || item.path.parent_path() == kIndexes) continue;
-        EXPECT_EQ(path_text(item.path), path_text(kLibraries / item.name));
+        EXPECT_EQ(path_text(item.path), native_path_text(path_text(kLibraries / item.name)));
         out.push_back(item.name + " <- " + item.url + " [" + item.sha1 + "] " + std::to_string(item.size));
     }
     return out;
@@ -77,25 +78,27 @@ std::string with_artifact(const std::string& name, const std::string& path, cons
 
 TEST(DownloadPlan, VendorRecordOnWindows) {
     const auto details = record_from_json<VersionDetails>(kVersionWithArguments);
-    const DownloadPlan plan = build_download_plan(details, "/mc/versions/1.21.1", kLibraries, kIndexes, host::kWindows);
+    const DownloadPlan plan =
+        build_download_plan(details, native_path("/mc/versions/1.21.1"), kLibraries, kIndexes, host::kWindows);
 
     ASSERT_EQ(plan.downloads.size(), 4u);
     const DownloadItem& client = plan.downloads[0];
     EXPECT_EQ(client.url, "https://piston-data.mojang.com/v1/objects/30c7/client.jar");
-    EXPECT_EQ(client.path, std::filesystem::path("/mc/versions/1.21.1/1.21.1.jar"));
+    EXPECT_EQ(client.path, native_path("/mc/versions/1.21.1/1.21.1.jar"));
     EXPECT_EQ(client.sha1, "30c73b1c5da787909b2f73340419fdf13b9def88");
     EXPECT_EQ(client.name, "1.21.1.jar");
     EXPECT_EQ(client.size, 26836906u);
     const DownloadItem& index = plan.downloads[3];
     EXPECT_EQ(index.url, "https://piston-meta.mojang.com/v1/packages/fab1/17.json");
-    EXPECT_EQ(index.path, std::filesystem::path("/mc/assets/indexes/17.json"));
+    EXPECT_EQ(index.path, native_path("/mc/assets/indexes/17.json"));
     EXPECT_EQ(index.sha1, "fab15439bdef669e389e25e815eee8f1b2aa915e");
     EXPECT_EQ(index.name, "17.json");
     EXPECT_EQ(index.size, 447033u);
 
-    EXPECT_EQ(plan.classpath, (Texts{"/mc/versions/1.21.1/1.21.1.jar",
-                                     "/mc/libraries/com/mojang/blocklist/1.0.10/blocklist-1.0.10.jar"}));
-    EXPECT_EQ(natives(plan), Texts{"/mc/libraries/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar"});
+    EXPECT_EQ(plan.classpath, native_path_texts({"/mc/versions/1.21.1/1.21.1.jar",
+                                                 "/mc/libraries/com/mojang/blocklist/1.0.10/blocklist-1.0.10.jar"}));
+    EXPECT_EQ(natives(plan),
+              native_path_texts({"/mc/libraries/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar"}));
     EXPECT_TRUE(plan.unverified.empty());
 
     // The Linux build leaves the Windows natives out.
@@ -135,9 +138,9 @@ TEST(DownloadPlan, NativesOnlyLibrariesGoToTheNativesList) {
                  with_artifact("org.lwjgl:lwjgl:3.3.3:natives-windows-x86", "n/lwjgl-natives-windows-x86.jar",
                                R"("rules":[{"action":"allow","os":{"name":"windows"}}])") +
                  "," + with_artifact("org.lwjgl:lwjgl:3.3.3:natives-Windows", "n/lwjgl-natives-Windows.jar") + "]");
-    EXPECT_EQ(natives(plan), Texts{"/mc/libraries/n/lwjgl-natives-windows.jar"});
-    EXPECT_EQ(library_classpath(plan),
-              (Texts{"/mc/libraries/n/lwjgl-natives-windows-x86.jar", "/mc/libraries/n/lwjgl-natives-Windows.jar"}));
+    EXPECT_EQ(natives(plan), native_path_texts({"/mc/libraries/n/lwjgl-natives-windows.jar"}));
+    EXPECT_EQ(library_classpath(plan), native_path_texts({"/mc/libraries/n/lwjgl-natives-windows-x86.jar",
+                                                          "/mc/libraries/n/lwjgl-natives-Windows.jar"}));
     EXPECT_EQ(library_items(plan).size(), 3u);
 }
 
@@ -157,7 +160,8 @@ TEST(DownloadPlan, RepositoryLibrariesAreMarkedForTheirDigest) {
                      "https://m/net/fabricmc/fabric-loader/0.16.0/fabric-loader-0.16.0-natives-windows.jar [] 0",
                      "g/e/1/e-1.jar <- https://l/g/e/1/e-1.jar [] 1"}));
     EXPECT_EQ(natives(plan),
-              Texts{"/mc/libraries/net/fabricmc/fabric-loader/0.16.0/fabric-loader-0.16.0-natives-windows.jar"});
+              native_path_texts(
+                  {"/mc/libraries/net/fabricmc/fabric-loader/0.16.0/fabric-loader-0.16.0-natives-windows.jar"}));
     // Positions in the download list (the client is 0), with the library that names them.
     std::vector<std::string> unverified;
     for (const auto& u : plan.unverified) unverified.push_back(std::to_string(u.item) + " " + u.library);
@@ -185,7 +189,7 @@ TEST(DownloadPlan, OldStyleNativesMaps) {
     };
     for (const Case& c : cases) {
         const DownloadPlan plan = plan_for("[" + library("g:a:1", classifiers + ",\"natives\":" + c.natives_map) + "]");
-        EXPECT_EQ(natives(plan), c.expected) << c.what;
+        EXPECT_EQ(natives(plan), native_path_texts(c.expected)) << c.what;
         EXPECT_EQ(library_items(plan).size(), c.expected.size()) << c.what;
         EXPECT_TRUE(library_classpath(plan).empty()) << c.what;
     }
@@ -196,8 +200,9 @@ TEST(DownloadPlan, OneDownloadPerTarget) {
         plan_for("[" + with_artifact("g:a:1", "g/a/1/a-1.jar") + "," + library("g:a:1", R"("url":"https://other/")") +
                  "," + with_artifact("g:a:1:natives-windows", "g/a/1/a-1.jar") + "]");
     EXPECT_EQ(library_items(plan), Texts{"g/a/1/a-1.jar <- https://l/g/a/1/a-1.jar [ab] 1"});
-    EXPECT_EQ(library_classpath(plan), (Texts{"/mc/libraries/g/a/1/a-1.jar", "/mc/libraries/g/a/1/a-1.jar"}));
-    EXPECT_EQ(natives(plan), Texts{"/mc/libraries/g/a/1/a-1.jar"});
+    EXPECT_EQ(library_classpath(plan),
+              native_path_texts({"/mc/libraries/g/a/1/a-1.jar", "/mc/libraries/g/a/1/a-1.jar"}));
+    EXPECT_EQ(natives(plan), native_path_texts({"/mc/libraries/g/a/1/a-1.jar"}));
     // The download step's count: distinct targets plus the asset index.
     EXPECT_EQ(plan.downloads.size(), 3u);
 }

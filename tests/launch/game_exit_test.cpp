@@ -18,6 +18,8 @@
 #include "launch/game_output.hpp"
 #include "support/process_watch.hpp"
 #include "support/recording_sink.hpp"
+#include "support/system_error.hpp"
+#include "support/test_child.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -28,10 +30,8 @@ std::vector<std::string> logged(const RecordingSink& sink) {
     return out;
 }
 
-host::ProcessSpec shell(const std::string& script) {
-    host::ProcessSpec spec;
-    spec.program = "/bin/sh";
-    spec.args = {"-c", script};
+// A game as the launcher starts one: both outputs piped, at the head of its own group.
+host::ProcessSpec as_game(host::ProcessSpec spec) {
     spec.stdout_mode = host::StdioMode::pipe;
     spec.stderr_mode = host::StdioMode::pipe;
     spec.kill_on_drop = true;
@@ -39,11 +39,26 @@ host::ProcessSpec shell(const std::string& script) {
     return spec;
 }
 
-StartedGame start(const std::string& script) {
+StartedGame start(std::vector<std::string> child_args) {
+    auto started = start_game_process(as_game(test_child(std::move(child_args))));
+    if (!started) ADD_FAILURE() << display_launcher_error(started.error());
+    return started ? std::move(*started) : StartedGame{};
+}
+
+#ifndef _WIN32
+host::ProcessSpec shell(const std::string& script) {
+    host::ProcessSpec spec;
+    spec.program = "/bin/sh";
+    spec.args = {"-c", script};
+    return as_game(spec);
+}
+
+StartedGame start_script(const std::string& script) {
     auto started = start_game_process(shell(script));
     if (!started) ADD_FAILURE() << display_launcher_error(started.error());
     return started ? std::move(*started) : StartedGame{};
 }
+#endif
 
 TEST(ExitCodeText, SignedThirtyTwoBit) {
     EXPECT_EQ(exit_code_text(0), "0");
@@ -57,7 +72,7 @@ TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
     RecordingSink sink;
     const AppHandle app(sink);
     auto slot = std::make_shared<RunningGameSlot>();
-    StartedGame game = start("echo '[main/INFO] hello'; echo 'Exception in thread' >&2; exit 3");
+    StartedGame game = start({"say", "[main/INFO] hello", "Exception in thread", "3"});
     slot->process = game.process;
     game.process.reset();
 
@@ -80,6 +95,7 @@ TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
     EXPECT_EQ(slot->process, nullptr);
 }
 
+#ifndef _WIN32
 std::string read_first_line(std::optional<host::PipeReader>& pipe) {
     std::string line;
     char c = 0;
@@ -93,7 +109,7 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
     RecordingSink sink;
     const AppHandle app(sink);
     auto slot = std::make_shared<RunningGameSlot>();
-    StartedGame game = start("sleep 1000 & echo $!; echo '[main/INFO] bye'; exit 3");
+    StartedGame game = start_script("sleep 1000 & echo $!; echo '[main/INFO] bye'; exit 3");
     const std::string leftover = read_first_line(game.stdout_pipe);
     ASSERT_FALSE(leftover.empty());
     slot->process = game.process;
@@ -115,18 +131,19 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
     ::kill(std::stoi(leftover), SIGKILL);
 
     // While the game runs, a kill ends its whole group.
-    StartedGame running = start("sleep 1000 & echo $!; exec sleep 1000");
+    StartedGame running = start_script("sleep 1000 & echo $!; exec sleep 1000");
     const std::string child = read_first_line(running.stdout_pipe);
     ASSERT_TRUE(process_runs(child));
     running.process->kill();
     running.process->wait();
     EXPECT_TRUE(process_ends(child));
 }
+#endif
 
 TEST(WaitGameExit, KilledGameEndsWithCodeOne) {
     RecordingSink sink;
     auto slot = std::make_shared<RunningGameSlot>();
-    slot->process = start("exec sleep 1000").process;
+    slot->process = start({"sleep"}).process;
     const auto watched = watch_running_game(*slot);
     ASSERT_TRUE(watched);
     slot->process->kill();
@@ -139,12 +156,12 @@ TEST(WaitGameExit, KilledGameEndsWithCodeOne) {
 TEST(WaitGameExit, LeavesALaterGameInTheSlot) {
     RecordingSink sink;
     RunningGameSlot slot;
-    slot.process = start("exec sleep 1000").process;
+    slot.process = start({"sleep"}).process;
     const auto watched = watch_running_game(slot);
     ASSERT_TRUE(watched);
     // The first game ends and a new launch stores its game before the waiter's last step.
     slot.process.reset();  // dropping the handle kills the game
-    const auto second = start("exec sleep 1000").process;
+    const auto second = start({"sleep"}).process;
     slot.process = second;
 
     report_game_exit(AppHandle(sink), slot, *watched);
@@ -163,13 +180,15 @@ TEST(WaitGameExit, EmptySlotEndsWithoutALine) {
 }
 
 TEST(StartGameProcess, RefusalCarriesTheSystemTextOnly) {
-    host::ProcessSpec spec = shell("");
-    spec.program = "/nonexistent/bin/java";
+    host::ProcessSpec spec = as_game({});
+    spec.program = std::filesystem::path("/nonexistent") / "bin" / "java";
     spec.args = {"--accessToken", "secret-token-123"};
     const auto started = start_game_process(spec);
     ASSERT_FALSE(started);
-    EXPECT_EQ(started.error(), new_launcher_error(ErrorCode::spawn_error,
-                                                  "Не удалось запустить Java: No such file or directory (os error 2)"));
+    EXPECT_EQ(started.error(),
+              new_launcher_error(ErrorCode::spawn_error,
+                                 "Не удалось запустить Java: " +
+                                     system_error_text(std::errc::no_such_file_or_directory, kWinPathNotFound)));
 }
 
 }  // namespace

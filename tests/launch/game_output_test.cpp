@@ -9,6 +9,7 @@
 #include "core/app_handle.hpp"
 #include "launch/game_output.hpp"
 #include "support/recording_sink.hpp"
+#include "support/test_child.hpp"
 #include "support/test_pipe.hpp"
 
 namespace hadrel::testing {
@@ -27,9 +28,7 @@ std::vector<std::string> logged(const RecordingSink& sink) {
 // A game that runs until the test ends: the stream ends by its own end.
 const host::Child& running_game() {
     static const host::Child game = [] {
-        host::ProcessSpec spec;
-        spec.program = "/bin/sleep";
-        spec.args = {"1000"};
+        host::ProcessSpec spec = test_child({"sleep"});
         spec.kill_on_drop = true;
         return std::move(host::Child::start(spec).value());
     }();

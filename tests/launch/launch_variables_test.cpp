@@ -6,6 +6,7 @@
 #include <string>
 
 #include "launch/launch_variables.hpp"
+#include "support/native_paths.hpp"
 #include "support/record_from_json.hpp"
 #include "support/version_fixtures.hpp"
 
@@ -25,9 +26,10 @@ TEST(BuildLaunchVariables, HoldsExactlyTheNineteenNames) {
     settings.windowWidth = 1920;
     settings.windowHeight = 1080;
     const auto details = record_from_json<VersionDetails>(kVersionWithArguments);
-    const LaunchVariables v =
-        build_launch_variables(details, "Steve", "0f9e8d7c-6b5a-4a3b-8c2d-1e0f9a8b7c6d", settings, "/data/inst",
-                               "/data/mc/assets", "/data/mc/libraries", "/data/inst/.natives/1.21.1", host::kWindows);
+    const LaunchVariables v = build_launch_variables(details, "Steve", "0f9e8d7c-6b5a-4a3b-8c2d-1e0f9a8b7c6d", settings,
+                                                     native_path("/data/inst"), native_path("/data/mc/assets"),
+                                                     native_path("/data/mc/libraries"),
+                                                     native_path("/data/inst/.natives/1.21.1"), host::kWindows);
     const LaunchVariables expected = {
         {"auth_player_name", "Steve"},
         {"auth_uuid", "0f9e8d7c-6b5a-4a3b-8c2d-1e0f9a8b7c6d"},
@@ -35,18 +37,18 @@ TEST(BuildLaunchVariables, HoldsExactlyTheNineteenNames) {
         {"user_type", "legacy"},
         {"version_type", "release"},
         {"version_name", "1.21.1"},
-        {"game_directory", "/data/inst"},
-        {"assets_root", "/data/mc/assets"},
+        {"game_directory", native_path_text("/data/inst")},
+        {"assets_root", native_path_text("/data/mc/assets")},
         {"assets_index_name", "17"},
         {"resolution_width", "1920"},
         {"resolution_height", "1080"},
-        {"natives_directory", "/data/inst/.natives/1.21.1"},
-        {"library_directory", "/data/mc/libraries"},
+        {"natives_directory", native_path_text("/data/inst/.natives/1.21.1")},
+        {"library_directory", native_path_text("/data/mc/libraries")},
         {"classpath_separator", ";"},
         {"launcher_name", "Hadrel Launcher"},
         {"launcher_version", "0.1.0"},
         {"classpath", "."},
-        {"game_assets", "/data/mc/assets/objects"},
+        {"game_assets", native_path_text("/data/mc/assets/objects")},
         {"memory_mb", "6144"},
     };
     EXPECT_EQ(v, expected);
@@ -57,8 +59,13 @@ TEST(BuildLaunchVariables, HoldsExactlyTheNineteenNames) {
 
 TEST(BuildLaunchVariables, PathThatIsNotUtf8BecomesReplacementCharacter) {
     const auto details = record_from_json<VersionDetails>(kVersionWithArguments);
-    const auto v =
-        build_launch_variables(details, "Steve", "x", Settings{}, "/data/\xff-inst", "/a", "/l", "/n", host::kWindows);
+#ifdef _WIN32
+    // A Windows name is UTF-16: an unpaired surrogate is what is not Unicode there.
+    const std::filesystem::path dir = std::wstring(L"/data/") + wchar_t(0xD800) + L"-inst";
+#else
+    const std::filesystem::path dir = "/data/\xff-inst";
+#endif
+    const auto v = build_launch_variables(details, "Steve", "x", Settings{}, dir, "/a", "/l", "/n", host::kWindows);
     EXPECT_EQ(v.at("game_directory"), "/data/\xEF\xBF\xBD-inst");
 }
 

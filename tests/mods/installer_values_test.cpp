@@ -5,6 +5,7 @@
 
 #include "mods/install_profile.hpp"
 #include "mods/installer_values.hpp"
+#include "support/native_paths.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -49,11 +50,14 @@ TEST(InstallerTokens, Table) {
 }
 
 TEST(InstallerArguments, WholeDescriptorsAreLibraryFiles) {
-    const std::filesystem::path libraries = "/game/libraries";
-    EXPECT_EQ(resolve_installer_argument("[net.neoforged:neoform:1.21.1-20240808.144430@zip]", libraries, kValues).value(),
-              "/game/libraries/net/neoforged/neoform/1.21.1-20240808.144430/neoform-1.21.1-20240808.144430.zip");
-    EXPECT_EQ(resolve_installer_argument("[de.oceanlabs.mcp:mcp_config:1.21.1:mappings@tsrg]", libraries, kValues).value(),
-              "/game/libraries/de/oceanlabs/mcp/mcp_config/1.21.1/mcp_config-1.21.1-mappings.tsrg");
+    const std::filesystem::path libraries = native_path("/game/libraries");
+    EXPECT_EQ(
+        resolve_installer_argument("[net.neoforged:neoform:1.21.1-20240808.144430@zip]", libraries, kValues).value(),
+        native_path_text(
+            "/game/libraries/net/neoforged/neoform/1.21.1-20240808.144430/neoform-1.21.1-20240808.144430.zip"));
+    EXPECT_EQ(
+        resolve_installer_argument("[de.oceanlabs.mcp:mcp_config:1.21.1:mappings@tsrg]", libraries, kValues).value(),
+        native_path_text("/game/libraries/de/oceanlabs/mcp/mcp_config/1.21.1/mcp_config-1.21.1-mappings.tsrg"));
     // Only a whole argument names a library; inside one, brackets are text.
     EXPECT_EQ(resolve_installer_argument("x[a:b:c]", libraries, kValues).value(), "x[a:b:c]");
     EXPECT_EQ(resolve_installer_argument("{PATCHED}", libraries, kValues).value(), "/lib/patched.jar");

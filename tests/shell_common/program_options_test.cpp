@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "shell/program_options.hpp"
 #include "support/loopback_endpoints.hpp"
+#include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hadrel::testing {
@@ -57,26 +59,29 @@ TEST(ProgramOptions, AutomationAndUnknownOptions) {
 }
 
 TEST(ProgramOptions, EndpointsFile) {
-    TempDir dir;
-    const auto file = dir.path() / "endpoints.json";
+    TempDir temp;
+    // Option values are UTF-8, whatever the system's code page.
+    const auto dir = temp.path() / host::path_from_utf8("Мир");
+    ASSERT_TRUE(host::create_dirs(dir));
+    const auto file = dir / "endpoints.json";
+    const std::string name = host::path_to_utf8_lossy(file);
 
     // Defaults are the public services; a file names any of them, trailing slashes dropped.
     EXPECT_EQ(parse({}).value().endpoints.jdk, "https://api.adoptium.net");
     ASSERT_TRUE(host::write_file(file, R"({"gameMeta":"http://127.0.0.1:1/meta//","jdk":"http://127.0.0.1:2"})"));
-    const auto some = parse({"--endpoints", file.string()}).value().endpoints;
+    const auto some = parse({"--endpoints", name}).value().endpoints;
     EXPECT_EQ(some.game_meta, "http://127.0.0.1:1/meta");
     EXPECT_EQ(some.jdk, "http://127.0.0.1:2");
     EXPECT_EQ(some.modrinth_api, "https://api.modrinth.com");
     const auto every = loopback_endpoints("http://127.0.0.1:3");
     ASSERT_TRUE(host::write_file(file, endpoints_file_text(every)));
-    const auto all = parse({"--endpoints", file.string()}).value().endpoints;
+    const auto all = parse({"--endpoints", name}).value().endpoints;
     EXPECT_EQ(endpoints_file_text(all), endpoints_file_text(every));
 
     const auto missing = parse({"--endpoints"});
     ASSERT_FALSE(missing);
     EXPECT_EQ(missing.error().message, "--endpoints needs a file");
 
-    const std::string name = file.string();
     struct Case {
         std::string content;  // none: the path is a folder
         ErrorCode code;
@@ -106,14 +111,15 @@ TEST(ProgramOptions, EndpointsFile) {
 
     // A file that cannot be read: none there, or a folder in its place.
     const std::pair<std::filesystem::path, std::string> unreadable[] = {
-        {dir.path() / "none.json", "No such file or directory (os error 2)"},
-        {dir.path(), "Is a directory (os error 21)"},
+        {dir / "none.json", system_error_text(std::errc::no_such_file_or_directory, kWinFileNotFound)},
+        {dir, system_error_text(std::errc::is_a_directory, kWinAccessDenied)},
     };
     for (const auto& [path, why] : unreadable) {
-        const auto got = parse({"--endpoints", path.string()});
-        ASSERT_FALSE(got) << path;
+        const std::string path_name = host::path_to_utf8_lossy(path);
+        const auto got = parse({"--endpoints", path_name});
+        ASSERT_FALSE(got) << path_name;
         EXPECT_EQ(got.error().code, ErrorCode::io_error);
-        EXPECT_EQ(got.error().message, "cannot read endpoints file " + path.string() + ": " + why);
+        EXPECT_EQ(got.error().message, "cannot read endpoints file " + path_name + ": " + why);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // Caps the size of files this process may write, for a while: a write past the cap fails with
 // EFBIG, as a full disk would make it fail. Root is bound by the cap too, and so is a child started
-// meanwhile (a Windows program under Wine as well).
+// meanwhile (a Windows program under Wine as well). Windows itself has no such cap: in the Windows
+// build the tests that use it are Linux's only.
 
+#ifndef _WIN32
 #include <csignal>
 #include <sys/resource.h>
 
@@ -29,3 +31,4 @@ private:
 };
 
 }  // namespace hadrel::testing
+#endif

@@ -3,18 +3,24 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <chrono>
 #include <thread>
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "support/fake_server.hpp"
 #include "support/recording_sink.hpp"
 #include "support/scoped_env.hpp"
+#ifndef _WIN32
 #include "support/script_file.hpp"
-#include "support/user_folders.hpp"
+#endif
 #include "support/loopback_endpoints.hpp"
+#include "support/test_child.hpp"
+#include "support/user_folders.hpp"
 #include "system/prerequisites.hpp"
 #include "system/vcredist_install.hpp"
 
@@ -68,6 +74,7 @@ TEST(Prerequisites, ScriptsAndProcessSpec) {
     EXPECT_EQ(spec.creation_flags, 0x08000000u);
 }
 
+#ifndef _WIN32  // the stand-in powershell is a shell script
 // A stand-in powershell on PATH: records its arguments and answers by the script it was given.
 class FakePowerShell : public ::testing::Test {
 protected:
@@ -111,6 +118,8 @@ TEST_F(FakePowerShell, SilentOrHungQueriesGiveEmptyValues) {
     EXPECT_FALSE(p.webview2);
 }
 
+#endif
+
 TEST(Prerequisites, MissingPowerShellGivesEmptyValues) {
     TempDir empty;
     ScopedEnv path{"PATH", empty.path().string()};
@@ -123,12 +132,45 @@ TEST(Prerequisites, StartedRecordKeysAreAlphabetical) {
               R"({"level":"INFO","message":"Установщик VC++ запущен. После завершения перезапустите лаунчер.","source":"prereq","timestamp":"12:34:56"})");
 }
 
+#ifndef _WIN32
 // The process ids of this process's children, as /proc lists them for all its threads.
 std::string child_processes() {
     std::string out;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
         out += host::read_file(task.path() / "children").value_or("");
     return out;
+}
+#endif
+
+// A stand-in installer that waits for `go` (if given) and writes its arguments into `marker`: a
+// shell script on Linux; on Windows the tests' child program, which the environment tells what
+// to do (its `setup` holds the variables for as long as the test runs).
+struct StandInInstaller {
+    std::string body;
+    std::optional<ScopedEnv> record;
+    std::optional<ScopedEnv> wait_for;
+};
+
+void stand_in_installer(StandInInstaller& setup, const std::filesystem::path& marker,
+                        const std::optional<std::filesystem::path>& go, const std::string& then = "") {
+#ifdef _WIN32
+    (void)then;
+    setup.body = host::read_file(test_child_program()).value_or("");
+    setup.record.emplace("HADREL_TEST_CHILD_RECORD", host::path_to_utf8_lossy(marker));
+    if (go) setup.wait_for.emplace("HADREL_TEST_CHILD_WAIT_FOR", host::path_to_utf8_lossy(*go));
+#else
+    setup.body = "#!/bin/sh\n";
+    if (go)
+        setup.body += "i=0\nwhile [ ! -e '" + go->string() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n";
+    setup.body += "printf '%s ' \"$@\" > " + marker.string() + "\n" + then;
+#endif
+}
+
+// A stand-in installer needs its execute bit on Linux.
+void make_executable([[maybe_unused]] const std::filesystem::path& file) {
+#ifndef _WIN32
+    ::chmod(file.c_str(), 0755);
+#endif
 }
 
 class VcRedistInstall : public ::testing::Test {
@@ -151,13 +193,13 @@ TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
     const auto go = folders.root() / "go";
     // The installer runs until the test lets it go (or half a minute passed): the answer must come
     // while it still runs.
-    server.on("/vs/17/release/vc_redist.x64.exe",
-              {.body = "#!/bin/sh\ni=0\nwhile [ ! -e '" + go.string() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n"
-                       "printf '%s ' \"$@\" > " + marker.string() + "\n"});
+    StandInInstaller stand_in;
+    stand_in_installer(stand_in, marker, go);
+    server.on("/vs/17/release/vc_redist.x64.exe", {.body = stand_in.body});
     std::filesystem::path checked;
     const auto accept = [&](const std::filesystem::path& file) -> std::expected<void, std::string> {
         checked = file;
-        ::chmod(file.c_str(), 0755);  // a stand-in installer needs its execute bit here
+        make_executable(file);
         return {};
     };
     ASSERT_TRUE(install_vcredist(app, state, {accept, std::nullopt}));
@@ -178,16 +220,19 @@ TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
 TEST_F(VcRedistInstall, RejectedSignatureStartsNothing) {
     // Started, it would still run when the call answers: a detached installer is a child of this
     // process until it ends.
-    server.on("/vs/17/release/vc_redist.x64.exe",
-              {.body = "#!/bin/sh\ntouch " + (folders.root() / "ran").string() + "\nexec sleep 30"});
+    StandInInstaller stand_in;
+    stand_in_installer(stand_in, folders.root() / "ran", std::nullopt, "exec sleep 30\n");
+    server.on("/vs/17/release/vc_redist.x64.exe", {.body = stand_in.body});
     const auto reject = [](const std::filesystem::path& file) -> std::expected<void, std::string> {
-        ::chmod(file.c_str(), 0755);
+        make_executable(file);
         return std::unexpected(std::string("подпись файла недействительна"));
     };
     auto result = install_vcredist(app, state, {reject, std::nullopt});
     ASSERT_FALSE(result);
     EXPECT_EQ(display_launcher_error(result.error()), "[SPAWN_ERROR] Не удалось запустить vc_redist: подпись файла недействительна");
+#ifndef _WIN32
     EXPECT_EQ(child_processes(), "");
+#endif
     EXPECT_FALSE(std::filesystem::exists(folders.root() / "ran"));
     EXPECT_TRUE(std::filesystem::exists(installer()));
 }
@@ -205,6 +250,7 @@ TEST_F(VcRedistInstall, FailedDownloadKeepsEarlierInstaller) {
     EXPECT_EQ(*host::read_file(installer()), "earlier installer");
 }
 
+#ifndef _WIN32  // Windows has the system's signature check
 TEST_F(VcRedistInstall, ThisSystemFailsClosedBeforeDownloading) {
     server.on("/vs/17/release/vc_redist.x64.exe", {.body = "MZ"});
     auto result = install_vcredist(app, state, system_signature_check());
@@ -214,6 +260,7 @@ TEST_F(VcRedistInstall, ThisSystemFailsClosedBeforeDownloading) {
     EXPECT_EQ(server.total_requests(), 0u);
     EXPECT_FALSE(std::filesystem::exists(installer().parent_path()));
 }
+#endif
 
 }  // namespace
 }  // namespace hadrel::testing

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -17,6 +18,7 @@
 #include "core/startup.hpp"
 #include "core/state.hpp"
 #include "core/task_runner.hpp"
+#include "host/program_arguments.hpp"
 #include "host/standard_streams.hpp"
 #include "json/json.hpp"
 #include "shell/program_options.hpp"
@@ -71,7 +73,12 @@ std::string reply_line(const std::string& id_json, const commands::Reply& reply)
 }  // namespace
 
 int main(int argc, char** argv) {
-    auto options = shell::parse_program_options(argc, argv);
+    // UTF-8 on every system: option values are paths.
+    std::vector<std::string> arguments = host::program_arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& argument : arguments) utf8_argv.push_back(argument.data());
+    utf8_argv.push_back(nullptr);
+    auto options = shell::parse_program_options(static_cast<int>(arguments.size()), utf8_argv.data());
     if (!options) {
         fmt::print(stderr, "error while running Hadrel Launcher: {}\n", options.error().message);
         return 101;
