@@ -423,7 +423,7 @@ int main(int argc, char** argv) {
         const std::string_view a = argv[i];
         if (a == "--launcher" && i + 1 < argc) launcher = argv[++i];
         else if (a == "--bare-window" && i + 1 < argc) bare = argv[++i];
-        else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--runs" && i + 1 < argc) runs = std::max(0, std::atoi(argv[++i]));  // 0: the memory figures only
         else if (a == "--stalled-network") stalled = true;
         else if (a == "--dump-ppm" && i + 1 < argc) dump = argv[++i];
         else {
