@@ -2,9 +2,15 @@
 // to the home screen's instance list painted, read from the screen's own pixels (no automation
 // driver, which would add its own delay); fresh and warm data folders; then the total PSS of the
 // launcher's processes at rest after every screen was visited (clicked through the sidebar), with
-// their private memory beside it.
+// their private memory beside it. The smallest WebKitGTK window (bare-window, built beside this
+// program) is measured the same way, in the same runs: its first paint of the page and its memory
+// at rest, so that figures taken on differently loaded machines can be compared.
 //
-// usage: startup [--launcher PATH] [--runs N] [--stalled-network] [--dump-ppm PATH]
+// PSS shares a library's pages among every process on the machine that maps them, so the launcher's
+// PSS falls by tens of MB while any other WebKit program runs (and so does its clean private
+// memory); the dirty private memory (heaps, the page, relocated library data) does not.
+//
+// usage: startup [--launcher PATH] [--bare-window PATH] [--runs N] [--stalled-network] [--dump-ppm PATH]
 //
 // The launcher runs under an Xvfb of its own (no window manager: the window opens centred). The
 // list counts as painted at the first frame whose list area is within a fifth of its first
@@ -324,43 +330,73 @@ std::vector<pid_t> process_tree(pid_t top) {
 
 struct Memory {
     double pss_mib = 0;
-    double private_mib = 0;  // what the launcher's processes hold alone, whatever else runs
+    double private_mib = 0;  // pages no other process maps at the moment
+    double dirty_mib = 0;    // private pages written to: the processes' own, whatever else runs
 };
 
 Memory memory_of(const std::vector<pid_t>& pids) {
-    long kib = 0, private_kib = 0;
+    long kib = 0, private_kib = 0, dirty_kib = 0;
     for (pid_t p : pids) {
         std::ifstream in("/proc/" + std::to_string(p) + "/smaps_rollup");
         std::string line;
-        long own = 0;
+        long own = 0, dirty = 0;
         while (std::getline(in, line))
             if (line.starts_with("Pss:")) own += std::atol(line.c_str() + 4);
             else if (line.starts_with("Private_Clean:")) private_kib += std::atol(line.c_str() + 14);
-            else if (line.starts_with("Private_Dirty:")) private_kib += std::atol(line.c_str() + 14);
+            else if (line.starts_with("Private_Dirty:")) dirty += std::atol(line.c_str() + 14);
         std::ifstream comm("/proc/" + std::to_string(p) + "/comm");
         std::string name;
         std::getline(comm, name);
-        std::fprintf(stderr, "  PSS %-24s %7.1f MB\n", name.c_str(), static_cast<double>(own) / 1024.0);
+        std::fprintf(stderr, "  PSS %-24s %7.1f MB (dirty private %.1f MB)\n", name.c_str(), static_cast<double>(own) / 1024.0,
+                     static_cast<double>(dirty) / 1024.0);
         kib += own;
+        private_kib += dirty;
+        dirty_kib += dirty;
     }
-    return {static_cast<double>(kib) / 1024.0, static_cast<double>(private_kib) / 1024.0};
+    return {static_cast<double>(kib) / 1024.0, static_cast<double>(private_kib) / 1024.0,
+            static_cast<double>(dirty_kib) / 1024.0};
 }
 
-Memory memory_after_every_screen(Display* dpy, const std::string& launcher, const std::vector<std::string>& env) {
+// With `every_screen` false (the bare window) nothing is clicked, but the wait is as long.
+Memory memory_at_rest(Display* dpy, const std::string& program, const std::vector<std::string>& env, bool every_screen) {
     Window root = DefaultRootWindow(dpy);
     XSelectInput(dpy, root, SubstructureNotifyMask);
     XSync(dpy, True);
     const auto start = Clock::now();
-    Launcher proc(launcher, env);
+    Launcher proc(program, env);
     auto at = wait_mapped(dpy, root, start, 60);
-    if (!at) return {-1, -1};
+    if (!at) return {-1, -1, -1};
     std::this_thread::sleep_for(std::chrono::seconds(3));
     for (std::size_t i = 1; i <= kNavY.size(); ++i) {
-        click(dpy, at->first + kNavX, at->second + kNavY[i % kNavY.size()]);
+        if (every_screen) click(dpy, at->first + kNavX, at->second + kNavY[i % kNavY.size()]);
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     std::this_thread::sleep_for(std::chrono::seconds(5));  // at rest on the home screen
     return memory_of(process_tree(proc.pid));
+}
+
+// The bare window's page is one dark colour on a white view: painted once most of it is that colour.
+double bare_window_painted(Display* dpy, const std::string& program, const std::vector<std::string>& env) {
+    Window root = DefaultRootWindow(dpy);
+    XSelectInput(dpy, root, SubstructureNotifyMask);
+    XSync(dpy, True);
+    const auto start = Clock::now();
+    Launcher proc(program, env);
+    auto at = wait_mapped(dpy, root, start, 60);
+    if (!at) return -1;
+    while (seconds_since(start) < 60) {
+        XImage* img = XGetImage(dpy, root, at->first, at->second, kWinW, kWinH, AllPlanes, ZPixmap);
+        if (img) {
+            int dark = 0, samples = 0;
+            for (int y = 4; y < kWinH; y += 16)
+                for (int x = 4; x < kWinW; x += 16, ++samples)
+                    if (pixel(img, x, y) == 0x090A0F) ++dark;
+            XDestroyImage(img);
+            if (dark * 10 > samples * 9) return seconds_since(start);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return -1;
 }
 
 void print_series(const char* name, const std::vector<double>& v) {
@@ -379,17 +415,19 @@ void print_series(const char* name, const std::vector<double>& v) {
 
 int main(int argc, char** argv) {
     std::string launcher = HADREL_LAUNCHER_PATH;
+    std::string bare = HADREL_BARE_WINDOW_PATH;
     std::string dump;
     int runs = 10;
     bool stalled = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view a = argv[i];
         if (a == "--launcher" && i + 1 < argc) launcher = argv[++i];
-        else if (a == "--runs" && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--bare-window" && i + 1 < argc) bare = argv[++i];
+        else if (a == "--runs" && i + 1 < argc) runs = std::max(0, std::atoi(argv[++i]));  // 0: the memory figures only
         else if (a == "--stalled-network") stalled = true;
         else if (a == "--dump-ppm" && i + 1 < argc) dump = argv[++i];
         else {
-            std::fprintf(stderr, "usage: startup [--launcher PATH] [--runs N] [--stalled-network] [--dump-ppm PATH]\n");
+            std::fprintf(stderr, "usage: startup [--launcher PATH] [--bare-window PATH] [--runs N] [--stalled-network] [--dump-ppm PATH]\n");
             return 2;
         }
     }
@@ -431,6 +469,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s run %d: mapped %.3f first paint %.3f list %.3f black frames %d (%.3f to %.3f)\n",
                          kind.c_str(), i + 1, r.mapped, r.first_paint, r.list, r.black_frames, r.black_from, r.black_to);
         }
+        WorkFolder bare_root;
+        series["bare painted"].push_back(bare_window_painted(dpy, bare, Folders{bare_root.path()}.env(x.display, sink.port)));
+        std::fprintf(stderr, "bare window run %d: painted %.3f\n", i + 1, series["bare painted"].back());
     }
     for (const char* kind : {"fresh", "warm"}) {
         print_series((std::string(kind) + " window mapped").c_str(), series[std::string(kind) + " mapped"]);
@@ -438,13 +479,18 @@ int main(int argc, char** argv) {
         print_series((std::string(kind) + " list painted").c_str(), series[std::string(kind) + " list"]);
     }
     print_series("list painted", series["warm list"]);
+    print_series("bare WebKitGTK window painted", series["bare painted"]);
     std::printf("runs with a black frame: %d of %d\n", black_runs, total);
-    const Memory memory = memory_after_every_screen(dpy, launcher, warm.env(x.display, sink.port));
-    // MB as smem and top count them: 1024 × 1024 bytes. PSS shares a library's pages among every
-    // process on the machine that maps them, so it drops while other WebKit programs run; the
-    // private figure does not.
+    const Memory memory = memory_at_rest(dpy, launcher, warm.env(x.display, sink.port), true);
+    WorkFolder bare_root;
+    std::fprintf(stderr, "bare window:\n");
+    const Memory bare_memory = memory_at_rest(dpy, bare, Folders{bare_root.path()}.env(x.display, sink.port), false);
+    // MB as smem and top count them: 1024 × 1024 bytes.
     std::printf("total PSS after every screen: %.1f MB\n", memory.pss_mib);
     std::printf("total private memory after every screen: %.1f MB\n", memory.private_mib);
+    std::printf("total dirty private memory after every screen: %.1f MB\n", memory.dirty_mib);
+    std::printf("bare WebKitGTK window at rest: PSS %.1f MB, private %.1f MB, dirty private %.1f MB\n", bare_memory.pss_mib,
+                bare_memory.private_mib, bare_memory.dirty_mib);
     std::fflush(stdout);
     XCloseDisplay(dpy);
 }

@@ -12,7 +12,16 @@
 namespace hadrel::shell::gtk {
 
 std::expected<void, std::string> GtkShell::init_toolkit(int& argc, char**& argv) {
-    if (gtk_init_check(&argc, &argv)) return {};
+    // Without a GPU the page is painted without OpenGL (see create_web_view), and the toolkit's
+    // probe of the display's OpenGL visuals would only load the software renderer, about 0.1 s
+    // before the window can show. The toolkit reads the switch while it starts, so it is set for
+    // that moment only and nothing the launcher starts later inherits it. No other thread exists
+    // yet, before or after (the toolkit starts none), so changing the environment is safe here.
+    const bool quiet_gl = !has_gpu_render_node("/dev/dri") && !std::getenv("GDK_GL");
+    if (quiet_gl) ::setenv("GDK_GL", "disable", 1);
+    const bool started = gtk_init_check(&argc, &argv);
+    if (quiet_gl) ::unsetenv("GDK_GL");
+    if (started) return {};
     const char* display = std::getenv("DISPLAY");
     if (display && *display) return std::unexpected(fmt::format("cannot open display {}", display));
     return std::unexpected(std::string("cannot open display"));

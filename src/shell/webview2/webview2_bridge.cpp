@@ -66,10 +66,10 @@ std::expected<void, std::string> WebView2Shell::configure_web_view() {
         settings->put_AreHostObjectsAllowed(FALSE);
         settings->put_IsWebMessageEnabled(TRUE);
     }
-    // The window's colour until the page paints, so that no white flash shows.
+    // The window's colour until the page paints, so that no white flash shows (again, for runtimes
+    // that took no controller options), set before the navigation begins.
     if (auto controller2 = controller_.query<ICoreWebView2Controller2>(IID_ICoreWebView2Controller2))
-        controller2->put_DefaultBackgroundColor(
-            COREWEBVIEW2_COLOR{255, config_->background_red, config_->background_green, config_->background_blue});
+        controller2->put_DefaultBackgroundColor(page_background());
 
     EventRegistrationToken token{};
     HRESULT hr = view_->AddWebResourceRequestedFilter(kPageFilter, COREWEBVIEW2_WEB_RESOURCE_CONTEXT_ALL);
@@ -135,8 +135,12 @@ void WebView2Shell::load_page() {
     const std::wstring script = host::widen(bridge_script(BridgeTransport::posted_messages));
     const HRESULT hr = view_->AddScriptToExecuteOnDocumentCreated(
         script.c_str(), ScriptAdded::make([this](HRESULT result, LPCWSTR) {
-                            if (FAILED(result)) fail(web_view_failure("cannot set up the page bridge", result));
-                            else if (view_) view_->Navigate(kStartUrl);
+                            if (FAILED(result)) {
+                                fail(web_view_failure("cannot set up the page bridge", result));
+                                return S_OK;
+                            }
+                            if (view_) view_->Navigate(kStartUrl);
+                            show_window();
                             return S_OK;
                         }).get());
     if (FAILED(hr)) fail(web_view_failure("cannot set up the page bridge", hr));

@@ -102,9 +102,24 @@ HRESULT WebView2Shell::on_environment(HRESULT result, ICoreWebView2Environment* 
         return S_OK;
     }
     auto done = ControllerDone::make([this](HRESULT r, ICoreWebView2Controller* controller) { return on_controller(r, controller); });
-    const HRESULT hr = environment_->CreateCoreWebView2Controller(window_, done.get());
+    // Where the runtime takes controller options, the web view is made in the page's colour, so
+    // not even its first frame is white; older runtimes get the colour once the controller exists.
+    HRESULT hr = E_NOINTERFACE;
+    if (auto with_options = environment_.query<ICoreWebView2Environment10>(IID_ICoreWebView2Environment10)) {
+        ComRef<ICoreWebView2ControllerOptions> options;
+        if (SUCCEEDED(with_options->CreateCoreWebView2ControllerOptions(options.put())) && options) {
+            if (auto coloured = options.query<ICoreWebView2ControllerOptions3>(IID_ICoreWebView2ControllerOptions3))
+                coloured->put_DefaultBackgroundColor(page_background());
+            hr = with_options->CreateCoreWebView2ControllerWithOptions(window_, options.get(), done.get());
+        }
+    }
+    if (hr == E_NOINTERFACE) hr = environment_->CreateCoreWebView2Controller(window_, done.get());
     if (FAILED(hr)) fail(web_view_failure("cannot create the web view", hr));
     return S_OK;
+}
+
+COREWEBVIEW2_COLOR WebView2Shell::page_background() const {
+    return COREWEBVIEW2_COLOR{255, config_->background_red, config_->background_green, config_->background_blue};
 }
 
 HRESULT WebView2Shell::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
@@ -124,13 +139,18 @@ HRESULT WebView2Shell::on_controller(HRESULT result, ICoreWebView2Controller* co
     }
     fit_web_view();
     controller_->put_IsVisible(TRUE);
-    ::ShowWindow(window_, SW_SHOWNORMAL);
-    ::SetForegroundWindow(window_);
-    controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
     // The page loads only after the setup hook, so no call is dispatched before the settings are in.
+    // The window shows once the navigation has begun (see load_page), so the two overlap.
     hooks_.setup();
     load_page();
     return S_OK;
+}
+
+void WebView2Shell::show_window() {
+    if (!window_ || ::IsWindowVisible(window_)) return;
+    ::ShowWindow(window_, SW_SHOWNORMAL);
+    ::SetForegroundWindow(window_);
+    if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
 void WebView2Shell::fail(std::string text) {

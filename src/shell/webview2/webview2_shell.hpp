@@ -45,8 +45,10 @@ private:
     HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
     std::expected<void, std::string> create_window();
     std::expected<void, std::string> configure_web_view();
-    // Puts the bridge script in place, then navigates to the page.
+    // Puts the bridge script in place, then navigates to the page and shows the window.
     void load_page();
+    void show_window();
+    COREWEBVIEW2_COLOR page_background() const;
     // Ends the message loop; the run then reports the text as the fatal failure.
     void fail(std::string text);
 
@@ -56,6 +58,8 @@ private:
     FrameMetrics frame_metrics() const;
     bool maximized() const;
     void fit_web_view();
+    // While the window is minimised the page is hidden and the runtime asked to keep little memory.
+    void follow_minimised(bool minimised);
     void perform_window_action(WindowAction action);
     void watch_drag();
 
@@ -75,6 +79,7 @@ private:
     EventSubscriptions subscriptions_;
     DragGesture drag_;
     bool drag_timer_ = false;
+    bool minimised_ = false;
     // Counts the documents the web view has loaded: an answer meant for an earlier document is
     // dropped, since the new one numbers its calls afresh.
     std::uint64_t document_ = 0;

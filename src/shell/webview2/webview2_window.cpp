@@ -97,6 +97,17 @@ void WebView2Shell::fit_web_view() {
     controller_->put_Bounds(web_view_bounds(SIZE{client.right - client.left, client.bottom - client.top}, maximized(), frame_metrics()));
 }
 
+void WebView2Shell::follow_minimised(bool minimised) {
+    if (!controller_ || minimised == minimised_) return;
+    minimised_ = minimised;
+    // A hidden page stops painting and its timers slow down; the lower memory target lets the
+    // runtime drop caches it can rebuild (runtimes without it keep their memory).
+    controller_->put_IsVisible(minimised ? FALSE : TRUE);
+    if (auto view19 = view_.query<ICoreWebView2_19>(IID_ICoreWebView2_19))
+        view19->put_MemoryUsageTargetLevel(minimised ? COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_LOW
+                                                     : COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL_NORMAL);
+}
+
 LRESULT WebView2Shell::handle_window_message(UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
         case WM_NCCALCSIZE:
@@ -130,7 +141,8 @@ LRESULT WebView2Shell::handle_window_message(UINT message, WPARAM wparam, LPARAM
             return 0;
         }
         case WM_SIZE:
-            fit_web_view();
+            follow_minimised(wparam == SIZE_MINIMIZED);
+            if (wparam != SIZE_MINIMIZED) fit_web_view();
             return 0;
         case WM_MOVE:
         case WM_MOVING:
