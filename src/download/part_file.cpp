@@ -9,7 +9,11 @@
 namespace hadrel {
 
 std::filesystem::path part_path_for(const std::filesystem::path& target) {
-    return target.parent_path() / (target.filename().string() + ".part");
+    // Appended to the native name: on Windows a narrow string would pass through the ANSI code page
+    // and lose every character outside it (a Cyrillic mod name).
+    std::filesystem::path part = target;
+    part += ".part";
+    return part;
 }
 
 Expected<void> PartFile::open() {
