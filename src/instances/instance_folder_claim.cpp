@@ -28,10 +28,15 @@ Expected<std::set<std::string>> listed_ids(const std::filesystem::path& instance
     return ids;
 }
 
-bool is_name_too_long(const std::error_code& ec) {
+bool is_name_too_long(const std::error_code& ec, [[maybe_unused]] const std::filesystem::path& instances) {
     if (ec == std::errc::filename_too_long) return true;
 #ifdef _WIN32
     if (ec == std::error_code(206, std::system_category())) return true;  // ERROR_FILENAME_EXCED_RANGE
+    // The C runtime reports a name or a path past the system's limits as ENOENT. An id holds only
+    // letters, numbers, "-" and "_" and never names a device, so with the folder there, its length
+    // is what was refused.
+    std::error_code ignored;
+    if (ec == std::errc::no_such_file_or_directory && std::filesystem::is_directory(instances, ignored)) return true;
 #endif
     return false;
 }
@@ -53,7 +58,7 @@ Expected<std::string> claim_instance_folder(const std::filesystem::path& instanc
         const bool made = std::filesystem::create_directory(instances / host::path_from_utf8(candidate), ec);
         if (made) return candidate;
         if (!ec || is_taken(ec)) continue;
-        if (is_name_too_long(ec))
+        if (is_name_too_long(ec, instances))
             return std::unexpected(new_launcher_error(ErrorCode::invalid_name, "Слишком длинное имя профиля"));
         return std::unexpected(launcher_error_from_io(ec));
     }

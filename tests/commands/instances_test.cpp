@@ -112,6 +112,12 @@ TEST_F(InstanceCommandsTest, IdIsFreeOnlyWithoutAnEntryOfThatNameAndWithoutAnIns
 }
 
 TEST_F(InstanceCommandsTest, NameTooLongForTheFileSystemIsInvalidName) {
+#ifdef _WIN32
+    // Windows counts 255 UTF-16 units for a name and 260 for the whole path.
+    EXPECT_EQ(call("create_instance", string_args({{"name", std::string(300, 'x')}, {"version", "1"}})).body,
+              error("INVALID_NAME", "Слишком длинное имя профиля"));
+    EXPECT_EQ(create(std::string(40, 'y')).id, std::string(40, 'y'));
+#else
     const Reply reply = call("create_instance", string_args({{"name", std::string(300, 'x')}, {"version", "1"}}));
     EXPECT_EQ(reply.body, error("INVALID_NAME", "Слишком длинное имя профиля"));
     // 128 Cyrillic letters are 256 bytes, one more than a name may have here.
@@ -123,6 +129,7 @@ TEST_F(InstanceCommandsTest, NameTooLongForTheFileSystemIsInvalidName) {
     // The same name again would need the id "{255 bytes}-2".
     EXPECT_EQ(call("create_instance", string_args({{"name", std::string(255, 'y')}, {"version", "1"}})).body,
               error("INVALID_NAME", "Слишком длинное имя профиля"));
+#endif
 }
 
 TEST_F(InstanceCommandsTest, InstancesFolderThatIsAFileIsIoError) {
