@@ -25,6 +25,21 @@ std::string launch_call(int id) {
     return fmt::format(R"({{"id":{},"cmd":"launch_game","args":{{"instanceId":"{}"}}}})", id, kInstanceId);
 }
 
+// The endpoints file's text: every service at the test's loopback server, the assets under "/assets".
+std::string services_endpoints_text(const LaunchServices& s) {
+    auto named = loopback_endpoints(s.server.base_url());
+    named.game_assets = s.server.url("/assets");
+    return endpoints_file_text(named);
+}
+
+// Settings that run the game on `java` with a small heap and the window size the tests expect.
+std::string settings_call(int id, const std::string& java) {
+    return fmt::format(R"({{"id":{},"cmd":"save_settings","args":{{"settings":{{"memoryMb":256,"javaPath":{},)"
+                       R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC",)"
+                       R"("accessToken":""}}}}}})",
+                       id, json_string(java));
+}
+
 // Processes whose command line names the folder (the stand-in game started for this test; under
 // Wine a Windows program's command line is the one it was started with).
 std::size_t processes_naming(const std::string& text) {
@@ -45,12 +60,9 @@ std::size_t processes_naming(const std::string& text) {
 TEST(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
     LaunchServices s;
     const auto endpoints = s.folders.root() / "endpoints.json";
-    auto named = loopback_endpoints(s.server.base_url());
-    named.game_assets = s.server.url("/assets");
-    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
+    ASSERT_TRUE(host::write_file(endpoints, services_endpoints_text(s)));
     HostSession host({"--endpoints", endpoints.string()});
-    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
-              R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
+    host.send(settings_call(1, machine_java()));
     ASSERT_EQ(json::write_compact(host.reply(1).value_or(json::Value())), R"({"id":1,"ok":null})");
 
     host.send(launch_call(2));
@@ -83,12 +95,9 @@ TEST(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
 TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     LaunchServices s;  // the services, the stand-in jars and the account; its own state stays unused
     const auto endpoints = s.folders.root() / "endpoints.json";
-    auto named = loopback_endpoints(s.server.base_url());
-    named.game_assets = s.server.url("/assets");
-    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
+    ASSERT_TRUE(host::write_file(endpoints, services_endpoints_text(s)));
     HostSession host({"--endpoints", endpoints.string()});
-    host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
-              R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
+    host.send(settings_call(1, machine_java()));
     ASSERT_EQ(json::write_compact(host.reply(1).value_or(json::Value())), R"({"id":1,"ok":null})");
 
     // Play: everything is fetched, the game starts and ends by itself.
@@ -148,9 +157,7 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
 TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
     LaunchServices s;
     const auto endpoints = s.folders.root() / "endpoints.json";
-    auto named = loopback_endpoints(s.server.base_url());
-    named.game_assets = s.server.url("/assets");
-    ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(named)));
+    ASSERT_TRUE(host::write_file(endpoints, services_endpoints_text(s)));
     // "-version" marks its start and then takes far longer than any test waits for a cancel (and
     // less than the probe's own limit): a launch that ignored the cancel would answer "ok".
     // Under Wine the stand-in java.exe does the same when told so by a file beside it.
@@ -167,16 +174,10 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
                                              probe_started.string()))
                         .string();
     }
-    const auto settings = [](const std::string& java, int id) {
-        return fmt::format(R"({{"id":{},"cmd":"save_settings","args":{{"settings":{{"memoryMb":256,"javaPath":{},)"
-                           R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC",)"
-                           R"("accessToken":""}}}}}})",
-                           id, json_string(java));
-    };
     HostSession host({"--endpoints", endpoints.string()});
     const auto reply = [&](int id) { return json::write_compact(host.reply(id).value_or(json::Value())); };
     // A first Play with a quick Java fetches every file.
-    host.send(settings(machine_java(), 1));
+    host.send(settings_call(1, machine_java()));
     ASSERT_EQ(reply(1), R"({"id":1,"ok":null})");
     host.send(launch_call(2));
     ASSERT_EQ(reply(2), R"({"id":2,"ok":null})");
@@ -185,7 +186,7 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
 
     // Now nothing is fetched: once the assets are checked, what is left is the wait for the
     // search, whose probe started with the launch.
-    host.send(settings(slow_java, 3));
+    host.send(settings_call(3, slow_java));
     ASSERT_EQ(reply(3), R"({"id":3,"ok":null})");
     host.send(launch_call(4));
     ASSERT_TRUE(host.log_line("Проверка 2 ассетов", 2));
@@ -216,7 +217,7 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
     EXPECT_EQ(processes_naming(host_path(s.instance_dir())), 0u);
 
     // Play is accepted again.
-    host.send(settings(machine_java(), 6));
+    host.send(settings_call(6, machine_java()));
     ASSERT_EQ(reply(6), R"({"id":6,"ok":null})");
     host.send(launch_call(7));
     EXPECT_EQ(reply(7), R"({"id":7,"ok":null})");
