@@ -5,12 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "host/linux/errno_error.hpp"
 #include "host/unique_file.hpp"
 
 namespace hadrel::host {
 namespace {
-
-LauncherError errno_error(int err) { return launcher_error_from_io(std::error_code(err, std::generic_category())); }
 
 class Fd {
 public:

@@ -1,4 +1,5 @@
 #include "host/file_reader.hpp"
+#include "host/linux/errno_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,12 +9,6 @@
 #include <utility>
 
 namespace hadrel::host {
-namespace {
-
-LauncherError errno_error(int err) { return launcher_error_from_io(std::error_code(err, std::generic_category())); }
-
-}  // namespace
-
 Expected<FileReader> FileReader::open(const std::filesystem::path& path) {
     // Non-blocking, so that a FIFO under the name cannot stall the open.
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);

@@ -1,4 +1,5 @@
 #include "host/file_writer.hpp"
+#include "host/linux/errno_error.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,14 +9,6 @@
 #include <utility>
 
 namespace hadrel::host {
-namespace {
-
-LauncherError errno_error(int err) {
-    return launcher_error_from_io(std::error_code(err, std::generic_category()));
-}
-
-}  // namespace
-
 Expected<FileWriter> FileWriter::create(const std::filesystem::path& path, bool executable) {
     const mode_t mode = executable ? 0755 : 0644;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode);

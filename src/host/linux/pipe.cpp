@@ -8,13 +8,10 @@
 #include <cstdint>
 
 #include "host/process.hpp"
+#include "host/linux/errno_error.hpp"
 
 namespace hadrel::host {
 namespace {
-
-std::error_code errno_code(int err) {
-    return {err, std::generic_category()};
-}
 
 // SIGPIPE is held back while this thread writes, so a child that closed its input makes the write
 // fail with EPIPE instead of ending the launcher.

@@ -6,6 +6,7 @@
 // for whichever of them reaps it.
 
 #include "host/process.hpp"
+#include "host/linux/errno_error.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -47,10 +48,6 @@ struct ProcessState {
 };
 
 namespace {
-
-std::error_code errno_code(int err) {
-    return {err, std::generic_category()};
-}
 
 class Fd {
 public:

@@ -1,4 +1,5 @@
 #include "host/linux/program_search.hpp"
+#include "host/linux/errno_error.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -10,10 +11,6 @@
 
 namespace hadrel::host {
 namespace {
-
-std::error_code errno_code(int err) {
-    return {err, std::generic_category()};
-}
 
 std::string default_search_path() {
     const std::size_t n = ::confstr(_CS_PATH, nullptr, 0);

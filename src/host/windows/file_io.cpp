@@ -1,4 +1,5 @@
 #include "host/file_io.hpp"
+#include "host/windows/win32_error.hpp"
 
 #include <windows.h>
 
@@ -8,10 +9,6 @@
 
 namespace hadrel::host {
 namespace {
-
-LauncherError last_error() {
-    return launcher_error_from_io(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
-}
 
 class Handle {
 public:

@@ -1,18 +1,11 @@
 #include "host/file_reader.hpp"
+#include "host/windows/win32_error.hpp"
 
 #include <windows.h>
 
 #include <utility>
 
 namespace hadrel::host {
-namespace {
-
-LauncherError last_error() {
-    return launcher_error_from_io(std::error_code(static_cast<int>(GetLastError()), std::system_category()));
-}
-
-}  // namespace
-
 Expected<FileReader> FileReader::open(const std::filesystem::path& path) {
     HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);

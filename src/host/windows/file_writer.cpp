@@ -1,4 +1,5 @@
 #include "host/file_writer.hpp"
+#include "host/windows/win32_error.hpp"
 
 #include <windows.h>
 
@@ -6,14 +7,6 @@
 #include <utility>
 
 namespace hadrel::host {
-namespace {
-
-LauncherError last_error() {
-    return launcher_error_from_io(std::error_code(static_cast<int>(::GetLastError()), std::system_category()));
-}
-
-}  // namespace
-
 Expected<FileWriter> FileWriter::create(const std::filesystem::path& path, bool) {
     const HANDLE h = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);

@@ -3,16 +3,9 @@
 #include <algorithm>
 
 #include "host/process.hpp"
+#include "host/windows/win32_error.hpp"
 
 namespace hadrel::host {
-namespace {
-
-std::error_code last_error() {
-    return {static_cast<int>(::GetLastError()), std::system_category()};
-}
-
-}  // namespace
-
 void PipeReader::close() {
     if (handle_ != kNoHandle) ::CloseHandle(handle_);
     handle_ = kNoHandle;
@@ -24,7 +17,7 @@ std::expected<std::size_t, std::error_code> PipeReader::read(std::span<char> buf
     if (!::ReadFile(handle_, buffer.data(), want, &got, nullptr)) {
         // The child closed its end: the end of the stream.
         if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
-        return std::unexpected(last_error());
+        return std::unexpected(last_error_code());
     }
     return got;
 }
@@ -36,7 +29,7 @@ std::expected<bool, std::error_code> PipeReader::wait_readable(std::chrono::mill
         DWORD available = 0;
         if (!::PeekNamedPipe(handle_, nullptr, 0, nullptr, &available, nullptr)) {
             if (::GetLastError() == ERROR_BROKEN_PIPE) return true;
-            return std::unexpected(last_error());
+            return std::unexpected(last_error_code());
         }
         if (available > 0) return true;
         const auto left =
@@ -55,7 +48,7 @@ std::expected<void, std::error_code> PipeWriter::write_all(std::string_view byte
     while (!bytes.empty()) {
         DWORD written = 0;
         const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
-        if (!::WriteFile(handle_, bytes.data(), want, &written, nullptr)) return std::unexpected(last_error());
+        if (!::WriteFile(handle_, bytes.data(), want, &written, nullptr)) return std::unexpected(last_error_code());
         bytes.remove_prefix(written);
     }
     return {};

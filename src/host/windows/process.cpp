@@ -12,6 +12,7 @@
 #include "host/process.hpp"
 #include "host/windows/program_search.hpp"
 #include "host/windows/wide_text.hpp"
+#include "host/windows/win32_error.hpp"
 #include "host/windows_command_line.hpp"
 
 namespace hadrel::host {
@@ -33,13 +34,6 @@ struct ProcessState {
 };
 
 namespace {
-
-std::error_code win32_error(DWORD code) {
-    return {static_cast<int>(code), std::system_category()};
-}
-std::error_code last_error() {
-    return win32_error(::GetLastError());
-}
 
 class Handle {
 public:
@@ -68,7 +62,7 @@ std::uint64_t next_serial() {
 std::expected<Handle, std::error_code> inheritable_copy(HANDLE h) {
     HANDLE copy = nullptr;
     if (!::DuplicateHandle(::GetCurrentProcess(), h, ::GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
-        return std::unexpected(last_error());
+        return std::unexpected(last_error_code());
     return Handle(copy);
 }
 
@@ -94,14 +88,14 @@ std::expected<StreamEnds, std::error_code> stream_ends(StdioMode mode, DWORD std
             SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
             const HANDLE h = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                            &inherit, OPEN_EXISTING, 0, nullptr);
-            if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error());
+            if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error_code());
             ends.child = Handle(h);
             return ends;
         }
         case StdioMode::pipe: {
             HANDLE read_end = nullptr;
             HANDLE write_end = nullptr;
-            if (!::CreatePipe(&read_end, &write_end, nullptr, 0)) return std::unexpected(last_error());
+            if (!::CreatePipe(&read_end, &write_end, nullptr, 0)) return std::unexpected(last_error_code());
             Handle read_handle(read_end);
             Handle write_handle(write_end);
             const bool child_reads = std_id == STD_INPUT_HANDLE;
@@ -130,11 +124,11 @@ public:
         SIZE_T size = 0;
         ::InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
         buffer_.resize(size);
-        if (!::InitializeProcThreadAttributeList(list(), 1, 0, &size)) return std::unexpected(last_error());
+        if (!::InitializeProcThreadAttributeList(list(), 1, 0, &size)) return std::unexpected(last_error_code());
         initialized_ = true;
         if (!::UpdateProcThreadAttribute(list(), 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles_.data(),
                                          handles_.size() * sizeof(HANDLE), nullptr, nullptr))
-            return std::unexpected(last_error());
+            return std::unexpected(last_error_code());
         return {};
     }
     LPPROC_THREAD_ATTRIBUTE_LIST list() { return reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(buffer_.data()); }
@@ -157,17 +151,17 @@ bool is_batch_file(const std::filesystem::path& program) {
 // A job object that ends every process in it when its last handle closes.
 std::expected<Handle, std::error_code> kill_on_close_job() {
     Handle job(::CreateJobObjectW(nullptr, nullptr));
-    if (!job.get()) return std::unexpected(last_error());
+    if (!job.get()) return std::unexpected(last_error_code());
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
     limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
     if (!::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits))
-        return std::unexpected(last_error());
+        return std::unexpected(last_error_code());
     return job;
 }
 
 std::expected<ExitStatus, std::error_code> exit_status(HANDLE process) {
     DWORD code = 0;
-    if (!::GetExitCodeProcess(process, &code)) return std::unexpected(last_error());
+    if (!::GetExitCodeProcess(process, &code)) return std::unexpected(last_error_code());
     return ExitStatus{static_cast<int>(code)};
 }
 
@@ -180,14 +174,14 @@ std::uint64_t ProcessHandle::serial() const {
 std::expected<void, std::error_code> ProcessHandle::kill() const {
     if (state_->job && ::TerminateJobObject(state_->job, 1)) return {};
     if (::TerminateProcess(state_->process, 1)) return {};
-    const std::error_code refused = last_error();
+    const std::error_code refused = last_error_code();
     // A process that has already ended refuses to be terminated; that is no failure.
     if (::WaitForSingleObject(state_->process, 0) == WAIT_OBJECT_0) return {};
     return std::unexpected(refused);
 }
 
 std::expected<ExitStatus, std::error_code> ProcessHandle::wait() const {
-    if (::WaitForSingleObject(state_->process, INFINITE) != WAIT_OBJECT_0) return std::unexpected(last_error());
+    if (::WaitForSingleObject(state_->process, INFINITE) != WAIT_OBJECT_0) return std::unexpected(last_error_code());
     return exit_status(state_->process);
 }
 
@@ -203,7 +197,7 @@ std::expected<std::optional<ExitStatus>, std::error_code> ProcessHandle::wait_fo
         case WAIT_TIMEOUT:
             return std::optional<ExitStatus>();
         default:
-            return std::unexpected(last_error());
+            return std::unexpected(last_error_code());
     }
 }
 
@@ -254,12 +248,12 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
     PROCESS_INFORMATION info{};
     if (!::CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE, flags,
                           nullptr, spec.working_dir ? spec.working_dir->c_str() : nullptr, &startup.StartupInfo, &info))
-        return std::unexpected(last_error());
+        return std::unexpected(last_error_code());
     Handle thread(info.hThread);
     Handle process(info.hProcess);
     if (job.get()) {
         if (!::AssignProcessToJobObject(job.get(), process.get())) {
-            const std::error_code refused = last_error();
+            const std::error_code refused = last_error_code();
             ::TerminateProcess(process.get(), 1);
             return std::unexpected(refused);
         }

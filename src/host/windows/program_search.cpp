@@ -1,4 +1,5 @@
 #include "host/windows/program_search.hpp"
+#include "host/windows/win32_error.hpp"
 
 #include <windows.h>
 
@@ -9,10 +10,6 @@
 
 namespace hadrel::host {
 namespace {
-
-std::error_code win32_error(DWORD code) {
-    return {static_cast<int>(code), std::system_category()};
-}
 
 std::wstring environment_variable(const wchar_t* name) {
     DWORD n = ::GetEnvironmentVariableW(name, nullptr, 0);
