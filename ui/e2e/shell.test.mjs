@@ -184,7 +184,12 @@ describe('simulated shell against the test host', { skip }, () => {
     if (!(await openSession(t, ACCOUNT_COMMANDS))) return;
     const { page, host, dataDir } = session;
     const authFile = join(dataDir, 'auth.json');
-    const openPopover = () => page.getByRole('button', { name: 'Аккаунт' }).click();
+    // Opens the account popover unless it is open already: focus goes back to its button when the
+    // add dialog closes, so the second quick Enter above may have opened it.
+    const trigger = page.getByRole('button', { name: 'Аккаунт', exact: true });
+    const openPopover = async () => {
+      if ((await trigger.getAttribute('aria-expanded')) !== 'true') await trigger.click();
+    };
     await eventually(() => assert.equal(host.commandCount('list_accounts'), 1));
 
     await openPopover();
