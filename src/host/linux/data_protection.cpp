@@ -12,6 +12,7 @@
 
 #include "host/data_dir.hpp"
 #include "host/file_io.hpp"
+#include "host/linux/errno_error.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -24,8 +25,6 @@ struct CipherCtx {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
 };
-
-LauncherError io(int err) { return launcher_error_from_io(std::error_code(err, std::generic_category())); }
 
 std::optional<Key> read_key(const std::filesystem::path& file) {
     auto bytes = read_file(file);
@@ -48,7 +47,7 @@ Expected<Key> load_or_create_key(const std::filesystem::path& dir) {
         return std::unexpected(new_launcher_error(ErrorCode::io_error, "random source failed"));
     const std::filesystem::path temp = file.string() + ".new" + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return std::unexpected(io(errno));
+    if (fd < 0) return std::unexpected(errno_error(errno));
     int err = 0;
     if (::write(fd, key.data(), key.size()) != static_cast<ssize_t>(key.size()))
         err = errno != 0 ? errno : EIO;
@@ -62,7 +61,7 @@ Expected<Key> load_or_create_key(const std::filesystem::path& dir) {
         if (err == 0 && !read_key(file) && ::rename(temp.c_str(), file.c_str()) != 0) err = errno;
     }
     ::unlink(temp.c_str());
-    if (err != 0) return std::unexpected(io(err));
+    if (err != 0) return std::unexpected(errno_error(err));
     if (auto winner = read_key(file)) return *winner;
     return std::unexpected(new_launcher_error(ErrorCode::io_error, "data protection key is unreadable"));
 }

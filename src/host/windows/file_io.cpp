@@ -64,7 +64,7 @@ Expected<void> create_dirs(const std::filesystem::path& path) {
     std::filesystem::create_directories(path, ec);
     if (ec) return std::unexpected(launcher_error_from_io(ec));
     if (!std::filesystem::is_directory(path, ec))
-        return std::unexpected(launcher_error_from_io(std::error_code(ERROR_DIRECTORY, std::system_category())));
+        return std::unexpected(launcher_error_from_io(win32_error(ERROR_DIRECTORY)));
     return {};
 }
 
