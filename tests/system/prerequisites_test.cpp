@@ -7,8 +7,13 @@
 #include <sys/stat.h>
 #endif
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
+#include <set>
+#include <sstream>
 #include <thread>
+#include <vector>
 
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
@@ -133,12 +138,21 @@ TEST(Prerequisites, StartedRecordKeysAreAlphabetical) {
 }
 
 #ifndef _WIN32
-// The process ids of this process's children, as /proc lists them for all its threads.
-std::string child_processes() {
-    std::string out;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
-        out += host::read_file(task.path() / "children").value_or("");
+// The process ids of this process's children, as /proc lists them for all its threads. An earlier
+// test's installer may still be ending, so a test compares the sets before and after its call.
+std::set<std::string> child_processes() {
+    std::set<std::string> out;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::istringstream pids(host::read_file(task.path() / "children").value_or(""));
+        for (std::string pid; pids >> pid;) out.insert(pid);
+    }
     return out;
+}
+
+std::vector<std::string> new_child_processes(const std::set<std::string>& before) {
+    std::vector<std::string> added;
+    std::ranges::set_difference(child_processes(), before, std::back_inserter(added));
+    return added;
 }
 #endif
 
@@ -227,11 +241,14 @@ TEST_F(VcRedistInstall, RejectedSignatureStartsNothing) {
         make_executable(file);
         return std::unexpected(std::string("подпись файла недействительна"));
     };
+#ifndef _WIN32
+    const auto children_before = child_processes();
+#endif
     auto result = install_vcredist(app, state, {reject, std::nullopt});
     ASSERT_FALSE(result);
     EXPECT_EQ(display_launcher_error(result.error()), "[SPAWN_ERROR] Не удалось запустить vc_redist: подпись файла недействительна");
 #ifndef _WIN32
-    EXPECT_EQ(child_processes(), "");
+    EXPECT_EQ(new_child_processes(children_before), std::vector<std::string>{});
 #endif
     EXPECT_FALSE(std::filesystem::exists(folders.root() / "ran"));
     EXPECT_TRUE(std::filesystem::exists(installer()));
