@@ -102,13 +102,9 @@ private:
                 ErrorCode::path_error, fmt::format("Недопустимый путь установщика «{}»", in_.record.installer)));
         installer_path_ = *path;
         auto bytes = host::read_file(installer_path_);
-        if (bytes) {
-            Sha1 digest;
-            digest.update(*bytes);
-            if (sha1_equal(digest.hex(), in_.record.installerSha1)) {
-                installer_ = std::move(*bytes);
-                return {};
-            }
+        if (bytes && sha1_equal(bytes_sha1_hex(*bytes), in_.record.installerSha1)) {
+            installer_ = std::move(*bytes);
+            return {};
         }
         return std::unexpected(incomplete_install(fmt::format("Установщик {} отсутствует или повреждён", in_.record.installer)));
     }

@@ -121,12 +121,6 @@ const ModFile* choose_mod_file(const ModVersion& version) {
     return primary != version.files.end() ? &*primary : &version.files.front();
 }
 
-std::string bytes_sha1_hex(std::string_view bytes) {
-    Sha1 sha1;
-    sha1.update(bytes);
-    return sha1.hex();
-}
-
 Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file, const std::filesystem::path& target) {
     if (target_matches(target, file.hashes.sha1)) return {};
     if (auto made = host::create_dirs(target.parent_path()); !made) return std::unexpected(made.error());

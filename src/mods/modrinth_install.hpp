@@ -36,9 +36,6 @@ const ModVersion* choose_mod_version(const std::vector<ModVersion>& versions, st
 // The first primary file, else the first file; nullptr for a version without files.
 const ModFile* choose_mod_file(const ModVersion& version);
 
-// SHA-1 of the bytes as 40 lower-case hexadecimal digits.
-std::string bytes_sha1_hex(std::string_view bytes);
-
 // Leaves a target whose bytes already have the file's SHA-1 as it is; otherwise downloads the
 // file into "<target>.part", hashing each piece as it is written, reads the closed file back and
 // moves it over the target only when both digests match ("SHA1_MISMATCH" removes the temporary

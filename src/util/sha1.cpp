@@ -20,6 +20,12 @@ void Sha1::update(std::string_view bytes) { state_->digest.update(bytes); }
 
 std::string Sha1::hex() { return lower_hex(state_->digest.finish()); }
 
+std::string bytes_sha1_hex(std::string_view bytes) {
+    Sha1 sha1;
+    sha1.update(bytes);
+    return sha1.hex();
+}
+
 bool sha1_equal(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };

@@ -26,6 +26,9 @@ private:
     std::unique_ptr<State> state_;
 };
 
+// The digest of bytes already in memory.
+std::string bytes_sha1_hex(std::string_view bytes);
+
 // Whether two hexadecimal digests are the same: the same length, and the same bytes once 'A' to
 // 'Z' are read as 'a' to 'z'. Nothing else is normalised.
 bool sha1_equal(std::string_view a, std::string_view b);

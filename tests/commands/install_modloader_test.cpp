@@ -29,12 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sha1_of(std::string_view bytes) {
-    Sha1 digest;
-    digest.update(bytes);
-    return digest.hex();
-}
-
 constexpr std::string_view kFabricList =
     R"([{"loader":{"separator":".","build":17,"version":"0.16.1","stable":false}},)"
     R"({"loader":{"version":"0.16.0","stable":true}},{"loader":{"version":"0.15.11","stable":true}}])";
@@ -194,7 +188,7 @@ TEST_F(InstallModloaderTest, InstallerWithStepsIsKeptAndGoesWithTheLoader) {
     const auto record = read_loader_install_record(file("modloader-install.json"));
     ASSERT_TRUE(record);
     EXPECT_EQ(record->installer, "net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar");
-    EXPECT_EQ(record->installerSha1, sha1_of(jar));
+    EXPECT_EQ(record->installerSha1, bytes_sha1_hex(jar));
     EXPECT_EQ(record->profile, read_install_profile(install_profile).value());
 
     // A mark of steps run for an earlier install goes with every new install.

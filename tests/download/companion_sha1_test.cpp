@@ -18,12 +18,6 @@ namespace {
 
 const std::string kDigest = "073d7b3086e14beb604ced229c302feff6449723";
 
-std::string sha1_of(std::string_view bytes) {
-    Sha1 digest;
-    digest.update(bytes);
-    return digest.hex();
-}
-
 TEST(ParseCompanionSha1, Table) {
     struct Case {
         std::string body;
@@ -120,7 +114,7 @@ TEST_F(FetchCompanionSha1, AtMostEightAtOnce) {
 TEST_F(FetchCompanionSha1, KeptDigestsOfPresentFiles) {
     server.on("/gone.jar.sha1", Reply{.body = kDigest});
     std::vector<DownloadItem> items = {item("/here.jar"), item("/gone.jar")};
-    const std::string here = sha1_of("bytes");
+    const std::string here = bytes_sha1_hex("bytes");
     ASSERT_TRUE(host::write_file(items[0].path, "bytes"));
     ASSERT_TRUE(host::write_file(kept_sha1_path(items[0].path), here + "\n"));
     ASSERT_TRUE(host::write_file(kept_sha1_path(items[1].path), std::string(40, 'b') + "\n"));
@@ -139,7 +133,7 @@ TEST_F(FetchCompanionSha1, KeptDigestsOfPresentFiles) {
 // A kept digest is a cache: one that does not match its file (a damaged digit, an unreadable
 // text) is asked of the repository again, whose answer decides and is kept in its place.
 TEST_F(FetchCompanionSha1, AKeptDigestThatDisagreesWithItsFileIsFetchedAgain) {
-    const std::string real = sha1_of("library bytes");
+    const std::string real = bytes_sha1_hex("library bytes");
     std::string damaged = real;
     damaged[0] = damaged[0] == '0' ? '1' : '0';
     const std::string kept_texts[] = {damaged + "\n", "garbage\n", ""};

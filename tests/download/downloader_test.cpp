@@ -17,15 +17,10 @@
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
 #include "support/temp_dir.hpp"
+#include "util/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {
-
-std::string sha1_of(std::string_view bytes) {
-    Sha1 s;
-    s.update(bytes);
-    return s.hex();
-}
 
 std::string upper(std::string s) {
     for (char& c : s)
@@ -47,7 +42,7 @@ protected:
     DownloadItem serve(const std::string& name, const std::string& body, Reply reply = {}) {
         reply.body = body;
         server.on("/" + name, std::move(reply));
-        return DownloadItem{server.url("/" + name), dir / name, sha1_of(body), name, body.size()};
+        return DownloadItem{server.url("/" + name), dir / name, bytes_sha1_hex(body), name, body.size()};
     }
 
     Expected<void> run(std::vector<DownloadItem> items, std::string_view phase = "download") {
@@ -83,7 +78,7 @@ TEST_F(DownloaderTest, DownloadsVerifiesAndMovesIntoPlace) {
     items[4].sha1 = upper(items[4].sha1);               // either case
     auto r = run(items, "download");
     ASSERT_TRUE(r) << r.error().message;
-    for (const auto& item : items) EXPECT_TRUE(sha1_equal(sha1_of(content(item.path)), item.sha1)) << item.name;
+    for (const auto& item : items) EXPECT_TRUE(sha1_equal(bytes_sha1_hex(content(item.path)), item.sha1)) << item.name;
     EXPECT_EQ(content(items[3].path), std::string(1003, 'd'));
     EXPECT_TRUE(parts().empty());
     const json::Value last = last_event();
@@ -153,7 +148,7 @@ TEST_F(DownloaderTest, LargeBodiesAreWrittenWholeAndInOrder) {
     }
     auto r = run(items);
     ASSERT_TRUE(r) << r.error().message;
-    for (const auto& item : items) EXPECT_EQ(sha1_of(content(item.path)), item.sha1) << item.name;
+    for (const auto& item : items) EXPECT_EQ(bytes_sha1_hex(content(item.path)), item.sha1) << item.name;
     EXPECT_TRUE(parts().empty());
 }
 
@@ -197,7 +192,7 @@ TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
         EXPECT_EQ(content(fine.path), "fine") << chunked;
         EXPECT_TRUE(parts().empty()) << chunked;
         ASSERT_TRUE(run({big})) << chunked;
-        EXPECT_EQ(sha1_of(content(big.path)), big.sha1) << chunked;
+        EXPECT_EQ(bytes_sha1_hex(content(big.path)), big.sha1) << chunked;
         EXPECT_TRUE(parts().empty()) << chunked;
         std::filesystem::remove(fine.path);
         std::filesystem::remove(big.path);
@@ -274,7 +269,7 @@ TEST_F(DownloaderTest, ManyPresentFilesAreCheckedWithoutRequests) {
     ASSERT_TRUE(run(items, "assets"));
     EXPECT_EQ(server.total_requests(), 20u + 4u);
     EXPECT_EQ(number(last_event(), "loaded"), total);
-    for (const auto& item : items) EXPECT_EQ(sha1_of(content(item.path)), item.sha1);
+    for (const auto& item : items) EXPECT_EQ(bytes_sha1_hex(content(item.path)), item.sha1);
 }
 
 TEST_F(DownloaderTest, EmptyDigestAlwaysDownloadsAgainUnchecked) {
@@ -367,7 +362,7 @@ TEST_F(DownloaderTest, DigestMismatchDeletesThePartAndKeepsTheTarget) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().code, ErrorCode::sha1_mismatch);
     EXPECT_EQ(r.error().message,
-              "asset: ожидалось ABCDEF0123456789ABCDEF0123456789ABCDEF01, получено " + sha1_of("served bytes"));
+              "asset: ожидалось ABCDEF0123456789ABCDEF0123456789ABCDEF01, получено " + bytes_sha1_hex("served bytes"));
     EXPECT_EQ(content(item.path), "old target");
     EXPECT_TRUE(parts().empty());
 }
@@ -480,7 +475,7 @@ TEST_F(DownloaderTest, CancelWhileStalledEndsTheItemPromptly) {
             Reply reply = c.reply;
             reply.body = std::string(size, 's');
             stalling.on("/stuck.jar", reply);
-            DownloadItem item{stalling.url("/stuck.jar"), dir / "stuck.jar", sha1_of(reply.body), "stuck.jar", size};
+            DownloadItem item{stalling.url("/stuck.jar"), dir / "stuck.jar", bytes_sha1_hex(reply.body), "stuck.jar", size};
             put(item.path, "old");
             auto result = std::async(std::launch::async, [&] { return run({item}); });
             ASSERT_TRUE(stalling.wait_for_stalled(1, std::chrono::seconds(20))) << c.what << ", " << size;

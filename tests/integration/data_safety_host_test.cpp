@@ -297,7 +297,7 @@ TEST(DataSafetyHost, ADamagedKeptDigestIsAskedOfTheRepositoryAgain) {
     const std::string maven = s.server.url("/maven/");
     const std::string jar_path = "/maven/net/example/loader/2.0/loader-2.0.jar";
     s.server.on(jar_path, {.body = s.jars.loader});
-    const std::string digest = sha1_of(s.jars.loader);
+    const std::string digest = bytes_sha1_hex(s.jars.loader);
     s.server.on(jar_path + ".sha1", {.body = digest + "  loader-2.0.jar\n"});
     ASSERT_TRUE(host::create_dirs(s.instance_dir()));
     ASSERT_TRUE(host::write_file(

@@ -69,7 +69,7 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
     LaunchServices s;
     const std::string sha1_path = std::string(kExtraJarPath) + ".sha1";
     s.server.on(std::string(kExtraJarPath), {.body = std::string(kExtraBytes)});
-    s.server.on(sha1_path, {.body = sha1_of(kExtraBytes) + "  extra-1.0.jar\n"});
+    s.server.on(sha1_path, {.body = bytes_sha1_hex(kExtraBytes) + "  extra-1.0.jar\n"});
     const std::string record_path = fmt::format("/v1/{}.json", kGameVersion);
     const std::string archive = "not really a JDK, never sent whole";
     // The JDK of the major the record below asks for, which no Java on the machine meets.
@@ -99,11 +99,11 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
         {"companion digest",
          [&] {
              s.server.on(record_path, {.body = record_with_extra_library(s, 17)});
-             s.server.on(sha1_path, {.body = sha1_of(kExtraBytes), .stall_head = true});
+             s.server.on(sha1_path, {.body = bytes_sha1_hex(kExtraBytes), .stall_head = true});
          }},
         {"JDK transfer",
          [&] {
-             s.server.on(sha1_path, {.body = sha1_of(kExtraBytes) + "  extra-1.0.jar\n"});
+             s.server.on(sha1_path, {.body = bytes_sha1_hex(kExtraBytes) + "  extra-1.0.jar\n"});
              s.server.on(record_path, {.body = record_with_extra_library(s, 99)});  // no Java here is new enough
              s.server.on(std::string(kJdk99.archive_path), {.body = archive, .stall_after = 5});
          }},
@@ -133,7 +133,7 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
     ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
     const auto extra_jar = s.game_dir() / "libraries/net/example/extra/1.0/extra-1.0.jar";
     EXPECT_EQ(host::read_file(extra_jar).value_or(""), kExtraBytes);
-    EXPECT_EQ(host::read_file(extra_jar.string() + ".sha1").value_or(""), sha1_of(kExtraBytes) + "\n");
+    EXPECT_EQ(host::read_file(extra_jar.string() + ".sha1").value_or(""), bytes_sha1_hex(kExtraBytes) + "\n");
 
     // A launch with every file in place asks for no digest.
     const std::size_t digest_requests = s.server.requests(sha1_path);

@@ -36,7 +36,7 @@ TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
     EXPECT_EQ(host::read_file(game / "libraries/com/example/lib/1.0/lib-1.0.jar").value_or(""), s.library);
     EXPECT_EQ(host::read_file(game / "assets/indexes/17.json").value_or(""), s.asset_index());
     for (const auto& [name, content] : s.assets) {
-        const std::string hash = sha1_of(content);
+        const std::string hash = bytes_sha1_hex(content);
         EXPECT_EQ(host::read_file(game / "assets/objects" / hash.substr(0, 2) / hash).value_or(""), content) << name;
     }
     const auto saved = host::read_file(game / "versions/1.21.1/1.21.1.json");
@@ -268,10 +268,10 @@ TEST(LaunchGame, SkippedLibraryAndAssetAreLogged) {
     const std::string index = s.asset_index();
     const std::string bad_index = index.substr(0, index.size() - 2) + R"(,"x/evil":{"hash":"../../evil","size":1}}})";
     std::string record = s.version_record();
-    const std::string index_ref = fmt::format(R"("sha1":"{}","size":{},)", sha1_of(index), index.size());
+    const std::string index_ref = fmt::format(R"("sha1":"{}","size":{},)", bytes_sha1_hex(index), index.size());
     ASSERT_NE(record.find(index_ref), std::string::npos);
     record.replace(record.find(index_ref), index_ref.size(),
-                   fmt::format(R"("sha1":"{}","size":{},)", sha1_of(bad_index), bad_index.size()));
+                   fmt::format(R"("sha1":"{}","size":{},)", bytes_sha1_hex(bad_index), bad_index.size()));
     record.replace(record.find(R"("libraries":[)"), 13,
                    fmt::format(R"("libraries":[{{"name":"evil:lib:1","downloads":{{"artifact":{{"path":"../../evil.jar",)"
                                R"("url":"{}/libs/evil.jar","sha1":"","size":1}}}}}},)",
@@ -317,7 +317,7 @@ TEST(LaunchGame, LoaderProfileIsMergedIntoTheCommandLine) {
 "libraries":[{{"name":"com.example:lib:1.0"}},
 {{"name":"net.example:loader:2.0","downloads":{{"artifact":{{"path":"net/example/loader/2.0/loader-2.0.jar","url":"{}/libs/loader.jar","sha1":"{}","size":{}}}}}}}],
 "arguments":{{"game":["--loaderFlag"],"jvm":["-Dloader.jvm=1"]}}}})",
-        s.server.base_url(), sha1_of(s.jars.loader), s.jars.loader.size());
+        s.server.base_url(), bytes_sha1_hex(s.jars.loader), s.jars.loader.size());
     ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json", profile));
     ASSERT_EQ(ok_body(s.launch()), "null");
     ASSERT_NE(s.wait_for_log("Игра завершилась, код: "), "");
@@ -365,7 +365,7 @@ TEST(LaunchGame, ALoaderLibraryWithoutAnAddressIsNamedInTheError) {
     ASSERT_TRUE(host::write_file(patched, "other"));
     EXPECT_EQ(failure_of(s.launch()), "NO_FILE: " + expected);
     std::string profile = *host::read_file(s.instance_dir() / "modloader.json");
-    profile.replace(profile.find("0123456789abcdef0123456789abcdef01234567"), 40, sha1_of("other"));
+    profile.replace(profile.find("0123456789abcdef0123456789abcdef01234567"), 40, bytes_sha1_hex("other"));
     ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json", profile));
     EXPECT_EQ(ok_body(s.launch()), "null");
     EXPECT_NE(s.wait_for_log("Игра завершилась, код: "), "");

@@ -34,7 +34,7 @@ std::string maven_metadata(std::string_view version) {
 // The library record of a file at a Maven path: downloaded from `url`, or with an empty url.
 std::string library(std::string_view name, std::string_view path, std::string_view bytes, std::string_view url) {
     return fmt::format(R"({{"name":"{}","downloads":{{"artifact":{{"path":"{}","url":"{}","sha1":"{}","size":{}}}}}}})",
-                       name, path, url, sha1_of(bytes), bytes.size());
+                       name, path, url, bytes_sha1_hex(bytes), bytes.size());
 }
 
 // What the steps write, and what the Forge-shaped install names as their SHA-1s.
@@ -120,9 +120,9 @@ protected:
 "args":["--clean","{{RENAMED}}","--output","{{PATCHED}}","--copy","{{BINPATCH}}","--root","{{ROOT}}","--installer","{{INSTALLER}}","--libraries","{{LIBRARY_DIR}}"],
 "outputs":{{"{{PATCHED}}":"{{PATCHED_SHA}}"}}}}],
 "libraries":[{tools},{renamer},{patcher},{srgutils}]}})",
-            fmt::arg("mappings_sha", sha1_of(files.mappings)),
-            fmt::arg("renamed_sha", renamed_sha.empty() ? sha1_of(files.renamed) : std::string(renamed_sha)),
-            fmt::arg("patched_sha", sha1_of(files.patched)), fmt::arg("renamer_extra", renamer_extra),
+            fmt::arg("mappings_sha", bytes_sha1_hex(files.mappings)),
+            fmt::arg("renamed_sha", renamed_sha.empty() ? bytes_sha1_hex(files.renamed) : std::string(renamed_sha)),
+            fmt::arg("patched_sha", bytes_sha1_hex(files.patched)), fmt::arg("renamer_extra", renamer_extra),
             fmt::arg("tools", tools), fmt::arg("renamer", renamer), fmt::arg("patcher", patcher),
             fmt::arg("srgutils", srgutils));
     }
@@ -267,7 +267,7 @@ TEST_F(LoaderStepsTest, AFailingStepOrAWrongOutputSha1EndsTheLaunchWithoutItsOut
         {"wrong SHA-1", forge_profile("", wrong),
          fmt::format("SHA1_MISMATCH: Шаг установщика net.minecraftforge:ForgeAutoRenamingTool:1.0.6: {}: ожидался "
                      "SHA-1 {}, получен {}",
-                     renamed, wrong, sha1_of(files.renamed)), 1},
+                     renamed, wrong, bytes_sha1_hex(files.renamed)), 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -296,8 +296,8 @@ TEST_F(LoaderStepsTest, AStepJarWithoutMainClassIsNamed) {
     s.server.on("/tools/binarypatcher.jar", {.body = processors.without_main});
     std::string profile = forge_profile();
     // The listed SHA-1 of the patcher is that of the runnable jar: give it the other one's.
-    profile.replace(profile.rfind(sha1_of(processors.runnable), profile.find("srgutils-0.5.6.jar")), 40,
-                    sha1_of(processors.without_main));
+    profile.replace(profile.rfind(bytes_sha1_hex(processors.runnable), profile.find("srgutils-0.5.6.jar")), 40,
+                    bytes_sha1_hex(processors.without_main));
     serve_forge(profile);
     install("forge");
     EXPECT_EQ(failure_of(s.launch()),

@@ -36,12 +36,6 @@ inline constexpr std::string_view kGameVersion = "1.21.1";  // the default insta
 inline constexpr std::string_view kInstanceId = "hadrel-survival";
 inline constexpr std::string_view kPlayerUuid = "0b7c3a8e-1f2d-4c5b-9a6e-7d8f9a0b1c2d";
 
-inline std::string sha1_of(std::string_view bytes) {
-    Sha1 digest;
-    digest.update(bytes);
-    return digest.hex();
-}
-
 // The stand-in game's two jars: the game (the client jar) and the mod loader's library.
 struct StandInJars {
     std::string client;
@@ -107,11 +101,11 @@ public:
 "assetIndex":{{"id":"17","sha1":"{index_sha}","size":{index_size},"url":"{base}/indexes/17.json","totalSize":1}},
 "javaVersion":{{"component":"{component}","majorVersion":{java_major}}}}})",
             fmt::arg("id", id), fmt::arg("java_major", java_major),
-            fmt::arg("component", java_major >= 25 ? "java-runtime-epsilon" : "java-runtime-delta"), fmt::arg("base", server.base_url()), fmt::arg("lib_sha", sha1_of(library)),
-            fmt::arg("lib_size", library.size()), fmt::arg("nat_sha", sha1_of(natives)),
-            fmt::arg("nat_size", natives.size()), fmt::arg("win_nat_sha", sha1_of(windows_natives)),
-            fmt::arg("win_nat_size", windows_natives.size()), fmt::arg("client_sha", sha1_of(jars.client)),
-            fmt::arg("client_size", jars.client.size()), fmt::arg("index_sha", sha1_of(asset_index())),
+            fmt::arg("component", java_major >= 25 ? "java-runtime-epsilon" : "java-runtime-delta"), fmt::arg("base", server.base_url()), fmt::arg("lib_sha", bytes_sha1_hex(library)),
+            fmt::arg("lib_size", library.size()), fmt::arg("nat_sha", bytes_sha1_hex(natives)),
+            fmt::arg("nat_size", natives.size()), fmt::arg("win_nat_sha", bytes_sha1_hex(windows_natives)),
+            fmt::arg("win_nat_size", windows_natives.size()), fmt::arg("client_sha", bytes_sha1_hex(jars.client)),
+            fmt::arg("client_size", jars.client.size()), fmt::arg("index_sha", bytes_sha1_hex(asset_index())),
             fmt::arg("index_size", asset_index().size()));
     }
 
@@ -119,7 +113,7 @@ public:
         std::string objects;
         for (const auto& [name, content] : assets)
             objects += fmt::format(R"({}"{}":{{"hash":"{}","size":{}}})", objects.empty() ? "" : ",", name,
-                                   sha1_of(content), content.size());
+                                   bytes_sha1_hex(content), content.size());
         return "{\"objects\":{" + objects + "}}";
     }
 
@@ -151,11 +145,11 @@ public:
     }
 
     void serve_asset(const std::string& content, Reply reply) {
-        const std::string hash = sha1_of(content);
+        const std::string hash = bytes_sha1_hex(content);
         server.on(fmt::format("/assets/{}/{}", hash.substr(0, 2), hash), std::move(reply));
     }
     std::string asset_path(const std::string& content) const {
-        const std::string hash = sha1_of(content);
+        const std::string hash = bytes_sha1_hex(content);
         return fmt::format("/assets/{}/{}", hash.substr(0, 2), hash);
     }
 
