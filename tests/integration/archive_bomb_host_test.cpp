@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/file_io.hpp"
+#include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/archive_maker.hpp"
@@ -15,8 +16,6 @@
 
 namespace hadrel::testing {
 namespace {
-
-std::string reply_text(HostSession& host, int id) { return json::write_compact(host.reply(id).value_or(json::Value())); }
 
 TEST(ArchiveBombHost, BombsEndInUnzipErrorWithBoundedMemory) {
     LaunchServices s;
@@ -28,7 +27,7 @@ TEST(ArchiveBombHost, BombsEndInUnzipErrorWithBoundedMemory) {
     HostSession host({"--endpoints", endpoints.string()});
     host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
               R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"","accessToken":""}}})");
-    ASSERT_EQ(reply_text(host, 1), R"({"id":1,"ok":null})");
+    ASSERT_EQ(host.reply_text(1), R"({"id":1,"ok":null})");
 
     const std::string total_error =
         R"({"code":"UNZIP_ERROR","message":"Архив распаковывается больше чем в 64 МБ: распаковка остановлена"})";
@@ -40,8 +39,8 @@ TEST(ArchiveBombHost, BombsEndInUnzipErrorWithBoundedMemory) {
     for (const std::string& natives : {make_zip_of_zeros({{"autostart.desktop", 512ull << 20}}), make_zip_of_zeros(many)}) {
         ASSERT_LT(natives.size(), 640u << 10);
         s.serve_natives(natives);
-        host.send(fmt::format(R"({{"id":{},"cmd":"launch_game","args":{{"instanceId":"{}"}}}})", id, kInstanceId));
-        EXPECT_EQ(reply_text(host, id), fmt::format(R"({{"id":{},"error":{}}})", id, total_error));
+        host.send(launch_call(id));
+        EXPECT_EQ(host.reply_text(id), fmt::format(R"({{"id":{},"error":{}}})", id, total_error));
         ++id;
     }
     std::uintmax_t written = 0;
@@ -55,7 +54,7 @@ TEST(ArchiveBombHost, BombsEndInUnzipErrorWithBoundedMemory) {
                 {.body = make_zip_of_zeros({{"install_profile.json", 2}, {"version.json", 512ull << 20}})});
     host.send(fmt::format(R"({{"id":{},"cmd":"install_modloader","args":{{"instanceId":"{}","loader":"forge"}}}})", id,
                           kInstanceId));
-    EXPECT_EQ(reply_text(host, id),
+    EXPECT_EQ(host.reply_text(id),
               fmt::format(R"({{"id":{},"error":{{"code":"UNZIP_ERROR","message":"Файл «version.json» в архиве больше 16 МБ"}}}})", id));
 
     // Under Wine the host's resident memory holds Wine's own: the bound holds on Linux.

@@ -15,6 +15,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/archive_maker.hpp"
@@ -26,15 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::string launch_call(int id) {
-    return fmt::format(R"({{"id":{},"cmd":"launch_game","args":{{"instanceId":"{}"}}}})", id, kInstanceId);
-}
-std::string cancel_call(int id) {
-    return fmt::format(R"({{"id":{},"cmd":"cancel_launch","args":{{}}}})", id);
-}
-std::string reply_text(HostSession& host, int id) {
-    return json::write_compact(host.reply(id).value_or(json::Value()));
-}
 std::string ok_reply(int id) {
     return fmt::format(R"({{"id":{},"ok":null}})", id);
 }
@@ -56,7 +48,7 @@ std::filesystem::path write_endpoints(const LaunchServices& s) {
 int launch_when_free(HostSession& host, int id) {
     for (int tries = 0; tries < 100; ++tries, ++id) {
         host.send(launch_call(id));
-        const std::string reply = reply_text(host, id);
+        const std::string reply = host.reply_text(id);
         if (reply.find("ALREADY_RUNNING") == std::string::npos) {
             EXPECT_EQ(reply, ok_reply(id));
             return id;
@@ -95,28 +87,28 @@ TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string()});
     host.send(kSaveSettings);
-    ASSERT_EQ(reply_text(host, 1), ok_reply(1));
+    ASSERT_EQ(host.reply_text(1), ok_reply(1));
 
     // Launch and cancel sent together: the cancel came after the launch, so the launch ends.
     int id = 10;
     for (int round = 0; round < 10; ++round, id += 2) {
         host.send(launch_call(id));
         host.send(cancel_call(id + 1));
-        EXPECT_EQ(reply_text(host, id),
+        EXPECT_EQ(host.reply_text(id),
                   fmt::format(R"({{"id":{},"error":{{"code":"CANCELLED","message":"Запуск отменён"}}}})", id))
             << "round " << round;
-        EXPECT_EQ(reply_text(host, id + 1), ok_reply(id + 1));
+        EXPECT_EQ(host.reply_text(id + 1), ok_reply(id + 1));
     }
     for (const auto& line : host.lines()) EXPECT_NE(HostSession::message_of(line), "Minecraft запущен. Удачной игры!");
 
     // A game that started a process sharing its pipes: cancel ends that process too.
     ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "spawn wait"));
     host.send(launch_call(id));
-    ASSERT_EQ(reply_text(host, id), ok_reply(id));
+    ASSERT_EQ(host.reply_text(id), ok_reply(id));
     const std::string cancelled_child = stand_in_child(s);
     ASSERT_FALSE(cancelled_child.empty());
     host.send(cancel_call(id + 1));
-    EXPECT_EQ(reply_text(host, id + 1), ok_reply(id + 1));
+    EXPECT_EQ(host.reply_text(id + 1), ok_reply(id + 1));
     EXPECT_TRUE(host.log_line("Игра завершилась, код: 1"));
     EXPECT_TRUE(wait_process_ended(cancelled_child));
     id += 2;
@@ -149,13 +141,13 @@ TEST(BoundsHost, AnOverlongOutputLineComesInPiecesOfOneMebibyte) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string()});
     host.send(kSaveSettings);
-    ASSERT_EQ(reply_text(host, 1), ok_reply(1));
+    ASSERT_EQ(host.reply_text(1), ok_reply(1));
     constexpr std::size_t kPieces = 64;
     host.send(R"({"id":9,"cmd":"list_instances","args":{}})");  // makes the default instance
-    ASSERT_NE(reply_text(host, 9).find(std::string(kInstanceId)), std::string::npos);
+    ASSERT_NE(host.reply_text(9).find(std::string(kInstanceId)), std::string::npos);
     ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-long-line", std::to_string(kPieces << 20)));
     host.send(launch_call(2));
-    ASSERT_EQ(reply_text(host, 2), ok_reply(2));
+    ASSERT_EQ(host.reply_text(2), ok_reply(2));
     ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
     ASSERT_TRUE(host.log_line("[12:00:00] [main/INFO]: Setting user: stand-in"));  // the next line out
     std::size_t pieces = 0;
@@ -181,7 +173,7 @@ TEST(BoundsHost, RedirectAndDownloadBodiesStayBounded) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string(), "--stall-limit-ms", "2000"});
     host.send(kSaveSettings);
-    ASSERT_EQ(reply_text(host, 1), ok_reply(1));
+    ASSERT_EQ(host.reply_text(1), ok_reply(1));
 
     s.server.on("/moved/version_manifest_v2.json", {.body = s.manifest()});
     s.server.on("/mc/game/version_manifest_v2.json",
@@ -190,7 +182,7 @@ TEST(BoundsHost, RedirectAndDownloadBodiesStayBounded) {
                  .body = std::string(16 * 1024, 'r'),
                  .endless = true});
     host.send(R"({"id":2,"cmd":"list_versions","args":{}})");
-    const std::string versions = reply_text(host, 2);
+    const std::string versions = host.reply_text(2);
     EXPECT_NE(versions.find(R"("ok":[)"), std::string::npos) << versions;
     EXPECT_NE(versions.find(std::string(kGameVersion)), std::string::npos) << versions;
 
@@ -210,7 +202,7 @@ TEST(BoundsHost, RedirectAndDownloadBodiesStayBounded) {
     for (const Case& c : cases) {
         s.server.on("/libs/lib-1.0.jar", c.reply);
         host.send(launch_call(id));
-        EXPECT_EQ(reply_text(host, id), fmt::format(R"({{"id":{},"error":{}}})", id, oversized)) << c.what;
+        EXPECT_EQ(host.reply_text(id), fmt::format(R"({{"id":{},"error":{}}})", id, oversized)) << c.what;
         EXPECT_FALSE(std::filesystem::exists(library)) << c.what;
         ++id;
     }
@@ -248,22 +240,22 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
 
     HostSession host({"--endpoints", write_endpoints(s).string()});
     host.send(kSaveSettings);
-    ASSERT_EQ(reply_text(host, 1), ok_reply(1));
+    ASSERT_EQ(host.reply_text(1), ok_reply(1));
 
     host.send(R"({"id":2,"cmd":"download_java","args":{}})");
-    const std::string java = reply_text(host, 2);
+    const std::string java = host.reply_text(2);
     EXPECT_NE(java.find(R"("code":"JAVA_INSTALL_FAILED","message":"Контрольная сумма JDK не совпадает)"),
               std::string::npos)
         << java.substr(0, 300);
 
     host.send(launch_call(3));
-    EXPECT_EQ(reply_text(host, 3), ok_reply(3));
+    EXPECT_EQ(host.reply_text(3), ok_reply(3));
     EXPECT_EQ(std::filesystem::file_size(s.natives_dir() / "big.so"), kLarge);
     EXPECT_TRUE(host.log_line("Игра завершилась, код: 3"));
 
     host.send(fmt::format(R"({{"id":4,"cmd":"install_modloader","args":{{"instanceId":"{}","loader":"forge"}}}})",
                           kInstanceId));
-    const std::string installed = reply_text(host, 4);
+    const std::string installed = host.reply_text(4);
     EXPECT_NE(installed.find(R"("ok":{)"), std::string::npos) << installed;
     for (const auto& entry : std::filesystem::directory_iterator(s.instance_dir()))
         EXPECT_FALSE(entry.path().filename().string().starts_with("installer.jar")) << entry.path();
@@ -291,7 +283,7 @@ TEST(BoundsHost, IdleWorkersEndAfterABurst) {
         std::this_thread::sleep_for(20ms);
     EXPECT_GE(host_status_field("Threads"), kCalls);
     s.server.release();
-    for (int id = 1; id <= kCalls; ++id) ASSERT_NE(reply_text(host, id).find(R"("ok":[)"), std::string::npos) << id;
+    for (int id = 1; id <= kCalls; ++id) ASSERT_NE(host.reply_text(id).find(R"("ok":[)"), std::string::npos) << id;
 
     const auto deadline = std::chrono::steady_clock::now() + 60s;
     long threads = host_status_field("Threads");

@@ -11,6 +11,7 @@
 
 #include "host/file_io.hpp"
 #include "instances/instance_store.hpp"
+#include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "mods/loader_info.hpp"
 #include "support/fake_server.hpp"
@@ -26,10 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view kFabricList = R"([{"loader":{"version":"0.16.0","stable":true}}])";
 constexpr std::string_view kProfilePath = "/v2/versions/loader/1.21.1/0.16.0/profile/json";
-
-std::string call(int id, std::string_view cmd, std::string_view args) {
-    return fmt::format(R"({{"id":{},"cmd":"{}","args":{}}})", id, cmd, args);
-}
 
 // The reply's "ok" value, or a failure of the test.
 json::Value ok_of(const json::Value& reply) {

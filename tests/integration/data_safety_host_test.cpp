@@ -14,6 +14,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/archive_maker.hpp"
@@ -26,10 +27,6 @@ namespace hadrel::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string call(int id, std::string_view cmd, std::string_view args) {
-    return fmt::format(R"({{"id":{},"cmd":"{}","args":{}}})", id, cmd, args);
-}
 
 // The reply's "ok" value compact, or "error " and the error compact.
 std::string outcome(const std::optional<json::Value>& reply) {

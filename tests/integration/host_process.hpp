@@ -71,6 +71,8 @@ public:
             return got && json::write_compact(*got) == std::to_string(id);
         });
     }
+    // The reply to call `id` as compact JSON; "null" when none came.
+    std::string reply_text(int id) { return json::write_compact(reply(id).value_or(json::Value())); }
     std::optional<json::Value> log_line(std::string_view start, std::size_t occurrence = 1) {
         return wait_for([start](const json::Value& line) { return message_of(line).starts_with(start); }, occurrence);
     }

@@ -77,7 +77,7 @@ TEST(JavaHost, CancelLaunchStopsARunningDownloadJavaOnly) {
     const auto endpoints = folders.root() / "endpoints.json";
     ASSERT_TRUE(host::write_file(endpoints, endpoints_file_text(loopback_endpoints(server.base_url()))));
     HostSession host({"--endpoints", endpoints.string()});
-    const auto reply = [&](int id) { return json::write_compact(host.reply(id).value_or(json::Value())); };
+    const auto reply = [&](int id) { return host.reply_text(id); };
 
     host.send(R"({"id":1,"cmd":"cancel_launch","args":{}})");
     ASSERT_EQ(reply(1), R"({"id":1,"ok":null})");

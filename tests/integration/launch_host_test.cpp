@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "host/file_io.hpp"
+#include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/launch_services.hpp"
@@ -20,10 +21,6 @@
 
 namespace hadrel::testing {
 namespace {
-
-std::string launch_call(int id) {
-    return fmt::format(R"({{"id":{},"cmd":"launch_game","args":{{"instanceId":"{}"}}}})", id, kInstanceId);
-}
 
 // The endpoints file's text: every service at the test's loopback server, the assets under "/assets".
 std::string services_endpoints_text(const LaunchServices& s) {
@@ -63,10 +60,10 @@ TEST(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
     ASSERT_TRUE(host::write_file(endpoints, services_endpoints_text(s)));
     HostSession host({"--endpoints", endpoints.string()});
     host.send(settings_call(1, machine_java()));
-    ASSERT_EQ(json::write_compact(host.reply(1).value_or(json::Value())), R"({"id":1,"ok":null})");
+    ASSERT_EQ(host.reply_text(1), R"({"id":1,"ok":null})");
 
     host.send(launch_call(2));
-    ASSERT_EQ(json::write_compact(host.reply(2).value_or(json::Value())), R"({"id":2,"ok":null})");
+    ASSERT_EQ(host.reply_text(2), R"({"id":2,"ok":null})");
     ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
     EXPECT_TRUE(host.log_line("Minecraft запущен. Удачной игры!"));
     const auto game_line = host.log_line("[main/ERROR]: stand-in error");
@@ -98,11 +95,11 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     ASSERT_TRUE(host::write_file(endpoints, services_endpoints_text(s)));
     HostSession host({"--endpoints", endpoints.string()});
     host.send(settings_call(1, machine_java()));
-    ASSERT_EQ(json::write_compact(host.reply(1).value_or(json::Value())), R"({"id":1,"ok":null})");
+    ASSERT_EQ(host.reply_text(1), R"({"id":1,"ok":null})");
 
     // Play: everything is fetched, the game starts and ends by itself.
     host.send(launch_call(2));
-    ASSERT_EQ(json::write_compact(host.reply(2).value_or(json::Value())), R"({"id":2,"ok":null})");
+    ASSERT_EQ(host.reply_text(2), R"({"id":2,"ok":null})");
     ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
     EXPECT_EQ(host::read_file(s.game_dir() / "versions/1.21.1/1.21.1.jar").value_or(""), s.jars.client);
     const auto args = recorded_command_line(s.instance_dir());
@@ -126,19 +123,19 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     // A game that keeps running: a second Play is refused, cancel stops it.
     ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "wait"));
     host.send(launch_call(3));
-    ASSERT_EQ(json::write_compact(host.reply(3).value_or(json::Value())), R"({"id":3,"ok":null})");
+    ASSERT_EQ(host.reply_text(3), R"({"id":3,"ok":null})");
     ASSERT_TRUE(host.log_line("[main/ERROR]: stand-in error", 2));
     host.send(launch_call(4));
-    EXPECT_EQ(json::write_compact(host.reply(4).value_or(json::Value())),
+    EXPECT_EQ(host.reply_text(4),
               R"({"id":4,"error":{"code":"ALREADY_RUNNING","message":"Игра уже запущена"}})");
     host.send(R"({"id":5,"cmd":"cancel_launch","args":{}})");
-    EXPECT_EQ(json::write_compact(host.reply(5).value_or(json::Value())), R"({"id":5,"ok":null})");
+    EXPECT_EQ(host.reply_text(5), R"({"id":5,"ok":null})");
     EXPECT_TRUE(host.log_line("Игра завершилась, код: 1"));
     EXPECT_TRUE(host.log_line("Запуск отменён пользователем"));
 
     // Closing the host while the game runs leaves no game behind.
     host.send(launch_call(6));
-    ASSERT_EQ(json::write_compact(host.reply(6).value_or(json::Value())), R"({"id":6,"ok":null})");
+    ASSERT_EQ(host.reply_text(6), R"({"id":6,"ok":null})");
     ASSERT_TRUE(host.log_line("[main/ERROR]: stand-in error", 3));
     EXPECT_EQ(processes_naming(host_path(s.instance_dir())), 1u);
     EXPECT_EQ(host.finish(), 0);
@@ -175,7 +172,7 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
                         .string();
     }
     HostSession host({"--endpoints", endpoints.string()});
-    const auto reply = [&](int id) { return json::write_compact(host.reply(id).value_or(json::Value())); };
+    const auto reply = [&](int id) { return host.reply_text(id); };
     // A first Play with a quick Java fetches every file.
     host.send(settings_call(1, machine_java()));
     ASSERT_EQ(reply(1), R"({"id":1,"ok":null})");

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/jdk_fixture.hpp"
@@ -26,11 +27,6 @@ using namespace std::chrono_literals;
 constexpr std::string_view kExtraJarPath = "/maven/net/example/extra/1.0/extra-1.0.jar";
 constexpr std::string_view kExtraBytes = "extra library bytes";
 
-std::string launch_call(int id) {
-    return fmt::format(R"({{"id":{},"cmd":"launch_game","args":{{"instanceId":"{}"}}}})", id, kInstanceId);
-}
-std::string cancel_call(int id) { return fmt::format(R"({{"id":{},"cmd":"cancel_launch","args":{{}}}})", id); }
-std::string reply_text(HostSession& host, int id) { return json::write_compact(host.reply(id).value_or(json::Value())); }
 
 // The record of LaunchServices with the extra library, asking for Java `major`.
 std::string record_with_extra_library(const LaunchServices& s, int major) {
@@ -81,7 +77,7 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
     HostSession host({"--endpoints", write_endpoints(s).string()});
     host.send(R"({"id":1,"cmd":"save_settings","args":{"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
               R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}}})");
-    ASSERT_EQ(reply_text(host, 1), R"({"id":1,"ok":null})");
+    ASSERT_EQ(host.reply_text(1), R"({"id":1,"ok":null})");
 
     // Each case's Play follows the previous one's "CANCELLED" at once, so reaching its stall shows
     // that Play was accepted again.
@@ -116,20 +112,20 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
         ASSERT_TRUE(s.server.wait_for_stalled(++stalled, 60s)) << c.what;
         const auto cancelled_at = std::chrono::steady_clock::now();
         host.send(cancel_call(id + 1));
-        EXPECT_EQ(reply_text(host, id),
+        EXPECT_EQ(host.reply_text(id),
                   fmt::format(R"({{"id":{},"error":{{"code":"CANCELLED","message":"Запуск отменён"}}}})", id))
             << c.what;
         // The stalls last until the test releases them: "CANCELLED" itself shows the cancel ended
         // the wait; the bound only keeps a cancel from lagging far behind the user.
         EXPECT_LT(std::chrono::steady_clock::now() - cancelled_at, 15s) << c.what;
-        EXPECT_EQ(reply_text(host, id + 1), fmt::format(R"({{"id":{},"ok":null}})", id + 1));
+        EXPECT_EQ(host.reply_text(id + 1), fmt::format(R"({{"id":{},"ok":null}})", id + 1));
         id += 2;
     }
 
     // Nothing stalls now: Play starts the game, and the verified digest is kept beside its file.
     s.server.on(record_path, {.body = record_with_extra_library(s, 17)});
     host.send(launch_call(id));
-    ASSERT_EQ(reply_text(host, id), fmt::format(R"({{"id":{},"ok":null}})", id));
+    ASSERT_EQ(host.reply_text(id), fmt::format(R"({{"id":{},"ok":null}})", id));
     ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
     const auto extra_jar = s.game_dir() / "libraries/net/example/extra/1.0/extra-1.0.jar";
     EXPECT_EQ(host::read_file(extra_jar).value_or(""), kExtraBytes);
@@ -138,7 +134,7 @@ TEST(RequestsHost, CancelEndsALaunchStalledAtAnyRequestAndPlayIsAcceptedAgain) {
     // A launch with every file in place asks for no digest.
     const std::size_t digest_requests = s.server.requests(sha1_path);
     host.send(launch_call(id + 1));
-    ASSERT_EQ(reply_text(host, id + 1), fmt::format(R"({{"id":{},"ok":null}})", id + 1));
+    ASSERT_EQ(host.reply_text(id + 1), fmt::format(R"({{"id":{},"ok":null}})", id + 1));
     ASSERT_TRUE(host.log_line("Игра завершилась, код: 3", 2));
     EXPECT_EQ(s.server.requests(sha1_path), digest_requests);
     EXPECT_EQ(host.finish(), 0);
@@ -152,7 +148,7 @@ TEST(RequestsHost, EndlessAndStalledRepliesEndByThemselves) {
 
     s.server.on("/mc/game/version_manifest_v2.json", {.body = std::string(64 * 1024, ' '), .endless = true});
     host.send(R"({"id":1,"cmd":"list_versions","args":{}})");
-    EXPECT_EQ(reply_text(host, 1),
+    EXPECT_EQ(host.reply_text(1),
               R"({"id":1,"error":{"code":"NETWORK_ERROR","message":"error decoding response body"}})");
     // Under Wine the host's resident memory holds Wine's own: the bound holds on Linux.
     if (!host_is_windows()) {
@@ -163,7 +159,7 @@ TEST(RequestsHost, EndlessAndStalledRepliesEndByThemselves) {
 
     s.server.on("/mc/game/version_manifest_v2.json", {.body = s.manifest(), .stall_head = true});
     host.send(R"({"id":2,"cmd":"list_versions","args":{}})");
-    EXPECT_EQ(reply_text(host, 2), R"({"id":2,"error":{"code":"NETWORK_ERROR","message":"operation timed out"}})");
+    EXPECT_EQ(host.reply_text(2), R"({"id":2,"error":{"code":"NETWORK_ERROR","message":"operation timed out"}})");
     s.server.release();
     EXPECT_EQ(host.finish(), 0);
 }
