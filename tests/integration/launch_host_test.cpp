@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -37,6 +38,23 @@ std::string settings_call(int id, const std::string& java) {
                        id, json_string(java));
 }
 
+// A host with every service at the test's loopback server (the services, the stand-in jars and
+// the account come from LaunchServices; its own state stays unused), its settings running the
+// game on the machine's Java.
+class LaunchHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto endpoints = s.folders.root() / "endpoints.json";
+        ASSERT_TRUE(host::write_file(endpoints, services_endpoints_text(s)));
+        session.emplace(std::vector<std::string>{"--endpoints", endpoints.string()});
+        session->send(settings_call(1, machine_java()));
+        ASSERT_EQ(session->reply_text(1), R"({"id":1,"ok":null})");
+    }
+
+    LaunchServices s;
+    std::optional<HostSession> session;
+};
+
 // Processes whose command line names the folder (the stand-in game started for this test; under
 // Wine a Windows program's command line is the one it was started with).
 std::size_t processes_naming(const std::string& text) {
@@ -54,13 +72,8 @@ std::size_t processes_naming(const std::string& text) {
 // with that platform's class-path separator and natives, its output and its exit logged. For the
 // Windows host under Wine the game is the stand-in java.exe, which records how it was started as
 // the stand-in game does.
-TEST(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
-    LaunchServices s;
-    const auto endpoints = s.folders.root() / "endpoints.json";
-    ASSERT_TRUE(host::write_file(endpoints, services_endpoints_text(s)));
-    HostSession host({"--endpoints", endpoints.string()});
-    host.send(settings_call(1, machine_java()));
-    ASSERT_EQ(host.reply_text(1), R"({"id":1,"ok":null})");
+TEST_F(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
+    HostSession& host = *session;
 
     host.send(launch_call(2));
     ASSERT_EQ(host.reply_text(2), R"({"id":2,"ok":null})");
@@ -89,13 +102,8 @@ TEST(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
     EXPECT_EQ(host.finish(), 0);
 }
 
-TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
-    LaunchServices s;  // the services, the stand-in jars and the account; its own state stays unused
-    const auto endpoints = s.folders.root() / "endpoints.json";
-    ASSERT_TRUE(host::write_file(endpoints, services_endpoints_text(s)));
-    HostSession host({"--endpoints", endpoints.string()});
-    host.send(settings_call(1, machine_java()));
-    ASSERT_EQ(host.reply_text(1), R"({"id":1,"ok":null})");
+TEST_F(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
+    HostSession& host = *session;
 
     // Play: everything is fetched, the game starts and ends by itself.
     host.send(launch_call(2));
@@ -151,10 +159,8 @@ TEST(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
 // The launch waits for the Java search, whose probe of a slow `java -version` runs: a cancel ends
 // the launch with "CANCELLED" (not after the probe), kills the probe and starts no game; the next
 // Play, with a quick Java, is accepted and plays.
-TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
-    LaunchServices s;
-    const auto endpoints = s.folders.root() / "endpoints.json";
-    ASSERT_TRUE(host::write_file(endpoints, services_endpoints_text(s)));
+TEST_F(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
+    HostSession& host = *session;
     // "-version" marks its start and then takes far longer than any test waits for a cancel (and
     // less than the probe's own limit): a launch that ignored the cancel would answer "ok".
     // Under Wine the stand-in java.exe does the same when told so by a file beside it.
@@ -171,11 +177,8 @@ TEST(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
                                              probe_started.string()))
                         .string();
     }
-    HostSession host({"--endpoints", endpoints.string()});
     const auto reply = [&](int id) { return host.reply_text(id); };
     // A first Play with a quick Java fetches every file.
-    host.send(settings_call(1, machine_java()));
-    ASSERT_EQ(reply(1), R"({"id":1,"ok":null})");
     host.send(launch_call(2));
     ASSERT_EQ(reply(2), R"({"id":2,"ok":null})");
     ASSERT_TRUE(host.log_line("Игра завершилась, код: 3"));
