@@ -29,7 +29,8 @@ std::string unknown_command_text(std::string_view name);
 
 class Dispatcher {
 public:
-    Dispatcher(AppHandle& app, AppState& state, TaskRunner& runner) : app_(app), state_(state), runner_(runner) {}
+    // The calls run where `runner` puts them: in the program, on the task runner's workers.
+    Dispatcher(AppHandle& app, AppState& state, TaskSpawner& runner) : app_(app), state_(state), runner_(runner) {}
 
     // Takes the call and returns true when the name is one of the 26; otherwise returns false
     // without answering, and the shell refuses the call with unknown_command_text.
@@ -38,7 +39,7 @@ public:
 private:
     AppHandle& app_;
     AppState& state_;
-    TaskRunner& runner_;
+    TaskSpawner& runner_;
 };
 
 }  // namespace hadrel::commands

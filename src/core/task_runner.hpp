@@ -23,15 +23,22 @@ struct TaskRunnerLimits {
     std::size_t standing_workers = 4;
 };
 
-class TaskRunner {
+// Where work is handed to run: the task runner, or a test's own order of running it.
+class TaskSpawner {
+public:
+    virtual ~TaskSpawner() = default;
+    virtual void spawn(std::function<void()> task) = 0;
+};
+
+class TaskRunner : public TaskSpawner {
 public:
     explicit TaskRunner(TaskRunnerLimits limits = {}) : limits_(limits) {}
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
     // Finishes the queued and running tasks, then joins the workers.
-    ~TaskRunner();
+    ~TaskRunner() override;
 
-    void spawn(std::function<void()> task);
+    void spawn(std::function<void()> task) override;
     // Waits until no task is queued or running.
     void wait_idle();
     // The worker threads that have not ended.

@@ -53,7 +53,7 @@ Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GamePro
 Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
                           const VersionDetails& details, std::span<const std::string> classpath,
                           const LaunchFolders& folders, const JavaCandidate& java,
-                          const std::atomic<bool>& cancelled) {
+                          const std::atomic<bool>& cancelled, const GameStartedHook& game_started) {
     auto account = auth_active_profile(app, state);
     if (!account) return std::unexpected(account.error());
     if (trim_white_space(settings.accessToken).empty())
@@ -79,6 +79,7 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
     if (!started) return std::unexpected(started.error());
 
     const host::ProcessHandle game = started->process->handle();
+    if (game_started) game_started(game);
     if (auto stored = store_running_game(*state.running_game, std::move(started->process), cancelled);
         !stored)
         return stored;

@@ -168,7 +168,8 @@ Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
 }  // namespace
 
 Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
-                                  const Instance& instance, const ProgressTracker& tracker) {
+                                  const Instance& instance, const ProgressTracker& tracker,
+                                  const GameStartedHook& game_started) {
     emit_game_log(app, LogLevel::system, "launcher", fmt::format("Подготовка профиля «{}»", instance.name));
     // The Java search probes beside the fetches and the file checks; its answer is taken where the
     // game is started. Leaving early stops it.
@@ -245,7 +246,7 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
     if (auto complete = check_produced_libraries(plan.produced); !complete) return complete;
 
     return start_game(app, state, settings, instance, details, plan.classpath, folders, *java,
-                      *tracker.cancel_requested);
+                      *tracker.cancel_requested, game_started);
 }
 
 }  // namespace hadrel

@@ -89,8 +89,10 @@ const std::string kMachineJavaSettings =
     R"({"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
     R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}})";
 
-// Play once the game before has left its slot ("Игра завершилась" is logged just before it does):
-// the outcome of the first launch not refused as already running; the ids from `id` on are used.
+// Play again after the game before: the outcome of the first launch not refused as already
+// running; the ids from `id` on are used. "Игра завершилась" is logged only after the ended game
+// has left its slot, so a Play sent once that line is out is accepted at the first try; only one
+// sent before the line can meet the game still in its slot.
 std::string launch_when_free(HostSession& host, int& id) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
     for (;; ++id) {

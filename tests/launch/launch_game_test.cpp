@@ -4,9 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <future>
+#include <optional>
+#include <vector>
 
+#include "download/progress.hpp"
 #include "host/file_io.hpp"
+#include "instances/instance_list.hpp"
 #include "instances/instance_store.hpp"
+#include "core/task_runner.hpp"
+#include "launch/run.hpp"
 #include "support/java_stand_in.hpp"
 #include "support/jdk_fixture.hpp"
 #include "support/launch_services.hpp"
@@ -391,6 +399,96 @@ TEST(LaunchGame, ASecondLaunchWhileTheFirstPreparesIsRefused) {
     s.server.on("/mc/game/version_manifest_v2.json", {.body = s.manifest()});
     EXPECT_EQ(ok_body(s.launch()), "null");
     EXPECT_NE(s.wait_for_log("Игра завершилась, код: "), "");
+}
+
+// «Игра завершилась» goes out once the ended game has left its slot: whoever reads the line may
+// press Play at once. The page's answer comes from the sink itself, while the exit waiter still
+// waits for the send to return.
+TEST(LaunchGame, APlayInAnswerToTheExitLineIsAccepted) {
+    // Before the services: their end stops the watchers, which may still send.
+    std::promise<bool> slot_empty_at_exit;
+    std::promise<commands::Reply> answer;
+    bool answered = false;  // only on the exit waiters' threads
+    LaunchServices s;
+    s.sink.on_event = [&](const RecordingSink::Event& event) {
+        if (answered || event.name != "game-log" || event.payload.find("Игра завершилась") == std::string::npos)
+            return;
+        answered = true;
+        slot_empty_at_exit.set_value(s.slot_empty());
+        answer.set_value(s.launch());
+    };
+    ASSERT_EQ(ok_body(s.launch()), "null");
+    auto empty = slot_empty_at_exit.get_future();
+    auto second = answer.get_future();
+    ASSERT_EQ(second.wait_for(std::chrono::seconds(90)), std::future_status::ready);
+    EXPECT_TRUE(empty.get()) << "the slot still held the ended game when its exit line went out";
+    const commands::Reply reply = second.get();
+    ASSERT_EQ(reply.kind, commands::Reply::Kind::ok) << reply.body;
+    EXPECT_EQ(s.wait_for_log("Игра завершилась, код: ", 2), "Игра завершилась, код: 3");
+    EXPECT_TRUE(s.wait_slot_empty());
+}
+
+// A cancel that comes in after the game has started but before the launch has stored it: the
+// launch ends with "CANCELLED" and takes its game down with it; nothing is left running.
+TEST(LaunchGame, ACancelBetweenTheGamesStartAndItsStoringEndsTheGame) {
+    LaunchServices s;
+    ASSERT_TRUE(ensure_default_instance(s.app));
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "wait"));  // a game that runs until killed
+    auto instances = list_instances(s.app);
+    ASSERT_TRUE(instances);
+    const auto instance = std::ranges::find(*instances, kInstanceId, &Instance::id);
+    ASSERT_NE(instance, instances->end());
+    const Settings settings = **s.state.settings.lock();
+    const ProgressTracker tracker = progress_new(s.state.cancel_requested);
+
+    std::optional<host::ProcessHandle> game;
+    const auto launched = prepare_and_launch(s.app, s.state, settings, *instance, tracker,
+                                             [&](const host::ProcessHandle& started) {
+                                                 game = started;
+                                                 EXPECT_EQ(ok_body(s.cancel()), "null");
+                                             });
+    ASSERT_TRUE(game) << "the game never started";
+    ASSERT_FALSE(launched) << "the launch stored its game over the cancel";
+    EXPECT_EQ(launched.error(), launch_cancelled_error());
+    EXPECT_TRUE(s.slot_empty());
+    const auto ended = game->wait_for(std::chrono::seconds(30));
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->has_value()) << "the game still runs";
+}
+
+// Where a dispatcher's calls are held, to run them in an order of the test's choosing.
+class HeldCalls : public TaskSpawner {
+public:
+    void spawn(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+    // Runs the held calls on this thread, the last one first.
+    void run_last_first() {
+        for (auto task = tasks_.rbegin(); task != tasks_.rend(); ++task) (*task)();
+        tasks_.clear();
+    }
+
+private:
+    std::vector<std::function<void()>> tasks_;
+};
+
+// Calls are numbered in the order they come in, not in the order workers happen to run them: a
+// cancel that came in after a Play ends that Play even when the cancel runs first.
+TEST(LaunchGame, ACancelThatCameInAfterAPlayEndsItEvenWhenItRunsFirst) {
+    LaunchServices s;
+    HeldCalls held;
+    commands::Dispatcher dispatcher(s.app, s.state, held);
+    std::optional<commands::Reply> play;
+    std::optional<commands::Reply> cancel;
+    commands::Invocation play_call{"launch_game", *json::parse_value(string_args({{"instanceId", std::string(kInstanceId)}})),
+                                   [&](commands::Reply r) { play = std::move(r); }};
+    commands::Invocation cancel_call{"cancel_launch", json::Value(json::Object{}),
+                                     [&](commands::Reply r) { cancel = std::move(r); }};
+    ASSERT_TRUE(dispatcher.invoke_handler(play_call));
+    ASSERT_TRUE(dispatcher.invoke_handler(cancel_call));
+    held.run_last_first();
+    ASSERT_TRUE(cancel && play);
+    EXPECT_EQ(ok_body(*cancel), "null");
+    EXPECT_EQ(failure_of(*play), "CANCELLED: Запуск отменён");
+    EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
 }
 
 TEST(LaunchGame, UnknownInstanceIsRefusedWithoutAnEvent) {
