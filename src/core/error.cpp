@@ -1,6 +1,8 @@
 #include "core/error.hpp"
 
 #include <array>
+#include <ostream>
+
 #include <fmt/format.h>
 
 #include "host/archive_error.hpp"
@@ -64,5 +66,7 @@ std::string serialize_launcher_error(const LauncherError& e) {
 std::string display_launcher_error(const LauncherError& e) {
     return fmt::format("[{}] {}", error_code_name(e.code), e.message);
 }
+
+void PrintTo(const LauncherError& e, std::ostream* out) { *out << display_launcher_error(e); }
 
 }  // namespace hadrel

@@ -3,6 +3,7 @@
 // lower layers convert their own failures into it where they happen.
 
 #include <expected>
+#include <iosfwd>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -78,5 +79,8 @@ LauncherError launcher_error_from_zip(const host::ArchiveError& e);
 std::string serialize_launcher_error(const LauncherError& e);
 // "[CODE] message".
 std::string display_launcher_error(const LauncherError& e);
+// Writes display_launcher_error's text; the test framework prints an error through it (found by
+// its name beside the type) in a failed check, where it would otherwise dump the bytes.
+void PrintTo(const LauncherError& e, std::ostream* out);
 
 }  // namespace hadrel
