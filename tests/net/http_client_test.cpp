@@ -167,6 +167,27 @@ TEST(HttpClient, FollowsRedirectsRelativeAndAbsoluteUpToTen) {
     EXPECT_EQ(server.requests("/r11"), 0u);
 }
 
+// A redirect whose own body never ends is followed as soon as its head is in: its body is no
+// part of the answer, and reading it whole would never end.
+TEST(HttpClient, ARedirectWithAnEndlessBodyReachesItsTargetAtOnce) {
+    FakeServer server;
+    server.on("/hop", Reply{.status = 302, .headers = {{"Location", "/target"}},
+                            .body = std::string(16 * 1024, 'r'), .endless = true});
+    server.on("/target", Reply{.body = "arrived"});
+    // Far below the client's one-minute stall limit, which the endless body would never reach;
+    // a client still reading the redirect then is ended by its cancel flag.
+    auto give_up = std::make_shared<std::atomic<bool>>(false);
+    const HttpClient client = direct_client().cancelled_by(give_up);
+    auto running = std::async(std::launch::async, [&] { return client.get_bytes(server.url("/hop")); });
+    const bool ended = running.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    give_up->store(true);
+    const auto body = running.get();
+    ASSERT_TRUE(ended) << "the client was still reading the redirect's body";
+    ASSERT_TRUE(body) << body.error().text;
+    EXPECT_EQ(*body, "arrived");
+    EXPECT_EQ(server.requests("/target"), 1u);
+}
+
 TEST(HttpClient, StatusErrorNamesTheUrlReachedByRedirects) {
     FakeServer server;
     server.on("/old", Reply{.status = 308, .headers = {{"Location", "/new"}}});
