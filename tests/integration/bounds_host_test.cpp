@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -187,31 +188,37 @@ TEST(BoundsHost, RedirectAndDownloadBodiesStayBounded) {
     EXPECT_NE(versions.find(std::string(kGameVersion)), std::string::npos) << versions;
 
     const auto library = s.game_dir() / "libraries/com/example/lib/1.0/lib-1.0.jar";
-    const std::string oversized = fmt::format(
-        R"({{"code":"NETWORK_ERROR","message":"com/example/lib/1.0/lib-1.0.jar → ответ больше ожидаемых {} байт"}})",
-        s.library.size());
     struct Case {
         const char* what;
+        std::size_t library_size;  // as the record declares it
         Reply reply;
     };
+    // The last library is larger than a piece the download writes at once: its ".part" is made
+    // and written before the body runs past the declared size.
+    const std::size_t written_piece = 320 * 1024;
     const Case cases[] = {
-        {"endless body", {.body = std::string(64 * 1024, 'l'), .endless = true}},
-        {"declared longer", {.body = s.library + "and more"}},
+        {"endless body", s.library.size(), {.body = std::string(64 * 1024, 'l'), .endless = true}},
+        {"declared longer", s.library.size(), {.body = s.library + "and more"}},
+        {"endless body past a written piece", written_piece, {.body = std::string(64 * 1024, 'l'), .endless = true}},
     };
     int id = 3;
     for (const Case& c : cases) {
+        s.library = std::string(c.library_size, 'b');
+        s.server.on(fmt::format("/v1/{}.json", kGameVersion), {.body = s.version_record()});
         s.server.on("/libs/lib-1.0.jar", c.reply);
         host.send(launch_call(id));
+        const std::string oversized = fmt::format(
+            R"({{"code":"NETWORK_ERROR","message":"com/example/lib/1.0/lib-1.0.jar → ответ больше ожидаемых {} байт"}})",
+            c.library_size);
         EXPECT_EQ(host.reply_text(id), fmt::format(R"({{"id":{},"error":{}}})", id, oversized)) << c.what;
         EXPECT_FALSE(std::filesystem::exists(library)) << c.what;
+        // No leftovers: no ".part" kept beside the library.
+        std::vector<std::string> leftovers;
+        for (const auto& entry : std::filesystem::directory_iterator(library.parent_path()))
+            leftovers.push_back(entry.path().filename().string());
+        EXPECT_EQ(leftovers, std::vector<std::string>{}) << c.what;
         ++id;
     }
-    std::size_t leftovers = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(library.parent_path())) {
-        (void)entry;
-        ++leftovers;
-    }
-    EXPECT_EQ(leftovers, 0u);
     EXPECT_EQ(host.finish(), 0);
 }
 

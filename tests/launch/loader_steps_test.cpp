@@ -221,10 +221,14 @@ TEST_F(LoaderStepsTest, ForgeShapedInstallRunsItsClientStepsOnceAndRebuildsADama
     EXPECT_EQ(s.progress_events().back(),
               R"({"phase":"start","file":"java","percent":98.0,"speedBps":0,"loaded":98,"total":100})");
 
-    // A second launch runs no step.
+    // A second launch runs no step: the mark answers for them all, so the launch does not even
+    // go through the steps to find each one's outputs in place (it would end with the same line).
+    const auto steps_done = [&] { return std::ranges::count(s.messages(), "Шаги установщика загрузчика выполнены"); };
+    EXPECT_EQ(steps_done(), 1);
     ASSERT_EQ(ok_body(s.launch()), "null");
     ASSERT_EQ(s.wait_for_log("Игра завершилась, код: ", 2), "Игра завершилась, код: 3");
     EXPECT_EQ(calls().size(), 3u);
+    EXPECT_EQ(steps_done(), 1) << "the mark was not taken: the steps were gone through again";
 
     // A damaged patched client: only the step that writes it runs again.
     ASSERT_TRUE(host::write_file(patched, "damaged"));
