@@ -185,11 +185,20 @@ TEST_F(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
     ASSERT_TRUE(std::filesystem::remove(s.instance_dir() / "stand-in-cmdline"));
 
     // Now nothing is fetched: once the assets are checked, what is left is the wait for the
-    // search, whose probe started with the launch.
+    // search, whose probe started with the launch. The cancel goes out once the launch has said
+    // (in its progress) that it waits for the Java: never before it reaches the wait.
+    const auto waits_for_java = [](const json::Value& line) {
+        if (HostSession::event_name(line) != "launch-progress") return false;
+        const json::Value& payload = *line.find("payload");
+        const auto text = [&](std::string_view key) { return json::write_compact(*payload.find(key)); };
+        return text("phase") == R"("start")" && text("file") == R"("java")" && text("loaded") == "92";
+    };
     host.send(settings_call(3, slow_java));
     ASSERT_EQ(reply(3), R"({"id":3,"ok":null})");
+    const auto first_launch_waits = std::ranges::count_if(host.lines(), waits_for_java);
     host.send(launch_call(4));
     ASSERT_TRUE(host.log_line("Проверка 2 ассетов", 2));
+    ASSERT_TRUE(host.wait_for(waits_for_java, static_cast<std::size_t>(first_launch_waits) + 1));
     for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
          !std::filesystem::exists(probe_started) && std::chrono::steady_clock::now() < deadline;)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
