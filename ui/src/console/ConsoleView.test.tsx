@@ -111,7 +111,7 @@ describe('ConsoleView', () => {
     expect(shown).toHaveLength(500);
     expect(shown.every((e) => e.textContent?.length === MESSAGE_SHOWN_CHARS)).toBe(true);
     expect(shown[0].textContent).toBe(message(0).slice(0, MESSAGE_SHOWN_CHARS));
-    expect(screen.getAllByTestId('log-message-cut')[0].textContent).toContain(`… ещё ${1024 * 1024 - MESSAGE_SHOWN_CHARS} символов`);
+    expect(screen.getAllByTestId('log-message-cut')[0].textContent).toContain('ещё 1\u00a0046\u00a0576 символов');
 
     const last = screen.getAllByTestId('log-row')[499];
     fireEvent.click(within(last).getByRole('button', { name: 'Показать целиком' }));

@@ -1,7 +1,7 @@
 import { Check, ClipboardCopy } from 'lucide-react';
 import { useEffect, useLayoutEffect, useRef, useState } from 'react';
 import { cx } from '../lib/cx';
-import { countRu } from '../lib/format';
+import { pluralRu } from '../lib/format';
 import type { LogLine } from '../state/types';
 import { COPIED_MS, copyText } from './copyText';
 import { levelStyle } from './levelStyles';
@@ -24,6 +24,10 @@ export function messageStart(message: string, limit = MESSAGE_SHOWN_CHARS): stri
   if (message.length <= limit) return message;
   const last = message.charCodeAt(limit - 1);
   return message.slice(0, last >= 0xd800 && last <= 0xdbff ? limit - 1 : limit);
+}
+
+function hiddenChars(n: number): string {
+  return `${n.toLocaleString('ru-RU')} ${pluralRu(n, 'символ', 'символа', 'символов')}`;
 }
 
 export function LogRow({ line, onOpenWhole }: { line: LogLine; onOpenWhole?: () => void }) {
@@ -70,27 +74,33 @@ export function LogRow({ line, onOpenWhole }: { line: LogLine; onOpenWhole?: () 
       <span className={cx('min-w-0 flex-1 break-all', style.message)}>
         <span data-testid="log-message">{shown}</span>
         {long && (
-          <span className="select-none font-sans text-[11px] text-ink-faint" data-testid="log-message-cut">
-            {whole ? ' ' : `… ещё ${countRu(line.message.length - shown.length, 'символ', 'символа', 'символов')} `}
-            <button
-              type="button"
-              onClick={() => {
-                if (!whole) onOpenWhole?.();
-                setWhole(!whole);
-              }}
-              className="rounded px-1.5 text-accent/90 hover:bg-white/5 hover:text-accent-bright"
+          <>
+            {!whole && '…'}
+            <span
+              className="ml-2 inline-block whitespace-nowrap select-none font-sans text-[11px] text-ink-faint"
+              data-testid="log-message-cut"
             >
-              {whole ? 'Свернуть строку' : 'Показать целиком'}
-            </button>
-            <button
-              type="button"
-              onClick={() => void copy()}
-              className="ml-1 inline-flex items-center gap-1 rounded px-1.5 align-middle text-ink-muted hover:bg-white/5 hover:text-ink"
-            >
-              {copied ? <Check size={12} className="text-accent-bright" /> : <ClipboardCopy size={12} />}
-              {copied ? 'Скопировано' : 'Копировать строку'}
-            </button>
-          </span>
+              {!whole && `ещё ${hiddenChars(line.message.length - shown.length)} `}
+              <button
+                type="button"
+                onClick={() => {
+                  if (!whole) onOpenWhole?.();
+                  setWhole(!whole);
+                }}
+                className="rounded px-1.5 text-accent/90 hover:bg-white/5 hover:text-accent-bright"
+              >
+                {whole ? 'Свернуть строку' : 'Показать целиком'}
+              </button>
+              <button
+                type="button"
+                onClick={() => void copy()}
+                className="ml-1 inline-flex items-center gap-1 rounded px-1.5 align-middle text-ink-muted hover:bg-white/5 hover:text-ink"
+              >
+                {copied ? <Check size={12} className="text-accent-bright" /> : <ClipboardCopy size={12} />}
+                {copied ? 'Скопировано' : 'Копировать строку'}
+              </button>
+            </span>
+          </>
         )}
       </span>
     </div>
