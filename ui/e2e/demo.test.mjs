@@ -62,7 +62,8 @@ describe('demo mode in plain chromium', { skip: !distIsBuilt() && 'ui/dist is mi
     await showView(page, VIEW_CHECKS[4]);
     const rows = page.getByTestId('log-row');
     await page.getByText('Игра запущена. Удачной игры!').waitFor();
-    const last = await rows.last().innerText();
+    // Text content, not the drawn text: rows are laid out only once they are found in view.
+    const last = await rows.last().textContent();
     assert.match(last, /Игра запущена\. Удачной игры!/);
     await page.screenshot({ path: join(OUTPUT_DIR, 'demo-console-after-launch.png') });
   });
