@@ -9,10 +9,12 @@ refused, ИГРАТЬ prepares and starts a stand-in game against services on lo
 moves, the console shows the game's lines, Отмена stops a launch), the mods screen installs and
 removes a mod loader and a mod, each action leaves one console line, the nickname dialog keeps the
 keyboard inside, a failed catalogue's reason is in view, every view rests from 3 s after it opens,
-and the close action ends the program with 0; without a display it exits 101.
+the console shows the start of 1 MiB lines (and how long it takes to open with 500 of them), the
+page's policy stops injected code and requests to other origins, the fonts come with the page, and the
+close action ends the program with 0; without a display it exits 101.
 
 Nothing reaches the internet: as root the whole test runs in a network namespace of its own, and
-the launcher's proxy is a loopback sink that answers nothing (the page asks for a web font).
+the launcher's proxy is a loopback sink that answers nothing.
 """
 
 import argparse
@@ -225,10 +227,12 @@ PIXEL_PNG = base64.b64decode(
 
 
 class OffOriginSite:
-    """A site on loopback that records which paths were asked for."""
+    """A site on loopback that records which paths were asked for; beside it a port that counts the
+    connections made to it as to an https host (it speaks no TLS: a connection is all it takes)."""
 
     def __init__(self):
         self.paths = []
+        self.https_connections = 0
         site = self
 
         class Handler(http.server.BaseHTTPRequestHandler):
@@ -247,10 +251,29 @@ class OffOriginSite:
         self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
         self.url = f"http://127.0.0.1:{self.server.server_address[1]}"
         threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        self.https_sock = socket.socket()
+        self.https_sock.bind(("127.0.0.1", 0))
+        self.https_sock.listen(16)
+        self.https_url = f"https://127.0.0.1:{self.https_sock.getsockname()[1]}"
+        threading.Thread(target=self._count_https, daemon=True).start()
+
+    def _count_https(self):
+        while True:
+            try:
+                conn, _ = self.https_sock.accept()
+            except OSError:
+                return
+            self.https_connections += 1
+            conn.close()
+
+    def https_request_arrived(self, before):
+        """Waits until an https request reached the site after `before` connections."""
+        wait_for("the https request", lambda: self.https_connections > before)
 
     def close(self):
         self.server.shutdown()
         self.server.server_close()
+        self.https_sock.close()
 
 
 class GameServices:
@@ -1225,14 +1248,147 @@ def test_navigation_stays_on_the_origin(wd, site):
     check(wd.script("return window.__stays === true"), "the page was replaced")
     check(wd.script("return document.querySelector('iframe').contentWindow.location.href") == "about:blank",
           "the sub-frame left the page's origin")
-    # Images may load from anywhere. A navigation wrongly allowed would have sent its request to the
-    # network before this image's, so once the image has arrived it would have been asked for too.
-    wd.script("new Image().src = arguments[0] + '/pixel.png';", site.url)
-    wait_for("the image request", lambda: "/pixel.png" in site.paths)
-    check(site.paths == ["/pixel.png"], f"navigated off the origin: {site.paths}")
+    # Images may load from any https host. A navigation wrongly allowed would have sent its request
+    # to the network before this image's, so once the image has arrived it would have been asked for too.
+    before = site.https_connections
+    wd.script("new Image().src = arguments[0] + '/pixel.png';", site.https_url)
+    site.https_request_arrived(before)
+    check(site.paths == [], f"navigated off the origin: {site.paths}")
     check(wd.request("GET", wd.s("/url")) == ORIGIN + "/", "the page left its origin")
     check(wd.script("return document.querySelector('iframe').contentWindow.__HADREL__ === undefined"),
           "the bridge was injected into a sub-frame")
+
+
+def test_page_policy_stops_injected_code(wd, site):
+    """Code injected into the page does not run: an inline handler in markup or set as an attribute,
+    a script element, eval and its kin; and the page reaches no other origin: a fetch and a plain
+    http image are refused before any request leaves. An https image (a mod icon) still loads."""
+    before = site.https_connections
+    answer = wd.async_script(
+        "const done = arguments[arguments.length - 1];"
+        "const [site, secure] = [arguments[0], arguments[1]];"
+        "window.__ran = []; const found = {}; const seen = [];"
+        "document.addEventListener('securitypolicyviolation', (e) => seen.push(e.effectiveDirective));"
+        "const box = document.createElement('div');"
+        "box.innerHTML = '<img src=\"/missing-image.png\" onerror=\"window.__ran.push(`markup handler`)\">';"
+        "const errored = new Promise((resolve) => box.firstChild.addEventListener('error', resolve));"
+        "document.body.appendChild(box);"
+        "const button = document.createElement('button');"
+        "button.setAttribute('onclick', \"window.__ran.push('attribute handler')\");"
+        "document.body.appendChild(button); button.click();"
+        "const script = document.createElement('script');"
+        "script.textContent = \"window.__ran.push('script')\"; document.body.appendChild(script);"
+        "for (const [name, run] of [['eval', () => eval(\"window.__ran.push('eval')\")],"
+        "    ['Function', () => new Function(\"window.__ran.push('Function')\")()],"
+        "    ['timer', () => setTimeout(\"window.__ran.push('timer')\", 0)]]) {"
+        "  try { run(); found[name] = 'ran'; } catch (e) { found[name] = e.name; }"
+        "}"
+        "const image = (url) => new Promise((resolve) => {"
+        "  const i = new Image(); i.onload = () => resolve('loaded'); i.onerror = () => resolve('refused'); i.src = url; });"
+        "Promise.all([fetch(site + '/fetch').then(() => 'answered', (e) => e.name), image(site + '/http-pixel.png'), errored])"
+        "  .then(([fetched, httpImage]) => { found.fetch = fetched; found.httpImage = httpImage;"
+        "    new Image().src = secure + '/pixel.png';"
+        "    setTimeout(() => { box.remove(); button.remove(); script.remove();"
+        "      done({ran: window.__ran, found, seen: Array.from(new Set(seen)).sort()}); }, 100); });",
+        site.url, site.https_url)
+    print(f"# policy violations reported: {answer['seen']}", flush=True)
+    check(answer["ran"] == [], f"injected code ran: {answer['ran']}")
+    found = answer["found"]
+    check(found["eval"] == "EvalError" and found["Function"] == "EvalError", f"eval: {found}")
+    check(found["fetch"] == "TypeError" and found["httpImage"] == "refused", f"requests to another origin: {found}")
+    # The https image comes after the refused requests: once it has arrived, they would have too.
+    site.https_request_arrived(before)
+    check(site.paths == [], f"requests reached another origin: {site.paths}")
+
+
+def test_fonts_and_styles_come_with_the_page(wd):
+    """Both font families load from the page's own files, their Cyrillic faces too; the inline style
+    the policy allows by its hash applies, and so do the styles the page's code sets on elements."""
+    answer = wd.async_script(
+        "const done = arguments[arguments.length - 1];"
+        "(async () => {"
+        "  const faces = [];"
+        "  for (const [font, text] of arguments[0]) {"
+        "    const loaded = await document.fonts.load(font, text);"
+        "    faces.push([font, text, loaded.map((f) => `${f.family} ${f.weight} ${f.status}`)]);"
+        "  }"
+        "  const decoration = document.querySelector('[data-testid=home-banner] [aria-hidden=true] > div');"
+        "  return {faces, inlineStyle: document.head.querySelector('style').sheet !== null,"
+        "    decoration: decoration && getComputedStyle(decoration).backgroundSize};"
+        "})().then(done, (e) => done({failure: String(e)}));",
+        [["400 16px Inter", "Привет, Player"], ["600 13px Inter", "Настройки"], ["900 22px Inter", "ИГРАТЬ"],
+         ["500 13px Inter", "Hadrel"], ["700 13px Inter", "Java"],
+         ["400 12px 'JetBrains Mono'", "Поток: game-log"], ["500 12px 'JetBrains Mono'", "1.21.1"]])
+    check("failure" not in answer, f"loading the fonts failed: {answer}")
+    for font, text, faces in answer["faces"]:
+        cyrillic = any("\u0400" <= c <= "\u04ff" for c in text)
+        want = 2 if cyrillic and any(c.isascii() and c.isalpha() for c in text) else 1
+        family = font.split("px ", 1)[1].strip("'")
+        check(len(faces) == want and all(f == f"{family} {font.split()[0]} loaded" for f in faces),
+              f"{font} for {text!r}: {faces}")
+    check(answer["inlineStyle"], "the inline style of index.html was refused")
+    check(answer["decoration"] == "22px 22px", f"the banner's own style: {answer['decoration']!r}")
+
+
+LONG_LINES, LONG_LINE_CHARS, SHOWN_CHARS = 500, 1 << 20, 2000
+OPEN_VIEW = (
+    "const done = arguments[arguments.length - 1];"
+    "const [label, view, rows] = [arguments[0], arguments[1], arguments[2]];"
+    "const button = Array.from(document.querySelectorAll('nav[aria-label=\"Навигация\"] button'))"
+    "  .find((b) => b.textContent.trim() === label);"
+    "const start = performance.now(); button.click();"
+    "const shown = () => { const m = document.querySelector('main[data-view]');"
+    "  return m && m.dataset.view === view && document.querySelectorAll('[data-testid=log-row]').length >= rows; };"
+    # The frame after the one in which the view is in place: that one has been laid out and painted.
+    "const poll = () => shown() ? requestAnimationFrame(() => done(performance.now() - start)) : requestAnimationFrame(poll);"
+    "requestAnimationFrame(poll);")
+
+
+def test_console_with_long_lines(wd, x, wid, screenshot):
+    """A full buffer of 1 MiB lines from the game: the console opens showing each line's start,
+    with the whole a click away. The time from the click to the painted view is printed (the goal
+    is under 1 s), three opens from the home view."""
+    wd.async_script(OPEN_VIEW, "Играть", "home", 0)
+    for start in range(0, LONG_LINES, 25):
+        # Through the shell's own event delivery, as the back end's batches arrive.
+        wd.script(
+            "const [from, count, size] = arguments;"
+            "const filler = 'x'.repeat(size - 17);"
+            "for (let n = from; n < from + count; n += 1) {"
+            "  const message = `long line ${String(n).padStart(6, '0')} ` + filler;"
+            "  window.__HADREL_EVENTS__(JSON.stringify([{event: 'game-log',"
+            "    payload: {timestamp: '12:00:00', level: 'INFO', source: 'minecraft', message}}]));"
+            "}", start, 25, LONG_LINE_CHARS)
+    try:
+        times = []
+        for _ in range(3):
+            wd.async_script(OPEN_VIEW, "Играть", "home", 0)
+            times.append(wd.async_script(OPEN_VIEW, "Консоль логов", "console", LONG_LINES) / 1000)
+        print(f"# console open with {LONG_LINES} lines of 1 MiB: median {sorted(times)[1]:.3f} s "
+              f"({', '.join(f'{t:.3f}' for t in times)})", flush=True)
+        lengths = wd.script(
+            "return Array.from(document.querySelectorAll('[data-testid=log-message]'), (e) => e.textContent.length)")
+        check(len(lengths) >= LONG_LINES and max(lengths) <= SHOWN_CHARS,
+              f"{len(lengths)} lines shown, the longest {max(lengths)} characters")
+        # The view opens at the bottom, though the rows out of view had their heights guessed.
+        gap = "const a = document.querySelector('[data-testid=log-area]'); return a.scrollHeight - a.scrollTop - a.clientHeight"
+        check(wd.script(gap) < 2, f"the console opened {wd.script(gap)} px above its bottom")
+        last = "(//*[@data-testid='log-row'])[last()]"
+        before = window_png(x, wid)
+        wd.click(last + "//button[normalize-space()='Показать целиком']")
+        check(wd.script("const m = document.querySelectorAll('[data-testid=log-message]');"
+                        " return m[m.length - 1].textContent.length") == LONG_LINE_CHARS, "the expanded line is not whole")
+        check(wd.script(gap) > 100000, "the line opened whole is not shown from its start")
+        wd.click(last + "//button[normalize-space()='Свернуть строку']")
+        with open(screenshot, "wb") as f:
+            f.write(settled_screen(wd, x, wid, before))
+        # Scrolled up by hand, the view stays there while the rows that come into view are drawn.
+        wd.script("const a = document.querySelector('[data-testid=log-area]'); a.scrollTop = a.scrollHeight - a.clientHeight - 20000")
+        time.sleep(1)
+        check(wd.script(gap) > 15000, f"the console scrolled back: {wd.script(gap)} px above its bottom")
+    finally:
+        wd.click("//button[normalize-space()='Очистить']")
+        wd.click(sidebar("Играть"))
 
 
 def test_screenshot(wd, path):
@@ -1424,6 +1580,7 @@ def main():
 
             attempt("the window opens at 1240x780, centred, with its minimum size", test_window_opens, x, wid)
             if attempt("the page loads from the embedded files", test_page_loads_from_embedded_files, wd, opts.page_dir):
+                attempt("fonts and styles come with the page", test_fonts_and_styles_come_with_the_page, wd)
                 attempt("bridge calls answer", test_bridge_calls_answer, wd)
                 attempt("events reach the page", test_events_reach_the_page, wd, env["XDG_DATA_HOME"])
                 attempt("the title bar drags and double-clicks", test_title_bar_drag_and_double_click, x, wid)
@@ -1446,8 +1603,13 @@ def main():
                         opts.screenshot)
                 attempt("the home view while a game runs costs at most 2% of one core", test_idle_cpu_while_game_runs,
                         wd, x, wid, workdir, env["XDG_DATA_HOME"], screenshot_beside(opts.screenshot, "rest-home-game"))
+                # After the measurements at rest: the megabyte lines leave garbage for the page to collect.
+                attempt("the console shows the start of 1 MiB lines, the whole on demand", test_console_with_long_lines,
+                        wd, x, wid, screenshot_beside(opts.screenshot, "console-long-lines"))
                 attempt("screenshot taken", test_screenshot, wd, opts.screenshot)
                 attempt("navigation stays on the page's origin", test_navigation_stays_on_the_origin, wd, site)
+                attempt("the page's policy stops injected code and other origins", test_page_policy_stops_injected_code,
+                        wd, site)
             attempt("the close action ends the launcher with 0", test_close_ends_with_zero, wd, status_file, stderr_file)
             attempt("a crash of the page's web process is reported", test_web_process_crash_is_reported, launcher,
                     env, workdir)

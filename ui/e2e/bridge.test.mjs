@@ -93,7 +93,8 @@ describe('page inside a stand-in shell', { skip: !distIsBuilt() && 'ui/dist is m
     assert.equal(await page.getByTestId('instance-card').count(), 0);
     assert.equal(await page.getByRole('combobox', { name: 'Версия Minecraft' }).locator('option').count(), 0);
     await showView(page, VIEW_CHECKS[4]);
-    const rows = await page.getByTestId('log-row').allInnerTexts();
+    // Text content, not the drawn text: rows are laid out only once they are found in view.
+    const rows = await page.getByTestId('log-row').allTextContents();
     assert.equal(rows.length, 6, rows.join('\n'));
     assert.ok(rows.every((row) => row.includes('ERROR') && row.includes('Не удалось загрузить')), rows.join('\n'));
     assert.ok(rows.some((row) => row.includes('Не удалось загрузить список версий: Command list_versions not found')));

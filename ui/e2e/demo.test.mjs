@@ -26,7 +26,7 @@ describe('demo mode in plain chromium', { skip: !distIsBuilt() && 'ui/dist is mi
     await server?.close();
   });
 
-  test('home shows the demo data and the web-font request is kept off the network', async () => {
+  test('home shows the demo data and asks nothing of any other host', async () => {
     await page.getByText('Привет, Player').waitFor();
     const banner = page.getByTestId('home-banner');
     assert.equal(await banner.getByRole('heading').innerText(), 'Hadrel Survival');
@@ -35,7 +35,8 @@ describe('demo mode in plain chromium', { skip: !distIsBuilt() && 'ui/dist is mi
       await system.getByText(text, { exact: false }).first().waitFor();
     }
     await page.getByText('Minecraft 1.21.1 · 4 GB ОЗУ').waitFor();
-    assert.ok(browser.blocked.some((url) => url.includes('fonts.googleapis.com')), 'font stylesheet request aborted');
+    // The fonts come with the page: nothing of its look is asked of an outside service.
+    assert.deepEqual(browser.blocked, []);
   });
 
   test('every view renders and is captured', async () => {
@@ -61,7 +62,8 @@ describe('demo mode in plain chromium', { skip: !distIsBuilt() && 'ui/dist is mi
     await showView(page, VIEW_CHECKS[4]);
     const rows = page.getByTestId('log-row');
     await page.getByText('Игра запущена. Удачной игры!').waitFor();
-    const last = await rows.last().innerText();
+    // Text content, not the drawn text: rows are laid out only once they are found in view.
+    const last = await rows.last().textContent();
     assert.match(last, /Игра запущена\. Удачной игры!/);
     await page.screenshot({ path: join(OUTPUT_DIR, 'demo-console-after-launch.png') });
   });

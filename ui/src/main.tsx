@@ -3,6 +3,7 @@ import { createRoot } from 'react-dom/client';
 import { App } from './App';
 import { watchWindowAttention } from './lib/windowAttention';
 import { awaitStartupAnswers } from './state/startupAnswers';
+import './fonts.css';
 import './styles.css';
 
 const root = document.getElementById('root');

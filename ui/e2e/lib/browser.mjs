@@ -19,7 +19,7 @@ const CHROMIUM_FLAGS = [
 
 /**
  * Starts Debian's chromium with a fresh profile folder. Every request that leaves the loopback
- * interface (the web-font stylesheet, mod icons) is aborted, so no test touches the internet.
+ * interface (mod icons) is aborted, so no test touches the internet.
  */
 export async function openBrowser({ viewport = { width: 1240, height: 780 } } = {}) {
   clearProxyVariables();

@@ -1,11 +1,13 @@
-import { act, fireEvent, screen, waitFor } from '@testing-library/react';
+import { act, fireEvent, screen, waitFor, within } from '@testing-library/react';
 import { afterEach, describe, expect, it, vi } from 'vitest';
 import { Sidebar } from '../frame/Sidebar';
 import { SEED_LOGS } from '../state/demoData';
 import type { LogLine } from '../state/types';
 import { renderWithContext } from '../testing/renderWithContext';
+import { installFakeBridge, startupHandlers } from '../testing/fakeBridge';
 import { renderWithLauncher } from '../testing/renderWithLauncher';
 import { ConsoleView } from './ConsoleView';
+import { MESSAGE_SHOWN_CHARS, messageStart } from './LogRow';
 
 const errorLines: LogLine[] = [
   { timestamp: '10:00:01', level: 'ERROR', source: 'launcher', message: 'первая', id: 'log-1' },
@@ -91,5 +93,47 @@ describe('ConsoleView', () => {
     fireEvent.click(screen.getByRole('button', { name: /Очистить/ }));
     await waitFor(() => expect(screen.queryByTestId('error-count')).toBeNull());
     expect(screen.getByText('Нет записей для выбранного фильтра')).toBeTruthy();
+  });
+
+  it('shows the start of each megabyte line, and the whole on demand or as a copy', async () => {
+    const writeText = vi.fn(async (_text: string) => {});
+    mockClipboard(writeText);
+    const fake = installFakeBridge(startupHandlers());
+    renderWithLauncher(<ConsoleView />);
+    await waitFor(() => expect(fake.listenerCount('game-log')).toBe(1));
+    // A full buffer of 1 MiB pieces from the game, each held whole.
+    const filler = 'x'.repeat(1024 * 1024 - 12);
+    const message = (n: number) => `line ${String(n).padStart(6, '0')} ${filler}`;
+    act(() => {
+      for (let n = 0; n < 500; n += 1) fake.emit('game-log', { timestamp: '10:00:00', level: 'INFO', source: 'minecraft', message: message(n) });
+    });
+    const shown = screen.getAllByTestId('log-message');
+    expect(shown).toHaveLength(500);
+    expect(shown.every((e) => e.textContent?.length === MESSAGE_SHOWN_CHARS)).toBe(true);
+    expect(shown[0].textContent).toBe(message(0).slice(0, MESSAGE_SHOWN_CHARS));
+    expect(screen.getAllByTestId('log-message-cut')[0].textContent).toContain('ещё 1\u00a0046\u00a0576 символов');
+
+    const last = screen.getAllByTestId('log-row')[499];
+    fireEvent.click(within(last).getByRole('button', { name: 'Показать целиком' }));
+    expect(within(last).getByTestId('log-message').textContent).toBe(message(499));
+    fireEvent.click(within(last).getByRole('button', { name: 'Свернуть строку' }));
+    expect(within(last).getByTestId('log-message').textContent).toHaveLength(MESSAGE_SHOWN_CHARS);
+
+    fireEvent.click(within(last).getByRole('button', { name: /Копировать строку/ }));
+    await within(last).findByRole('button', { name: /Скопировано/ });
+    expect(writeText).toHaveBeenCalledTimes(1);
+    expect(writeText.mock.calls[0][0] === `[10:00:00] [INFO] [minecraft] ${message(499)}`).toBe(true);
+  });
+
+  it('cuts a long message at a character boundary', () => {
+    const pair = '\u{1F600}'; // two UTF-16 units
+    const cases: [string, string][] = [
+      ['short', 'short'],
+      ['a'.repeat(MESSAGE_SHOWN_CHARS), 'a'.repeat(MESSAGE_SHOWN_CHARS)],
+      ['a'.repeat(MESSAGE_SHOWN_CHARS + 1), 'a'.repeat(MESSAGE_SHOWN_CHARS)],
+      ['a'.repeat(MESSAGE_SHOWN_CHARS - 1) + pair.repeat(2), 'a'.repeat(MESSAGE_SHOWN_CHARS - 1)],
+      ['a'.repeat(MESSAGE_SHOWN_CHARS - 2) + pair.repeat(2), 'a'.repeat(MESSAGE_SHOWN_CHARS - 2) + pair],
+    ];
+    for (const [message, start] of cases) expect(messageStart(message)).toBe(start);
   });
 });

@@ -6,12 +6,10 @@ import { Card } from '../components/Card';
 import { cx } from '../lib/cx';
 import { useLauncher } from '../state/LauncherContext';
 import { ConsoleToolbar } from './ConsoleToolbar';
-import { copyText } from './copyText';
+import { COPIED_MS, copyText } from './copyText';
 import type { LogFilter } from './levelStyles';
 import { LogRow } from './LogRow';
 import { filterLines, linesToText } from './logText';
-
-export const COPIED_MS = 1800;
 
 export function ConsoleView() {
   const { logs, isLaunching, clearLogs } = useLauncher();
@@ -19,14 +17,38 @@ export function ConsoleView() {
   const [autoscroll, setAutoscroll] = useState(true);
   const [copied, setCopied] = useState(false);
   const area = useRef<HTMLDivElement>(null);
+  const rows = useRef<HTMLDivElement>(null);
+  const atBottom = useRef(true);
   const copyTimers = useRef<ReturnType<typeof setTimeout>[]>([]);
 
   const shown = useMemo(() => filterLines(logs, filter), [logs, filter]);
 
   useLayoutEffect(() => {
     const element = area.current;
-    if (autoscroll && element) element.scrollTop = element.scrollHeight;
+    if (autoscroll && element) {
+      element.scrollTop = element.scrollHeight;
+      atBottom.current = true;
+    }
   }, [shown, autoscroll, isLaunching]);
+
+  // Rows are laid out only as they come into view, so the bottom moves once the newest ones have
+  // been drawn: a view at the bottom stays there while autoscroll is on. A view scrolled up (by the
+  // user, or to the start of a line opened whole) is left where it is.
+  useEffect(() => {
+    const element = area.current;
+    const content = rows.current;
+    if (!autoscroll || !element || !content || typeof ResizeObserver === 'undefined') return;
+    const observer = new ResizeObserver(() => {
+      if (atBottom.current) element.scrollTop = element.scrollHeight;
+    });
+    observer.observe(content);
+    return () => observer.disconnect();
+  }, [autoscroll, shown.length === 0]);
+
+  const noteScroll = () => {
+    const element = area.current;
+    if (element) atBottom.current = element.scrollHeight - element.scrollTop - element.clientHeight < 2;
+  };
 
   useEffect(() => () => copyTimers.current.forEach(clearTimeout), []);
 
@@ -67,6 +89,7 @@ export function ConsoleView() {
         <div
           ref={area}
           data-testid="log-area"
+          onScroll={noteScroll}
           className="hadrel-scroll min-h-[320px] flex-1 overflow-y-auto bg-[#07090D] px-4 py-3 font-mono text-[12px] leading-[1.7] select-text"
         >
           {shown.length === 0 ? (
@@ -75,7 +98,15 @@ export function ConsoleView() {
               Нет записей для выбранного фильтра
             </div>
           ) : (
-            shown.map((line, position) => <LogRow key={line.id ?? `${line.timestamp}-${position}`} line={line} />)
+            <div ref={rows}>
+              {shown.map((line, position) => (
+                <LogRow
+                  key={line.id ?? `${line.timestamp}-${position}`}
+                  line={line}
+                  onOpenWhole={() => (atBottom.current = false)}
+                />
+              ))}
+            </div>
           )}
           {isLaunching && (
             <div className="flex items-center gap-2 pt-1 text-[11px] text-accent-bright">

@@ -1,3 +1,6 @@
+/** How long a copy button shows its confirmation. */
+export const COPIED_MS = 1800;
+
 /** Writes the text to the clipboard; falls back to the page's copy command when the service fails. */
 export async function copyText(text: string): Promise<void> {
   try {
