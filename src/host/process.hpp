@@ -112,6 +112,10 @@ public:
     // Ends the process at once (and its group, when it heads one); its wait then reports exit
     // code 1. A process that has already ended is left as it is, and that is no failure.
     std::expected<void, std::error_code> kill() const;
+    // Whether a process of the group this process heads still runs, the head included: once the
+    // head has ended, whether it left any behind. False for a process that heads no group once it
+    // has ended.
+    std::expected<bool, std::error_code> group_runs() const;
     // Blocks until the process has ended.
     std::expected<ExitStatus, std::error_code> wait() const;
     // The status, or none when the process still runs after the timeout.

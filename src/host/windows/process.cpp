@@ -180,6 +180,19 @@ std::expected<void, std::error_code> ProcessHandle::kill() const {
     return std::unexpected(refused);
 }
 
+std::expected<bool, std::error_code> ProcessHandle::group_runs() const {
+    if (!state_->job) {
+        const DWORD now = ::WaitForSingleObject(state_->process, 0);
+        if (now == WAIT_FAILED) return std::unexpected(last_error_code());
+        return now == WAIT_TIMEOUT;
+    }
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!::QueryInformationJobObject(state_->job, JobObjectBasicAccountingInformation, &accounting,
+                                     sizeof accounting, nullptr))
+        return std::unexpected(last_error_code());
+    return accounting.ActiveProcesses > 0;
+}
+
 std::expected<ExitStatus, std::error_code> ProcessHandle::wait() const {
     if (::WaitForSingleObject(state_->process, INFINITE) != WAIT_OBJECT_0) return std::unexpected(last_error_code());
     return exit_status(state_->process);
