@@ -42,10 +42,11 @@ struct ProcessSpec {
     std::uint32_t creation_flags = 0;
     // Dropping the Child while the process runs kills it.
     bool kill_on_drop = false;
-    // The process heads a group of its own (on Windows: a job object that kills on close), so that
-    // kill() also ends every process it started meanwhile (a shell wrapper's child, a crash
-    // reporter), which may hold its pipes. On Linux the group is ended only while its head has not
-    // been waited for: after that its id may belong to another process.
+    // The process heads a group of its own (on Windows: a job object), so that kill() also ends
+    // every process it started meanwhile (a shell wrapper's child, a crash reporter), which may
+    // hold its pipes. On Linux the group is ended only while its head has not been waited for:
+    // after that its id may belong to another process. Nothing but kill() ends the group: it runs
+    // on when the launcher ends, whether the launcher exits or is ended.
     bool own_group = false;
 };
 
