@@ -174,6 +174,23 @@ TEST_F(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     EXPECT_TRUE(end_processes_naming(host_path(s.instance_dir())));
 }
 
+// A game that prints on both streams and ends at once, as one that fails at its start: Play after
+// Play, every line it printed reaches the log beside its exit line (on a loaded machine and under
+// Wine too), whichever comes first.
+TEST_F(LaunchHost, AQuickGamesLinesReachTheLogEveryTime) {
+    HostSession& host = *session;
+    constexpr int kRounds = 30;
+    for (int round = 1; round <= kRounds; ++round) {
+        const int id = round + 1;
+        host.send(launch_call(id));
+        ASSERT_EQ(host.reply_text(id), fmt::format(R"({{"id":{},"ok":null}})", id));
+        ASSERT_TRUE(host.log_line("Игра завершилась, код: 3", round)) << "round " << round;
+        for (const char* line : {"[12:00:00] [main/INFO]: Setting user: stand-in", "bad ", "[main/ERROR]: stand-in error"})
+            ASSERT_TRUE(host.log_line(line, round)) << "round " << round << ": " << line;
+    }
+    EXPECT_EQ(host.finish(), 0);
+}
+
 // The launch waits for the Java search, whose probe of a slow `java -version` runs: a cancel ends
 // the launch with "CANCELLED" (not after the probe), kills the probe and starts no game; the next
 // Play, with a quick Java, is accepted and plays.
