@@ -40,6 +40,11 @@ void TaskRunner::wait_idle() {
     idle_.wait(lock, [this] { return queue_.empty() && running_ == 0; });
 }
 
+bool TaskRunner::wait_idle_for(std::chrono::milliseconds timeout) {
+    std::unique_lock lock(mutex_);
+    return idle_.wait_for(lock, timeout, [this] { return queue_.empty() && running_ == 0; });
+}
+
 std::size_t TaskRunner::worker_count() {
     std::lock_guard lock(mutex_);
     return workers_.size();

@@ -41,6 +41,8 @@ public:
     void spawn(std::function<void()> task) override;
     // Waits until no task is queued or running.
     void wait_idle();
+    // The same for at most `timeout`; true when the runner is idle.
+    bool wait_idle_for(std::chrono::milliseconds timeout);
     // The worker threads that have not ended.
     std::size_t worker_count();
 

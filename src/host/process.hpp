@@ -42,10 +42,11 @@ struct ProcessSpec {
     std::uint32_t creation_flags = 0;
     // Dropping the Child while the process runs kills it.
     bool kill_on_drop = false;
-    // The process heads a group of its own (on Windows: a job object that kills on close), so that
-    // kill() also ends every process it started meanwhile (a shell wrapper's child, a crash
-    // reporter), which may hold its pipes. On Linux the group is ended only while its head has not
-    // been waited for: after that its id may belong to another process.
+    // The process heads a group of its own (on Windows: a job object), so that kill() also ends
+    // every process it started meanwhile (a shell wrapper's child, a crash reporter), which may
+    // hold its pipes. On Linux the group is ended only while its head has not been waited for:
+    // after that its id may belong to another process. Nothing but kill() ends the group: it runs
+    // on when the launcher ends, whether the launcher exits or is ended.
     bool own_group = false;
 };
 
@@ -112,6 +113,10 @@ public:
     // Ends the process at once (and its group, when it heads one); its wait then reports exit
     // code 1. A process that has already ended is left as it is, and that is no failure.
     std::expected<void, std::error_code> kill() const;
+    // Whether a process of the group this process heads still runs, the head included: once the
+    // head has ended, whether it left any behind. False for a process that heads no group once it
+    // has ended.
+    std::expected<bool, std::error_code> group_runs() const;
     // Blocks until the process has ended.
     std::expected<ExitStatus, std::error_code> wait() const;
     // The status, or none when the process still runs after the timeout.

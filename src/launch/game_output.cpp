@@ -22,8 +22,10 @@ namespace {
 // How often a reader with nothing to read looks whether the game has ended.
 constexpr std::chrono::milliseconds kExitPoll{100};
 
-// The game's output pipe, which ends at its end of stream or once the game has ended and the
-// pipe has drained.
+// The game's output pipe, which ends at its end of stream. After the game's end the bytes it
+// wrote may still be on their way (a loaded machine, Wine's pipes), so a short quiet ends the
+// reading only while a process the game left behind runs and may hold the pipe; with none left,
+// the end of the stream comes once the system has closed the pipe's last writing end.
 class GameOutputSource {
 public:
     GameOutputSource(host::PipeReader& pipe, host::ProcessHandle game) : pipe_(pipe), game_(std::move(game)) {}
@@ -34,18 +36,33 @@ public:
             const auto wait = ended_at_ ? kExitDrainQuiet : kExitPoll;
             auto readable = pipe_.wait_readable(wait);
             if (!readable) return std::unexpected(readable.error());
-            if (ended_at_ && Clock::now() - *ended_at_ >= kExitDrainLimit) return 0;
-            if (*readable) return pipe_.read(buffer);
-            if (ended_at_) return 0;  // quiet for the whole drain wait
+            if (*readable) {
+                // A leftover that writes on for ever is cut off too.
+                if (ended_at_ && Clock::now() - *ended_at_ >= kExitDrainLimit && leftover_runs()) return 0;
+                quiet_since_.reset();
+                return pipe_.read(buffer);
+            }
+            if (ended_at_) {
+                if (leftover_runs()) return 0;  // quiet for the whole wait, and held open
+                if (!quiet_since_) quiet_since_ = Clock::now();
+                if (Clock::now() - *quiet_since_ >= kExitDrainUnseenQuiet) return 0;
+                continue;
+            }
             if (auto status = game_.wait_for(std::chrono::milliseconds(0)); !status || *status)
                 ended_at_ = Clock::now();
         }
     }
 
 private:
+    // After the game's end: whether a process it started still runs. When that cannot be told,
+    // one is taken to run, so that the reader never waits for ever.
+    bool leftover_runs() const { return game_.group_runs().value_or(true); }
+
     host::PipeReader& pipe_;
     host::ProcessHandle game_;
     std::optional<std::chrono::steady_clock::time_point> ended_at_;
+    // Since when the pipe of an ended game has been quiet with no leftover in sight.
+    std::optional<std::chrono::steady_clock::time_point> quiet_since_;
 };
 
 }  // namespace

@@ -28,7 +28,7 @@ host::ProcessSpec build_java_command(const std::filesystem::path& java, std::vec
     spec.stderr_mode = host::StdioMode::pipe;
     spec.creation_flags = 0;
     spec.kill_on_drop = true;
-    // Whatever the game starts ends with it on a cancel and when the launcher closes.
+    // Whatever the game starts ends with it on a cancel; closing the launcher ends neither.
     spec.own_group = true;
     return spec;
 }

@@ -521,22 +521,42 @@ bool all_end(const std::vector<long>& ids) {
     }
     return ended;
 }
+
+bool runs(long id) {
+    HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
+    if (!h) return false;
+    const bool running = ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(h);
+    return running;
+}
+
+void end_process(long id) {
+    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(id))) {
+        ::TerminateProcess(h, 1);
+        ::CloseHandle(h);
+    }
+}
 #else
+// Orphans are reaped by whoever adopts them: a zombie has ended too.
+bool runs(long id) {
+    if (::kill(static_cast<pid_t>(id), 0) != 0) return false;
+    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const auto close = text.rfind(')');
+    return close == std::string::npos || text.compare(close, 3, ") Z") != 0;
+}
+
 bool all_end(const std::vector<long>& ids) {
-    // Orphans are reaped by whoever adopts them: a zombie has ended too.
-    const auto ended = [](long id) {
-        if (::kill(static_cast<pid_t>(id), 0) != 0) return true;
-        std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
-        const auto close = text.rfind(')');
-        return close != std::string::npos && text.compare(close, 3, ") Z") == 0;
-    };
     for (const long id : ids)
-        for (int i = 0; !ended(id); ++i) {
+        for (int i = 0; runs(id); ++i) {
             if (i == 6000) return false;
             std::this_thread::sleep_for(10ms);
         }
     return true;
+}
+
+void end_process(long id) {
+    ::kill(static_cast<pid_t>(id), SIGKILL);
 }
 #endif
 
@@ -554,10 +574,10 @@ TEST(ProcessTest, KillingAGroupEndsWhatItsHeadStarted) {
     EXPECT_TRUE(all_end(ids)) << "the head's own child survived it";
 }
 
-#ifdef _WIN32
-TEST(ProcessTest, AGroupEndsWhenTheLauncherThatStartedItExits) {
+TEST(ProcessTest, AGroupOutlivesTheLauncherThatStartedIt) {
     // "group-then-exit" plays the launcher: it starts a group and exits without ending it, as a
-    // launcher that quits or crashes; the system closes its job, which ends the group.
+    // launcher that is closed or crashes. Only a kill ends a group: the game and what it started
+    // run on.
     ProcessSpec spec = test_child({"group-then-exit"});
     spec.stdout_mode = StdioMode::pipe;
     auto launcher = Child::start(spec);
@@ -565,9 +585,12 @@ TEST(ProcessTest, AGroupEndsWhenTheLauncherThatStartedItExits) {
     const std::vector<long> ids = sleeper_ids(launcher->take_stdout());
     ASSERT_EQ(ids.size(), 2u);
     EXPECT_EQ(launcher->wait()->code, 0);
-    EXPECT_TRUE(all_end(ids)) << "the game outlived the launcher";
+    // Long enough for the system to have taken down what the launcher's end would take down.
+    std::this_thread::sleep_for(2s);
+    for (const long id : ids) EXPECT_TRUE(runs(id)) << "process " << id << " ended with the launcher";
+    for (const long id : ids) end_process(id);
+    EXPECT_TRUE(all_end(ids));
 }
-#endif
 
 }  // namespace
 }  // namespace hadrel::host

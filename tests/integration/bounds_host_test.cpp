@@ -1,5 +1,5 @@
 // Nothing hangs and nothing grows without bound, through the real test host: the game's own
-// processes end with a cancel and with the host, a cancel right behind a launch always ends it,
+// processes end with a cancel (and run on after the host), a cancel right behind a launch always ends it,
 // long output lines come in pieces, redirect and download bodies stay bounded, archives are read
 // from their files, and idle command workers end.
 
@@ -84,6 +84,16 @@ std::string stand_in_child(const LaunchServices& s) {
     return "";
 }
 
+// The id of the process's parent (for the stand-in game's own process, the game).
+std::string parent_of(const std::string& pid) {
+    const std::string stat = host::read_file("/proc/" + pid + "/stat").value_or("");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) return "";
+    const auto start = stat.find(' ', close + 2);  // after the state
+    if (start == std::string::npos) return "";
+    return stat.substr(start + 1, stat.find(' ', start + 1) - start - 1);
+}
+
 TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string()});
@@ -125,14 +135,20 @@ TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
     EXPECT_TRUE(process_runs(leftover));
     id += 1;
 
-    // A game still running with a process of its own when the host's input closes: the host
-    // ends both and exits.
+    // A game still running with a process of its own when the host's input closes: the host exits
+    // and leaves both running (closing the launcher never ends the game); the test ends them.
     ASSERT_TRUE(host::write_file(s.instance_dir() / "stand-in-exit", "spawn wait"));
     (void)host::remove_file(s.instance_dir() / "stand-in-child-pid");
     launch_when_free(host, id);
     const std::string running_child = stand_in_child(s);
     ASSERT_FALSE(running_child.empty());
+    const std::string running_game = parent_of(running_child);
+    ASSERT_FALSE(running_game.empty());
     EXPECT_EQ(host.finish(), 0);
+    EXPECT_TRUE(process_runs(running_game)) << "the game ended with the host";
+    EXPECT_TRUE(process_runs(running_child)) << "the game's own process ended with the host";
+    ::kill(-std::stoi(running_game), SIGKILL);  // the game heads a group of its own
+    EXPECT_TRUE(wait_process_ended(running_game));
     EXPECT_TRUE(wait_process_ended(running_child));
     if (!leftover.empty()) ::kill(std::stoi(leftover), SIGKILL);
 }

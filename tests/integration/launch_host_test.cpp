@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
@@ -66,6 +68,23 @@ std::size_t processes_naming(const std::string& text) {
         if (cmdline.find("StandInGame") != std::string::npos && cmdline.find(text) != std::string::npos) ++found;
     }
     return found;
+}
+
+// Kills the processes processes_naming() counts; true once none is left (within half a minute).
+bool end_processes_naming(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (processes_naming(text) != 0) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            const std::string cmdline = host::read_file(entry.path() / "cmdline").value_or("");
+            if (cmdline.find("StandInGame") != std::string::npos && cmdline.find(text) != std::string::npos)
+                ::kill(std::stoi(name), SIGKILL);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 // One Play on the platform under test: every file from the loopback services, the game started
@@ -141,19 +160,35 @@ TEST_F(LaunchHost, PlayRefuseCancelAndCloseThroughTheHost) {
     EXPECT_TRUE(host.log_line("Игра завершилась, код: 1"));
     EXPECT_TRUE(host.log_line("Запуск отменён пользователем"));
 
-    // Closing the host while the game runs leaves no game behind.
+    // Closing the host while the game runs leaves the game running: the player may not have
+    // saved. The test ends it afterwards.
     host.send(launch_call(6));
     ASSERT_EQ(host.reply_text(6), R"({"id":6,"ok":null})");
     ASSERT_TRUE(host.log_line("[main/ERROR]: stand-in error", 3));
     EXPECT_EQ(processes_naming(host_path(s.instance_dir())), 1u);
     EXPECT_EQ(host.finish(), 0);
-    // Under Wine the game ends with the host's job object, which the Wine server takes down after
-    // the host has gone.
-    if (host_is_windows())
-        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-             processes_naming(host_path(s.instance_dir())) != 0 && std::chrono::steady_clock::now() < deadline;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_EQ(processes_naming(host_path(s.instance_dir())), 0u);
+    // Long enough for the system (under Wine, the Wine server once the host has gone) to take
+    // down what the host's end would take down.
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(processes_naming(host_path(s.instance_dir())), 1u) << "the game ended with the host";
+    EXPECT_TRUE(end_processes_naming(host_path(s.instance_dir())));
+}
+
+// A game that prints on both streams and ends at once, as one that fails at its start: Play after
+// Play, every line it printed reaches the log beside its exit line (on a loaded machine and under
+// Wine too), whichever comes first.
+TEST_F(LaunchHost, AQuickGamesLinesReachTheLogEveryTime) {
+    HostSession& host = *session;
+    constexpr int kRounds = 30;
+    for (int round = 1; round <= kRounds; ++round) {
+        const int id = round + 1;
+        host.send(launch_call(id));
+        ASSERT_EQ(host.reply_text(id), fmt::format(R"({{"id":{},"ok":null}})", id));
+        ASSERT_TRUE(host.log_line("Игра завершилась, код: 3", round)) << "round " << round;
+        for (const char* line : {"[12:00:00] [main/INFO]: Setting user: stand-in", "bad ", "[main/ERROR]: stand-in error"})
+            ASSERT_TRUE(host.log_line(line, round)) << "round " << round << ": " << line;
+    }
+    EXPECT_EQ(host.finish(), 0);
 }
 
 // The launch waits for the Java search, whose probe of a slow `java -version` runs: a cancel ends

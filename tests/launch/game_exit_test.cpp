@@ -95,6 +95,36 @@ TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
     EXPECT_EQ(slot->process, nullptr);
 }
 
+// A game that prints a line on each stream and ends at once, as a game that fails at its start:
+// round after round, both lines reach the log beside the exit line, however the three watchers
+// and the game's end meet (under Wine and on a loaded machine too).
+TEST(WaitGameExit, AQuickGamesLinesAlwaysReachTheLog) {
+    constexpr int kRounds = 50;
+    for (int round = 0; round < kRounds; ++round) {
+        RecordingSink sink;
+        const AppHandle app(sink);
+        auto slot = std::make_shared<RunningGameSlot>();
+        StartedGame game = start({"say", "[main/INFO] out", "[main/ERROR] err", "3"});
+        slot->process = game.process;
+        game.process.reset();
+        const host::ProcessHandle handle = slot->process->handle();
+        std::thread out(watch_game_output, app, std::move(game.stdout_pipe), handle);
+        std::thread err(watch_game_output, app, std::move(game.stderr_pipe), handle);
+        std::thread waiter(wait_game_exit, app, slot);
+        out.join();
+        err.join();
+        waiter.join();
+        auto lines = logged(sink);
+        std::sort(lines.begin(), lines.end());
+        ASSERT_EQ(lines, (std::vector<std::string>{
+                             R"("level":"ERROR","source":"main","message":"[main/ERROR] err"})",
+                             R"("level":"INFO","source":"main","message":"[main/INFO] out"})",
+                             R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 3"})",
+                         }))
+            << "round " << round;
+    }
+}
+
 #ifndef _WIN32
 std::string read_first_line(std::optional<host::PipeReader>& pipe) {
     std::string line;

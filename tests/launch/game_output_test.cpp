@@ -73,6 +73,33 @@ TEST(WatchGameOutput, ForwardsEveryNonBlankLine) {
         }));
 }
 
+// Bytes of a game that has ended may still be on their way to the pipe (Wine's pipes, a loaded
+// machine): with no process of the game's left, the reader waits for them and the end of the
+// stream however long the pipe stays quiet.
+TEST(WatchGameOutput, AfterTheGameEndsLateBytesAreStillRead) {
+    host::ProcessSpec spec = test_child({"exit", "3"});
+    spec.own_group = true;
+    auto ended = host::Child::start(spec);
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(ended->wait()->code, 3);
+
+    RecordingSink sink;
+    TestPipe pipe;
+    std::thread writer([w = std::move(*pipe.writer)]() mutable {
+        std::this_thread::sleep_for(3 * kExitDrainQuiet);
+        EXPECT_TRUE(w.write_all("[main/INFO] first\n"));
+        std::this_thread::sleep_for(3 * kExitDrainQuiet);
+        EXPECT_TRUE(w.write_all("last"));
+    });
+    pipe.writer.reset();
+    watch_game_output(AppHandle(sink), std::move(pipe.reader), ended->handle());
+    writer.join();
+    EXPECT_EQ(logged(sink), (std::vector<std::string>{
+                                R"("level":"INFO","source":"main","message":"[main/INFO] first"})",
+                                R"("level":"INFO","source":"minecraft","message":"last"})",
+                            }));
+}
+
 TEST(WatchGameOutput, NoStreamEndsAtOnce) {
     RecordingSink sink;
     watch_game_output(AppHandle(sink), std::nullopt, running_game().handle());

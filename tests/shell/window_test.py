@@ -29,6 +29,7 @@ import os
 import re
 import shlex
 import shutil
+import signal
 import socket
 import struct
 import subprocess
@@ -1406,15 +1407,49 @@ def test_screenshot(wd, path):
         f.write(png)
 
 
-def test_close_ends_with_zero(wd, status_file, stderr_file):
+def test_close_ends_with_zero(wd, status_file, stderr_file, workdir, data_home):
+    """Closing the window ends the launcher with 0 and leaves a running game running (the player may
+    not have saved); the test ends the game afterwards."""
+    instance = os.path.join(data_home, "com.hadrel.launcher", "instances", "Hadrel Survival")
+    with open(os.path.join(instance, "stand-in-exit"), "w") as f:
+        f.write("wait")
+    if os.path.exists(os.path.join(instance, "stand-in-cmdline")):
+        os.remove(os.path.join(instance, "stand-in-cmdline"))
+    wd.click(sidebar("Играть"))
+    wd.click(PLAY_BUTTON)
+    wait_for("the game to start", lambda: os.path.exists(os.path.join(instance, "stand-in-cmdline")))
+    games = wait_for("the game's process", lambda: [
+        p for p in descendants(launcher_pid(workdir)) if (cpu_ticks(p) or (0, ""))[1] == "java"])
     try:
-        wd.script("setTimeout(() => window.__HADREL__.window('close'), 100); return true;")
-    except Failure:
-        pass  # the driver may lose the window before it has the script's result
-    status = wait_for("the launcher to exit", lambda: open(status_file).read().strip() if os.path.exists(status_file) else None)
-    check(status == "0", f"exit status {status}")
-    with open(stderr_file, encoding="utf-8", errors="replace") as f:
-        check("secret-token-7f3a" not in f.read(), "the access token appeared on standard error")
+        try:
+            wd.script("setTimeout(() => window.__HADREL__.window('close'), 100); return true;")
+        except Failure:
+            pass  # the driver may lose the window before it has the script's result
+        status = wait_for("the launcher to exit",
+                          lambda: open(status_file).read().strip() if os.path.exists(status_file) else None)
+        check(status == "0", f"exit status {status}")
+        with open(stderr_file, encoding="utf-8", errors="replace") as f:
+            check("secret-token-7f3a" not in f.read(), "the access token appeared on standard error")
+        time.sleep(2)
+        running = [p for p in games if process_runs(p)]
+        check(running == games, f"the game ended with the launcher: {games} running {running}")
+    finally:
+        for p in games:
+            try:
+                os.killpg(p, signal.SIGKILL)  # the game heads a group of its own
+            except OSError:
+                pass
+        os.remove(os.path.join(instance, "stand-in-exit"))
+
+
+def process_runs(pid):
+    """Whether the process runs (a zombie has ended)."""
+    try:
+        with open(f"/proc/{pid}/stat") as f:
+            stat = f.read()
+    except OSError:
+        return False
+    return stat[stat.rindex(")") + 2] != "Z"
 
 
 def test_web_process_crash_is_reported(launcher, env, workdir):
@@ -1610,7 +1645,8 @@ def main():
                 attempt("navigation stays on the page's origin", test_navigation_stays_on_the_origin, wd, site)
                 attempt("the page's policy stops injected code and other origins", test_page_policy_stops_injected_code,
                         wd, site)
-            attempt("the close action ends the launcher with 0", test_close_ends_with_zero, wd, status_file, stderr_file)
+            attempt("the close action ends the launcher with 0 and leaves the game running", test_close_ends_with_zero,
+                    wd, status_file, stderr_file, workdir, env["XDG_DATA_HOME"])
             attempt("a crash of the page's web process is reported", test_web_process_crash_is_reported, launcher,
                     env, workdir)
         except Failure as e:

@@ -186,6 +186,19 @@ std::expected<void, std::error_code> ProcessHandle::kill() const {
     return {};
 }
 
+std::expected<bool, std::error_code> ProcessHandle::group_runs() const {
+    ProcessState& s = *state_;
+    std::lock_guard lock(s.mutex);
+    auto reaped = try_reap_locked(s);
+    if (!reaped) return std::unexpected(reaped.error());
+    if (!*reaped) return true;
+    if (!s.group) return false;
+    // The group's id cannot go to another process while a process of the group is left.
+    if (::kill(-s.pid, 0) == 0 || errno == EPERM) return true;
+    if (errno == ESRCH) return false;
+    return std::unexpected(errno_code(errno));
+}
+
 std::expected<ExitStatus, std::error_code> ProcessHandle::wait() const {
     ProcessState& s = *state_;
     for (;;) {

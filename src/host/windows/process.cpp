@@ -24,7 +24,7 @@ struct ProcessState {
     ProcessState& operator=(const ProcessState&) = delete;
     ~ProcessState() {
         ::CloseHandle(process);
-        // The job kills on close: what the process started and left running ends with it.
+        // Closing the job ends none of its processes: only kill() does.
         if (job) ::CloseHandle(job);
     }
 
@@ -148,14 +148,11 @@ bool is_batch_file(const std::filesystem::path& program) {
     return extension == L".bat" || extension == L".cmd";
 }
 
-// A job object that ends every process in it when its last handle closes.
-std::expected<Handle, std::error_code> kill_on_close_job() {
+// A job object with no limits: its processes run on when its last handle closes (when the
+// launcher ends), and TerminateJobObject ends them all.
+std::expected<Handle, std::error_code> group_job() {
     Handle job(::CreateJobObjectW(nullptr, nullptr));
     if (!job.get()) return std::unexpected(last_error_code());
-    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-    if (!::SetInformationJobObject(job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits))
-        return std::unexpected(last_error_code());
     return job;
 }
 
@@ -178,6 +175,19 @@ std::expected<void, std::error_code> ProcessHandle::kill() const {
     // A process that has already ended refuses to be terminated; that is no failure.
     if (::WaitForSingleObject(state_->process, 0) == WAIT_OBJECT_0) return {};
     return std::unexpected(refused);
+}
+
+std::expected<bool, std::error_code> ProcessHandle::group_runs() const {
+    if (!state_->job) {
+        const DWORD now = ::WaitForSingleObject(state_->process, 0);
+        if (now == WAIT_FAILED) return std::unexpected(last_error_code());
+        return now == WAIT_TIMEOUT;
+    }
+    JOBOBJECT_BASIC_ACCOUNTING_INFORMATION accounting{};
+    if (!::QueryInformationJobObject(state_->job, JobObjectBasicAccountingInformation, &accounting,
+                                     sizeof accounting, nullptr))
+        return std::unexpected(last_error_code());
+    return accounting.ActiveProcesses > 0;
 }
 
 std::expected<ExitStatus, std::error_code> ProcessHandle::wait() const {
@@ -238,7 +248,7 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
 
     Handle job;
     if (spec.own_group) {
-        auto made = kill_on_close_job();
+        auto made = group_job();
         if (!made) return std::unexpected(made.error());
         job = std::move(*made);
         // Suspended until it is in the job, so that nothing it starts escapes the job.

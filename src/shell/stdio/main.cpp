@@ -3,9 +3,11 @@
 //   in:  {"id":1,"cmd":"get_settings","args":{}}
 //   out: {"id":1,"ok":<result>} | {"id":1,"error":<{"code","message"} or the refusal text>}
 //        {"event":"game-log","payload":{...}}
-// When standard input ends it waits for the calls still running, then exits 0.
+// When standard input ends it waits for the calls still running (and the watchers of a game that
+// has ended), then exits 0; a game that still runs is left running.
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
@@ -115,5 +117,9 @@ int main(int argc, char** argv) {
             out.write(reply_line(id_json, {commands::Reply::Kind::refusal, commands::unknown_command_text(*cmd->as_string())}));
     }
     runner.wait_idle();
-    return 0;
+    // Ends as the window does: a game that runs on is left running, without its watchers; those
+    // of a game that has ended write its last lines first.
+    state.game_watchers.wait_unless_a_game_runs();
+    std::fflush(nullptr);
+    std::_Exit(0);
 }
