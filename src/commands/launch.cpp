@@ -78,12 +78,8 @@ Answer launch_game(CommandContext& ctx) {
         return fail(std::move(reservation).error());
     }
 
-    Settings settings;
-    {
-        auto guard = ctx.state.settings.lock();
-        if (!guard) return fail(new_launcher_error(ErrorCode::lock_error, "Не удалось прочитать настройки"));
-        settings = **guard;
-    }
+    auto settings = ctx.state.settings_snapshot();
+    if (!settings) return fail(std::move(settings).error());
     auto instance = find_launch_instance(ctx.app, instance_id);
     if (!instance) return fail(std::move(instance).error());
 
@@ -93,7 +89,7 @@ Answer launch_game(CommandContext& ctx) {
     Expected<void> launched;
     {
         SpeedTicker ticker(ctx.app, tracker);
-        launched = prepare_and_launch(ctx.app, ctx.state, settings, *instance, tracker);
+        launched = prepare_and_launch(ctx.app, ctx.state, *settings, *instance, tracker);
         tracker.done->store(true);
         ticker.finish();
     }

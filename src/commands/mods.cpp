@@ -22,9 +22,7 @@ Answer modrinth_search(CommandContext& ctx) {
     HADREL_ARG(limit, std::optional<std::uint32_t>, ctx, "limit");
     const ModSearchRequest request{
         std::move(query), std::move(game_version), std::move(loader), std::move(index), offset, limit};
-    // A client of its own with the defaults: no connect time-out, proxies from the environment.
-    const auto client = net::HttpClient().with_stall_limit(ctx.state.request_stall_limit);
-    auto result = search_mods(client, modrinth_v2_base(ctx.state.endpoints.modrinth_api), request);
+    auto result = search_mods(ctx.state.http, modrinth_v2_base(ctx.state.endpoints.modrinth_api), request);
     if (!result) return fail(std::move(result).error());
     return serialize_search_result(*result);
 }
@@ -36,8 +34,7 @@ Answer modrinth_install(CommandContext& ctx) {
     HADREL_ARG(loader, std::string, ctx, "loader");
     const ModInstallRequest request{std::move(instance_id), std::move(project_id), std::move(game_version),
                                     std::move(loader)};
-    const auto client = net::HttpClient().with_stall_limit(ctx.state.request_stall_limit);
-    auto installed = install_modrinth_mod(ctx.app, ctx.state.mod_files, client,
+    auto installed = install_modrinth_mod(ctx.app, ctx.state.mod_files, ctx.state.http,
                                           modrinth_v2_base(ctx.state.endpoints.modrinth_api), request);
     if (!installed) return fail(std::move(installed).error());
     return serialize_installed_mod(*installed);

@@ -12,10 +12,9 @@ namespace hadrel::commands {
 namespace {
 
 Answer get_settings(CommandContext& ctx) {
-    auto guard = ctx.state.settings.lock();
-    if (!guard) return fail(new_launcher_error(ErrorCode::lock_error, "Не удалось прочитать настройки"));
-    const Settings copy = **guard;
-    return settings_to_json_bytes(copy);
+    auto settings = ctx.state.settings_snapshot();
+    if (!settings) return fail(std::move(settings).error());
+    return settings_to_json_bytes(*settings);
 }
 
 // Whether the file holds settings that read; a missing file counts as readable (nothing to keep).

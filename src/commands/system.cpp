@@ -20,17 +20,13 @@ Answer detect_java(CommandContext&) {
 }
 
 Answer download_java(CommandContext& ctx) {
-    Settings settings;
-    {
-        auto guard = ctx.state.settings.lock();
-        if (!guard) return fail(new_launcher_error(ErrorCode::lock_error, "Не удалось прочитать настройки"));
-        settings = **guard;
-    }
+    auto settings = ctx.state.settings_snapshot();
+    if (!settings) return fail(std::move(settings).error());
     // A fresh flag of its own, registered while the download runs: a cancel_launch sent before it
     // started cannot stop it, one sent while it runs does.
     const CancelFlags::Registration cancel = ctx.state.java_download_cancels.add();
     const ProgressTracker tracker = progress_new(cancel.flag());
-    auto installed = ensure_java(ctx.app, ctx.state, settings, tracker, kDefaultJdkMajor, true);
+    auto installed = ensure_java(ctx.app, ctx.state, *settings, tracker, kDefaultJdkMajor, true);
     if (!installed) return fail(std::move(installed).error());
     return json_answer(to_java_info(std::move(*installed)));
 }

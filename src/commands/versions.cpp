@@ -9,9 +9,7 @@ namespace hadrel::commands {
 namespace {
 
 Answer list_versions(CommandContext& ctx) {
-    // A client of its own with the defaults: no connect time-out, proxies from the environment.
-    const auto client = net::HttpClient().with_stall_limit(ctx.state.request_stall_limit);
-    auto manifest = fetch_version_manifest(client, ctx.state.endpoints.game_meta);
+    auto manifest = fetch_version_manifest(ctx.state.http, ctx.state.endpoints.game_meta);
     if (!manifest) return fail(manifest.error());
     return json_answer(supported_releases(*manifest));
 }

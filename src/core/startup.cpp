@@ -5,6 +5,11 @@
 
 namespace hadrel {
 
+net::HttpClient program_http_client(std::optional<std::chrono::milliseconds> stall_limit) {
+    return net::HttpClient::with_connect_timeout(net::kConnectTimeout)
+        .with_stall_limit(stall_limit.value_or(net::kStallLimit));
+}
+
 void load_settings_on_setup(const AppHandle& app, AppState& state) {
     auto dir = app.app_data_dir();
     if (!dir) return;

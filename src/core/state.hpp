@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "core/cancel_flags.hpp"
+#include "core/error.hpp"
 #include "core/game_process.hpp"
 #include "core/game_watchers.hpp"
 #include "core/keyed_locks.hpp"
@@ -64,12 +65,18 @@ struct AppState {
     CancelFlags java_download_cancels;
     // Base addresses of the outside services; set once at start-up, read-only afterwards.
     host::ServiceEndpoints endpoints;
-    // How long a request may receive nothing before it fails; set once at start-up (tests shorten
-    // it), read-only afterwards.
-    std::chrono::milliseconds request_stall_limit = net::kStallLimit;
+    // The client every request of the program starts from (a launch or an install adds its cancel
+    // flag to its copy); set once at start-up by program_http_client, read-only afterwards. Until
+    // then it has the connect time-out and the stall limit but no proxy.
+    net::HttpClient http{net::ClientSettings{
+        .connect_timeout = net::kConnectTimeout, .proxies = {}, .stall_limit = net::kStallLimit, .cancel = nullptr}};
     // The watchers of the running game, which outlive the launch command. Declared last so that it
     // is destroyed first: it stops the game and waits for its watchers while all they use is there.
     GameWatchers game_watchers{running_game};
+
+    // A copy of the settings as they are now; "LOCK_ERROR" "Не удалось прочитать настройки" when
+    // their lock is poisoned.
+    Expected<Settings> settings_snapshot();
 };
 
 }  // namespace hadrel

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "host/name_too_long.hpp"
 #include "host/path_text.hpp"
 #include "instances/folder_listing.hpp"
 #include "instances/instance_store.hpp"
@@ -28,19 +29,6 @@ Expected<std::set<std::string>> listed_ids(const std::filesystem::path& instance
     return ids;
 }
 
-bool is_name_too_long(const std::error_code& ec, [[maybe_unused]] const std::filesystem::path& instances) {
-    if (ec == std::errc::filename_too_long) return true;
-#ifdef _WIN32
-    if (ec == std::error_code(206, std::system_category())) return true;  // ERROR_FILENAME_EXCED_RANGE
-    // The C runtime reports a name or a path past the system's limits as ENOENT. An id holds only
-    // letters, numbers, "-" and "_" and never names a device, so with the folder there, its length
-    // is what was refused.
-    std::error_code ignored;
-    if (ec == std::errc::no_such_file_or_directory && std::filesystem::is_directory(instances, ignored)) return true;
-#endif
-    return false;
-}
-
 // An entry of that name is there already: a folder (no error, nothing made) or anything else.
 bool is_taken(const std::error_code& ec) {
     return ec == std::errc::file_exists || ec == std::errc::not_a_directory;
@@ -58,7 +46,9 @@ Expected<std::string> claim_instance_folder(const std::filesystem::path& instanc
         const bool made = std::filesystem::create_directory(instances / host::path_from_utf8(candidate), ec);
         if (made) return candidate;
         if (!ec || is_taken(ec)) continue;
-        if (is_name_too_long(ec, instances))
+        // An id holds only letters, numbers, "-" and "_" and never names a device, so only its
+        // length can be what the system refused.
+        if (host::is_name_too_long(ec, instances))
             return std::unexpected(new_launcher_error(ErrorCode::invalid_name, "Слишком длинное имя профиля"));
         return std::unexpected(launcher_error_from_io(ec));
     }

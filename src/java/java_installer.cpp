@@ -44,9 +44,7 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
 
     // The release's metadata first: it names the package and its checksum, and a failure here
     // costs no download. The tracker's cancel flag ends every request of the install.
-    const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout)
-                            .with_stall_limit(state.request_stall_limit)
-                            .cancelled_by(progress.cancel_requested);
+    const auto client = state.http.cancelled_by(progress.cancel_requested);
     auto package = fetch_jdk_package(client, state.endpoints.jdk, platform, major);
     if (!package) return std::unexpected(package.error());
 

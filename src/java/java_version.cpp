@@ -6,16 +6,13 @@
 #include <string_view>
 
 #include "java/java.hpp"
+#include "util/ascii.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {
 namespace {
 
 constexpr std::string_view kMarker = "version \"";
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::optional<std::uint32_t> parse_u32(std::string_view digits) {
     if (digits.empty()) return std::nullopt;
@@ -39,10 +36,10 @@ std::string_view version_text(std::string_view line) {
 std::optional<std::uint32_t> parse_java_version(std::string_view line) {
     const std::string_view text = trim_white_space(version_text(line));
     std::size_t begin = 0;
-    while (begin < text.size() && !is_digit(text[begin])) ++begin;
+    while (begin < text.size() && !is_ascii_digit(text[begin])) ++begin;
     if (begin == text.size()) return std::nullopt;
     std::size_t end = begin;
-    while (end < text.size() && is_digit(text[end])) ++end;
+    while (end < text.size() && is_ascii_digit(text[end])) ++end;
     const auto first = parse_u32(text.substr(begin, end - begin));
     if (!first || *first != 1) return first;
 

@@ -9,6 +9,7 @@
 
 #include "json/found.hpp"
 #include "json/utf8.hpp"
+#include "util/ascii.hpp"
 
 namespace hadrel::json {
 namespace {
@@ -18,8 +19,6 @@ constexpr const char* kEofList = "EOF while parsing a list";
 constexpr const char* kEofObject = "EOF while parsing an object";
 constexpr const char* kEofString = "EOF while parsing a string";
 constexpr const char* kInvalidNumber = "invalid number";
-
-bool is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 int hex_digit(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -154,9 +153,9 @@ Result<Reader::NumberText> Reader::scan_number() {
     auto first = next();
     if (!first) return std::unexpected(error(kEofValue));
     if (*first == '0') {
-        if (is_digit(peek_or_null())) return std::unexpected(peek_error(kInvalidNumber));
-    } else if (is_digit(*first)) {
-        while (is_digit(peek_or_null())) eat();
+        if (is_ascii_digit(peek_or_null())) return std::unexpected(peek_error(kInvalidNumber));
+    } else if (is_ascii_digit(*first)) {
+        while (is_ascii_digit(peek_or_null())) eat();
     } else {
         return std::unexpected(error(kInvalidNumber));
     }
@@ -164,7 +163,7 @@ Result<Reader::NumberText> Reader::scan_number() {
     if (peek_or_null() == '.') {
         eat();
         bool any = false;
-        while (is_digit(peek_or_null())) {
+        while (is_ascii_digit(peek_or_null())) {
             eat();
             any = true;
         }
@@ -176,8 +175,8 @@ Result<Reader::NumberText> Reader::scan_number() {
         if (const auto s = peek_or_null(); s == '+' || s == '-') eat();
         auto d = next();
         if (!d) return std::unexpected(error(kEofValue));
-        if (!is_digit(*d)) return std::unexpected(error(kInvalidNumber));
-        while (is_digit(peek_or_null())) eat();
+        if (!is_ascii_digit(*d)) return std::unexpected(error(kInvalidNumber));
+        while (is_ascii_digit(peek_or_null())) eat();
         is_float = true;
     }
     return NumberText{in_.substr(start, pos_ - start), is_float};
@@ -486,7 +485,7 @@ Result<Value> Reader::parse_any(bool keep_duplicates) {
         default:
             break;
     }
-    if (*c == '-' || is_digit(*c)) {
+    if (*c == '-' || is_ascii_digit(*c)) {
         const bool positive = *c != '-';
         if (!positive) eat();
         auto n = parse_number(positive);
@@ -541,7 +540,7 @@ Status Reader::ignore_value() {
                 break;
             }
             default:
-                if (*c == '-' || is_digit(*c)) {
+                if (*c == '-' || is_ascii_digit(*c)) {
                     if (*c == '-') eat();
                     auto n = scan_number();
                     if (!n) return std::unexpected(std::move(n).error());
@@ -601,7 +600,7 @@ JsonError Reader::peek_invalid_type(std::string_view expected) {
         case '[': found = found_sequence(); break;
         case '{': found = found_map(); break;
         default:
-            if (c == '-' || is_digit(c)) {
+            if (c == '-' || is_ascii_digit(c)) {
                 if (c == '-') eat();
                 auto n = parse_number(c != '-');
                 if (!n) return n.error();

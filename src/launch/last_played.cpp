@@ -2,18 +2,13 @@
 
 #include <ctime>
 
+#include "host/local_time.hpp"
 #include "instances/instance_record.hpp"
 
 namespace hadrel {
 
 std::string local_date_time_now() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = host::local_time(std::time(nullptr));
     char text[32];
     const std::size_t n = std::strftime(text, sizeof text, "%d.%m.%Y %H:%M", &local);
     return std::string(text, n);

@@ -175,9 +175,7 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
     // game is started. Leaving early stops it.
     JavaSearchTask java_search(settings);
     // The launch's cancel flag ends every request of the preparation, not only the downloads.
-    const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout)
-                            .with_stall_limit(state.request_stall_limit)
-                            .cancelled_by(tracker.cancel_requested);
+    const auto client = state.http.cancelled_by(tracker.cancel_requested);
 
     auto app_data = app.app_data_dir();
     if (!app_data) return std::unexpected(app_data.error());

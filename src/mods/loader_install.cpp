@@ -51,11 +51,10 @@ Expected<std::optional<LoaderInstallRecord>> keep_installer(const std::filesyste
 }  // namespace
 
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           std::chrono::milliseconds stall_limit, KeyedLocks& folder_locks,
+                                           const net::HttpClient& client, KeyedLocks& folder_locks,
                                            const std::filesystem::path& libraries_dir,
                                            const std::filesystem::path& instance_folder, const Instance& instance,
                                            std::string_view loader) {
-    const auto client = net::HttpClient::with_connect_timeout(net::kConnectTimeout).with_stall_limit(stall_limit);
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установка {} для Minecraft {}…", loader, instance.version));
 

@@ -5,7 +5,6 @@
 // kept under the libraries folder and its install profile as "modloader-install.json": the launch
 // runs the installer's client steps.
 
-#include <chrono>
 #include <filesystem>
 #include <string_view>
 
@@ -15,6 +14,7 @@
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
 #include "mods/loader_info.hpp"
+#include "net/http_client.hpp"
 
 namespace hadrel {
 
@@ -26,9 +26,9 @@ namespace hadrel {
 // installer's "install_profile.json" as an install profile). With them go "modloader-install.json"
 // (written for an installer with steps, removed otherwise) and the mark of the steps that ran.
 // The installer jar goes to `libraries_dir` first; it is shared, and not part of the instance.
-// A request that receives nothing for `stall_limit` fails.
+// Every request goes through `client`.
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           std::chrono::milliseconds stall_limit, KeyedLocks& folder_locks,
+                                           const net::HttpClient& client, KeyedLocks& folder_locks,
                                            const std::filesystem::path& libraries_dir,
                                            const std::filesystem::path& instance_folder, const Instance& instance,
                                            std::string_view loader);

@@ -4,6 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "util/ascii.hpp"
+
 namespace hadrel {
 namespace {
 
@@ -23,10 +25,6 @@ bool is_prerelease(std::string_view version) {
     for (std::string_view mark : kMarks)
         if (version.find(mark) != std::string_view::npos) return true;
     return false;
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 }  // namespace
@@ -69,11 +67,11 @@ std::optional<std::string> find_maven_version(std::string_view metadata, std::st
 int compare_build_numbers(std::string_view a, std::string_view b) {
     // The next run of digits at or after `at`, without its leading zeros; none at the end.
     const auto next_run = [](std::string_view text, std::size_t& at) -> std::optional<std::string_view> {
-        while (at < text.size() && !is_digit(text[at])) ++at;
+        while (at < text.size() && !is_ascii_digit(text[at])) ++at;
         if (at == text.size()) return std::nullopt;
-        while (at + 1 < text.size() && text[at] == '0' && is_digit(text[at + 1])) ++at;
+        while (at + 1 < text.size() && text[at] == '0' && is_ascii_digit(text[at + 1])) ++at;
         const std::size_t start = at;
-        while (at < text.size() && is_digit(text[at])) ++at;
+        while (at < text.size() && is_ascii_digit(text[at])) ++at;
         return text.substr(start, at - start);
     };
     std::size_t at_a = 0;

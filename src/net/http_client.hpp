@@ -1,8 +1,9 @@
 #pragma once
 // The one HTTP client of the back end: GET only, HTTP/1.1, TLS 1.2 or newer with the system's
-// trust store, up to 10 redirects, proxies from the environment, no headers of our own. Each
-// command call (and each launch) makes its own client; a client is a small value, and copies
-// share nothing but their settings.
+// trust store, up to 10 redirects, proxies from the environment, no headers of our own. The
+// program configures one client at start-up and each command call (and each launch) uses a copy,
+// adding its own cancel flag where it has one; a client is a small value, and copies share
+// nothing but their settings.
 
 #include <atomic>
 #include <chrono>
@@ -21,7 +22,7 @@
 
 namespace hadrel::net {
 
-// The connect time-out of the launch, the JDK and Visual C++ downloads and the loader install.
+// The connect time-out of every request of the program.
 inline constexpr std::chrono::milliseconds kConnectTimeout{30'000};
 // A request during which no byte arrives for this long fails with "operation timed out".
 inline constexpr std::chrono::milliseconds kStallLimit{60'000};

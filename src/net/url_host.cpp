@@ -7,12 +7,11 @@
 
 #include "host/idna.hpp"
 #include "net/url_percent.hpp"
+#include "util/ascii.hpp"
 #include "util/hex_digit.hpp"
 
 namespace hadrel::net {
 namespace {
-
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 bool is_forbidden_host_byte(unsigned char c) {
     switch (c) {
@@ -67,7 +66,7 @@ bool ends_in_a_number(std::string_view host) {
     }
     const std::string_view last = parts.back();
     bool digits = !last.empty();
-    for (char c : last) digits = digits && is_digit(c);
+    for (char c : last) digits = digits && is_ascii_digit(c);
     return digits || ipv4_number(last).has_value();
 }
 
@@ -128,8 +127,8 @@ std::optional<std::array<std::uint16_t, 8>> parse_ipv6(std::string_view in) {
                     if (in[p] != '.' || numbers_seen >= 4) return std::nullopt;
                     ++p;
                 }
-                if (!is_digit(at(p))) return std::nullopt;
-                while (is_digit(at(p))) {
+                if (!is_ascii_digit(at(p))) return std::nullopt;
+                while (is_ascii_digit(at(p))) {
                     const int digit = in[p] - '0';
                     if (v4 == 0) return std::nullopt;
                     v4 = v4 < 0 ? digit : v4 * 10 + digit;

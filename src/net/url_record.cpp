@@ -7,6 +7,7 @@
 
 #include "net/url_host.hpp"
 #include "net/url_percent.hpp"
+#include "util/ascii.hpp"
 
 namespace hadrel::net {
 namespace {
@@ -30,8 +31,6 @@ const SpecialScheme* special_scheme(std::string_view scheme) {
     return nullptr;
 }
 
-bool is_alpha(int c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool is_digit(int c) { return c >= '0' && c <= '9'; }
 char lower(int c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); }
 
 bool equals_lower(std::string_view text, std::string_view lower_case) {
@@ -47,7 +46,7 @@ bool is_double_dot(std::string_view s) {
 }
 
 bool is_windows_drive_letter(std::string_view s) {
-    return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
+    return s.size() == 2 && is_ascii_letter(s[0]) && (s[1] == ':' || s[1] == '|');
 }
 bool is_normalized_windows_drive_letter(std::string_view s) { return is_windows_drive_letter(s) && s[1] == ':'; }
 bool starts_with_windows_drive_letter(std::string_view s) {
@@ -127,7 +126,7 @@ private:
 bool Parser::step(int c) {
     switch (state_) {
         case State::scheme_start:
-            if (is_alpha(c)) {
+            if (is_ascii_letter(c)) {
                 buffer_.push_back(lower(c));
                 state_ = State::scheme;
             } else {
@@ -137,7 +136,7 @@ bool Parser::step(int c) {
             return true;
 
         case State::scheme:
-            if (is_alpha(c) || is_digit(c) || c == '+' || c == '-' || c == '.') {
+            if (is_ascii_letter(c) || is_ascii_digit(c) || c == '+' || c == '-' || c == '.') {
                 buffer_.push_back(lower(c));
             } else if (c == ':') {
                 url_.scheme = std::move(buffer_);
@@ -283,7 +282,7 @@ bool Parser::step(int c) {
             return true;
 
         case State::port:
-            if (is_digit(c)) {
+            if (is_ascii_digit(c)) {
                 buffer_.push_back(static_cast<char>(c));
             } else if (c == kEof || c == '/' || c == '?' || c == '#' || (special() && c == '\\')) {
                 if (!buffer_.empty()) {

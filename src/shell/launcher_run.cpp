@@ -21,7 +21,7 @@ void run_launcher(Shell& shell, const ProgramOptions& options) {
     AppHandle app(shell.events());
     AppState state;
     state.endpoints = options.endpoints;
-    if (options.stall_limit) state.request_stall_limit = *options.stall_limit;
+    state.http = program_http_client(options.stall_limit);
     TaskRunnerLimits worker_limits;
     if (options.idle_worker_limit) worker_limits.idle_limit = *options.idle_worker_limit;
     TaskRunner runner(worker_limits);

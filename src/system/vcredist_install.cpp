@@ -52,9 +52,7 @@ Expected<void> install_vcredist(const AppHandle& app, AppState& state, const Sig
     // One install at a time: another call must not replace the file between this call's
     // signature check and its start.
     std::lock_guard one_at_a_time(state.vcredist_install);
-    const auto client =
-        net::HttpClient::with_connect_timeout(net::kConnectTimeout).with_stall_limit(state.request_stall_limit);
-    auto body = client.get_bytes(state.endpoints.vc_redist + "/vs/17/release/vc_redist.x64.exe", net::kInstallerLimit);
+    auto body = state.http.get_bytes(state.endpoints.vc_redist + "/vs/17/release/vc_redist.x64.exe", net::kInstallerLimit);
     if (!body) return std::unexpected(launcher_error_from_http(body.error()));
     // Written beside and moved over: a failed write leaves an earlier installer as it was.
     if (auto written = host::write_file_atomic(installer, *body); !written) return std::unexpected(written.error());

@@ -1,16 +1,13 @@
 #include "util/safe_path.hpp"
 
 #include <algorithm>
-#include <array>
+
+#include "util/ascii.hpp"
 
 namespace hadrel {
 namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
-
-bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-char ascii_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Takes one component (up to the next separator or the end) off the front of `rest`, and the
 // separator after it.
@@ -27,19 +24,22 @@ bool starts_with_separator(std::string_view s) { return !s.empty() && is_separat
 // "?" or "." followed by a separator.
 bool starts_with_marker(std::string_view s, char marker) { return s.size() >= 2 && s[0] == marker && is_separator(s[1]); }
 
-bool is_device_name(std::string_view name) {
+}  // namespace
+
+bool is_windows_device_name(std::string_view name) {
     // The part before the first dot, without trailing blanks, is what Windows compares.
     std::string_view stem = name.substr(0, name.find('.'));
     while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
-    std::string upper(stem);
-    std::transform(upper.begin(), upper.end(), upper.begin(), ascii_upper);
-    static constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
-    if (std::find(kPlain.begin(), kPlain.end(), upper) != kPlain.end()) return true;
-    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) && upper[3] >= '1' &&
-           upper[3] <= '9';
+    for (std::string_view device : {"CON", "PRN", "AUX", "NUL"})
+        if (equal_ignoring_ascii_case(stem, device)) return true;
+    for (std::string_view port : {"COM", "LPT"}) {
+        if (stem.size() < 4 || !equal_ignoring_ascii_case(stem.substr(0, 3), port)) continue;
+        const std::string_view number = stem.substr(3);
+        if (number.size() == 1 && is_ascii_digit(number[0])) return true;
+        if (number == "\u00b9" || number == "\u00b2" || number == "\u00b3") return true;  // ¹ ² ³
+    }
+    return false;
 }
-
-}  // namespace
 
 WindowsPath parse_windows_path(std::string_view text) {
     WindowsPath out;
@@ -93,7 +93,7 @@ bool is_plain_file_name(std::string_view name) {
     if (std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
         return false;
     if (name.find_first_not_of(". ") == std::string_view::npos) return false;
-    return !is_device_name(name);
+    return !is_windows_device_name(name);
 }
 
 bool is_portable_file_name(std::string_view name) {

@@ -32,11 +32,15 @@ struct WindowsPath {
 
 WindowsPath parse_windows_path(std::string_view text);
 
+// Whether Windows takes the name for a device: CON, PRN, AUX, NUL, COM0-COM9, LPT0-LPT9, COM¹-COM³
+// and LPT¹-LPT³, in any letter case, alone or followed by a dot and anything ("nul.txt",
+// "COM¹.jar"); blanks before that dot do not count ("con .txt").
+bool is_windows_device_name(std::string_view name);
+
 // One file-name component that stays inside any folder it is joined to: not empty, no "/", "\",
 // ":", NUL or other control character, not made of dots and blanks alone ("." and ".." included:
 // Windows trims trailing dots and blanks, so "..." or ".. " could act as a parent), and not a
-// Windows device name (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, with or without an extension, in
-// any letter case).
+// Windows device name.
 bool is_plain_file_name(std::string_view name);
 
 // A plain file name that every system stores as written: besides, no trailing dot or blank, which

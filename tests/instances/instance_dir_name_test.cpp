@@ -28,6 +28,7 @@ TEST(InstanceDirName, WindowsDeviceNamesGetAnUnderscore) {
     const std::pair<std::string, std::string> cases[] = {
         {"CON", "CON_"},       {"nul", "nul_"},   {"Aux", "Aux_"},   {"PRN", "PRN_"},
         {"COM1", "COM1_"},     {"lpt9", "lpt9_"}, {"COM¹", "COM¹_"}, {"LPT³", "LPT³_"},
+        {"LPT0", "LPT0_"},
         {"CON.txt", "CON_txt"},  // not a device name once the "." is gone
         {"CONSOLE", "CONSOLE"},  {"COM10", "COM10"}, {"COM", "COM"},  {"NUL 2", "NUL_2"},
     };

@@ -112,7 +112,14 @@ const SafetyCase kSafetyCases[] = {
     {"COM1", false, false},
     {"lpt9.txt", false, false},
     {"a/PRN/b", false, false},
-    {"COM0", true, true},
+    {"COM0", false, false},
+    {"LPT0.jar", false, false},
+    {"COM¹.jar", false, false},
+    {"lpt³", false, false},
+    {"mods/Com² .jar", false, false},
+    {"nul .txt", false, false},
+    {"COM¹x.jar", true, true},
+    {"LPT⁴.jar", true, true},  // only ¹ ² ³ are kept for devices
     {"CONSOLE", true, true},
     {"com10", true, true},
 };

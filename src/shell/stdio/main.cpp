@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     AppHandle app(events);
     AppState state;
     state.endpoints = options->endpoints;
-    if (options->stall_limit) state.request_stall_limit = *options->stall_limit;
+    state.http = program_http_client(options->stall_limit);
     load_settings_on_setup(app, state);
 
     TaskRunnerLimits worker_limits;
