@@ -107,13 +107,12 @@ TEST(ApplyLoaderOverlay, ExplicitJarExtensionsReplaceTheGamesLibraries) {
 
     const DownloadPlan plan = build_download_plan(record, "/mc/versions/1.20.4", "/mc/libraries",
                                                   "/mc/assets/indexes", host::kLinux);
-    for (const char* library : {"/guava/", "/gson/", "/commons-io/", "/slf4j-api/"})
-        EXPECT_EQ(std::ranges::count_if(plan.classpath,
-                                        [&](const std::string& entry) { return entry.find(library) != std::string::npos; }),
-                  1)
-            << library;
-    EXPECT_NE(std::ranges::find(plan.classpath, "/mc/libraries/com/google/guava/guava/31.1-jre/guava-31.1-jre.jar"),
-              plan.classpath.end());
+    const auto mentions = [&](std::string_view part) {
+        return std::ranges::count_if(plan.classpath,
+                                     [&](const std::string& entry) { return entry.find(part) != std::string::npos; });
+    };
+    for (const char* library : {"guava-", "gson-", "commons-io-", "slf4j-api-"}) EXPECT_EQ(mentions(library), 1) << library;
+    EXPECT_EQ(mentions("guava-31.1-jre.jar"), 1);
 }
 
 // What counts as the same library: group, artifact, classifier and extension ("@jar" or none); any
