@@ -46,18 +46,19 @@ public:
 
     void add_library(const Library& library) {
         if (library.rules && !rules_allow(*library.rules, platform_)) return;
-        const bool natives_only = library.name.ends_with(":natives-" + std::string(platform_.os_name));
+        const bool own_natives = library.name.ends_with(":natives-" + std::string(platform_.os_name));
 
         const DownloadArtifact* listed =
             library.downloads && library.downloads->artifact ? &*library.downloads->artifact : nullptr;
         const std::optional<DownloadArtifact> from_maven = listed ? std::nullopt : library_from_maven(library);
         const DownloadArtifact* artifact = listed ? listed : (from_maven ? &*from_maven : nullptr);
         if (artifact) {
+            // The platform's own natives jar is unpacked for the game's library path and stays on
+            // the class path as well: newer records point the library path at a subfolder nothing
+            // unpacks into, and the game extracts its libraries from the jars on the class path.
             if (const auto target = add_library_file(library, *artifact)) {
-                if (natives_only)
-                    plan_.natives.push_back(*target);
-                else
-                    plan_.classpath.push_back(path_text(*target));
+                if (own_natives) plan_.natives.push_back(*target);
+                plan_.classpath.push_back(path_text(*target));
             }
         }
         add_old_style_natives(library);

@@ -48,8 +48,10 @@ bool add_download_item(std::vector<DownloadItem>& downloads, std::unordered_set<
 std::optional<std::string> client_jar_name(const VersionDetails& details);
 std::optional<std::string> asset_index_file_name(const AssetIndexRef& index);
 
-// The libraries go by their rules on `platform`. A library whose name ends in
-// ":natives-{os}" is natives-only: its file is unpacked, not put on the class path.
+// The libraries go by their rules on `platform`, each on the class path in record order. A library
+// whose name ends in ":natives-{os}" is the platform's own natives jar: its file is also unpacked
+// (other architectures' jars, ":natives-{os}-arm64" and the like, are not). The classifier of an
+// old-style `natives` map names a file that is unpacked only.
 DownloadPlan build_download_plan(const VersionDetails& details, const std::filesystem::path& version_dir,
                                  const std::filesystem::path& libraries_dir, const std::filesystem::path& indexes_dir,
                                  const host::TargetPlatform& platform);

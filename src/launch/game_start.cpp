@@ -14,6 +14,7 @@
 #include "launch/last_played.hpp"
 #include "launch/launch_arguments.hpp"
 #include "launch/launch_variables.hpp"
+#include "launch/natives.hpp"
 #include "util/russian_plural.hpp"
 #include "util/white_space.hpp"
 
@@ -66,6 +67,8 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
                                folders.libraries, folders.natives, platform);
     auto jvm_args = build_jvm_args(details, variables, settings.jvmArgs, platform);
     auto game_args = build_game_args(details, variables, platform);
+    // The library path and the native work folders the arguments name inside the natives folder.
+    if (auto made = create_native_subfolders(jvm_args, folders.natives); !made) return made;
 
     const std::string classpath_text = join_classpath(classpath, platform);
     emit_game_log(app, LogLevel::debug, "java",

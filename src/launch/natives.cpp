@@ -1,8 +1,11 @@
 #include "launch/natives.hpp"
 
+#include <unordered_set>
+
 #include "host/archive.hpp"
 #include "host/archive_file.hpp"
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "util/safe_path.hpp"
 
 namespace hadrel {
@@ -39,6 +42,35 @@ Expected<void> extract_natives(std::span<const std::filesystem::path> archives,
                                const std::filesystem::path& natives_dir) {
     for (const auto& archive : archives)
         if (auto done = extract_archive(archive, natives_dir); !done) return done;
+    return {};
+}
+
+std::vector<std::filesystem::path> native_subfolders(std::span<const std::string> jvm_args,
+                                                     const std::filesystem::path& natives_dir) {
+    // The arguments hold the natives folder as the launch variables wrote it.
+    const std::string base = host::path_to_utf8_lossy(natives_dir);
+    std::vector<std::filesystem::path> out;
+    std::unordered_set<std::string> seen;
+    for (const std::string& arg : jvm_args) {
+        if (!arg.starts_with("-D")) continue;
+        const std::size_t equals = arg.find('=');
+        if (equals == std::string::npos) continue;
+        std::string_view value = std::string_view(arg).substr(equals + 1);
+        if (base.empty() || !value.starts_with(base)) continue;
+        value.remove_prefix(base.size());
+        if (value.empty() || (value.front() != '/' && value.front() != '\\')) continue;
+        while (!value.empty() && (value.front() == '/' || value.front() == '\\')) value.remove_prefix(1);
+        if (value.empty() || !is_safe_relative_path(value)) continue;
+        auto folder = join_safe_relative(natives_dir, value);
+        if (folder && seen.insert(host::path_to_utf8_lossy(*folder)).second) out.push_back(std::move(*folder));
+    }
+    return out;
+}
+
+Expected<void> create_native_subfolders(std::span<const std::string> jvm_args,
+                                        const std::filesystem::path& natives_dir) {
+    for (const auto& folder : native_subfolders(jvm_args, natives_dir))
+        if (auto made = host::create_dirs(folder); !made) return made;
     return {};
 }
 

@@ -1,12 +1,16 @@
 #pragma once
 // Unpacks the natives archives of a version into one flat folder: every file of every archive
-// lands directly in it under the last component of its entry name.
+// lands directly in it under the last component of its entry name. And the folders inside it that
+// the game's JVM arguments name: newer records point the library path and the native work folders
+// of the game's libraries at subfolders of the natives folder ("-Djava.library.path=
+// ${natives_directory}/java", ".../jna", ".../lwjgl", ".../netty"), which the game expects to find.
 
 #include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/error.hpp"
 
@@ -24,5 +28,15 @@ std::optional<std::string> native_file_name(std::string_view entry_name);
 // first failure ends the work; files already written stay.
 Expected<void> extract_natives(std::span<const std::filesystem::path> archives,
                                const std::filesystem::path& natives_dir);
+
+// Each folder below `natives_dir` that a "-D{name}={value}" argument names, once, in argument
+// order. The natives folder itself, values elsewhere and values that would leave it (a ".."
+// component, a drive) are not listed.
+std::vector<std::filesystem::path> native_subfolders(std::span<const std::string> jvm_args,
+                                                     const std::filesystem::path& natives_dir);
+
+// Creates them (with missing parents); the first failure is "IO_ERROR".
+Expected<void> create_native_subfolders(std::span<const std::string> jvm_args,
+                                        const std::filesystem::path& natives_dir);
 
 }  // namespace hadrel

@@ -32,8 +32,9 @@ namespace hadrel {
 namespace {
 
 // What names one library whatever its version: "group:artifact", then the classifier and the
-// extension when the name has them ("g:a:v:natives-linux@jar" → "g:a:natives-linux@jar"). A name
-// of fewer than three parts stands for itself.
+// extension when the name has them ("g:a:v:natives-linux@zip" → "g:a:natives-linux@zip"). "@jar"
+// is the extension a name without one has, so it is left out ("g:a:v@jar" → "g:a"). A name of
+// fewer than three parts stands for itself.
 std::string library_key(std::string_view name) {
     const std::size_t first = name.find(':');
     const std::size_t second = first == std::string_view::npos ? first : name.find(':', first + 1);
@@ -41,7 +42,8 @@ std::string library_key(std::string_view name) {
     std::string key(name.substr(0, second));
     std::string_view rest = name.substr(second + 1);  // version, then classifier and extension
     const std::size_t at = rest.find('@');
-    const std::string_view extension = at == std::string_view::npos ? "" : rest.substr(at);
+    std::string_view extension = at == std::string_view::npos ? "" : rest.substr(at);
+    if (extension == "@jar") extension = "";
     rest = rest.substr(0, at);
     if (const std::size_t colon = rest.find(':'); colon != std::string_view::npos)
         key.append(rest.substr(colon));

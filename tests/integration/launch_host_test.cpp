@@ -21,6 +21,8 @@
 #include "support/launch_services.hpp"
 #include "support/script_file.hpp"
 #include "support/loopback_endpoints.hpp"
+#include "support/served_document.hpp"
+#include "support/version_fixtures.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -33,11 +35,83 @@ std::string services_endpoints_text(const LaunchServices& s) {
 }
 
 // Settings that run the game on `java` with a small heap and the window size the tests expect.
-std::string settings_call(int id, const std::string& java) {
+std::string settings_call(int id, const std::string& java, const std::string& jvm_args = "-XX:+UseSerialGC") {
     return fmt::format(R"({{"id":{},"cmd":"save_settings","args":{{"settings":{{"memoryMb":256,"javaPath":{},)"
-                       R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC",)"
+                       R"("javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":{},)"
                        R"("accessToken":""}}}}}})",
-                       id, json_string(java));
+                       id, json_string(java), json_string(jvm_args));
+}
+
+// The stand-in game looks for LWJGL's own library as the game does, and ends without it.
+constexpr std::string_view kLoadsLwjgl = "-XX:+UseSerialGC -Dstand.in.native=lwjgl";
+
+// The platform's file name of LWJGL's library, as its natives jars hold it.
+std::string lwjgl_file() { return host_is_windows() ? "lwjgl.dll" : "liblwjgl.so"; }
+
+// A natives jar of LWJGL for one system and architecture ("linux/x64", "windows/arm64").
+std::string lwjgl_natives_jar(const std::string& folder, const std::string& content) {
+    const std::string file = folder.starts_with("windows") ? "lwjgl.dll" : "liblwjgl.so";
+    return make_archive(ArchiveFormat::zip_deflated, {folder_entry("META-INF/"),
+                                                      file_entry("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n\r\n"),
+                                                      file_entry(folder + "/org/lwjgl/" + file, content)});
+}
+
+// The default instance made to play `version` with the loader named, its manifest entry and record
+// served.
+void play_version(LaunchServices& s, const std::string& version, const std::string& record, const std::string& loader) {
+    s.server.on("/mc/game/version_manifest_v2.json",
+                {.body = fmt::format(R"({{"latest":{{"release":"{v}","snapshot":"{v}"}},"versions":[{{"id":"{v}",)"
+                                     R"("type":"release","url":"{url}","time":"2026-06-16T09:30:12+00:00",)"
+                                     R"("releaseTime":"2026-06-16T09:30:12+00:00"}}]}})",
+                                     fmt::arg("v", version), fmt::arg("url", s.server.url("/v1/" + version + ".json")))});
+    s.server.on("/v1/" + version + ".json", {.body = record});
+    ASSERT_TRUE(host::create_dirs(s.instance_dir()));
+    ASSERT_TRUE(host::write_file(
+        s.instance_dir() / "instance.json",
+        fmt::format(R"({{"id":"{}","name":"Hadrel Survival","version":"{}","loader":"{}","modsCount":0,)"
+                    R"("lastPlayed":null,"path":{}}})",
+                    kInstanceId, version, loader, json_string(host_path(s.instance_dir())))));
+}
+
+// The log line of the game's end ("" when none came).
+std::string game_end(HostSession& host) {
+    const auto line = host.log_line("Игра завершилась, код: ");
+    return line ? HostSession::message_of(*line) : "";
+}
+
+// The game's exception lines so far, for a failure's message.
+std::string game_errors(const HostSession& host) {
+    std::string out;
+    for (const auto& line : host.lines())
+        if (const std::string message = HostSession::message_of(line); message.find("Exception") != std::string::npos)
+            out += message + "\n";
+    return out;
+}
+
+// A Java 25 for the records that ask for it, as the host under test names it: on Linux the
+// machine's JVM answering "-version" as Java 25 does; under Wine the stand-in java.exe.
+std::string java_25(const std::filesystem::path& root) {
+    constexpr std::string_view kVersion = R"(openjdk version "25.0.1" 2025-10-21 LTS)";
+    if (host_is_windows()) return host_path(stand_in_java_home(root / "java-25", kVersion) / "bin" / "java.exe");
+    return write_script(root / "java-25" / "bin" / "java",
+                        fmt::format("if [ \"$1\" = -version ]; then echo '{}' >&2; exit 0; fi\nexec /usr/bin/java \"$@\"",
+                                    kVersion))
+        .string();
+}
+
+// The entries of the class path the stand-in recorded.
+std::vector<std::string> recorded_classpath(const std::filesystem::path& instance_dir) {
+    const auto args = recorded_command_line(instance_dir);
+    const auto cp = std::ranges::find(args, "-cp");
+    std::vector<std::string> out;
+    if (cp == args.end() || cp + 1 == args.end()) return out;
+    const std::string& text = *(cp + 1);
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find(host_platform().classpath_separator, start)) != std::string::npos;
+         start = end + 1)
+        out.push_back(text.substr(start, end - start));
+    out.push_back(text.substr(start));
+    return out;
 }
 
 // A host with every service at the test's loopback server (the services, the stand-in jars and
@@ -104,8 +178,12 @@ TEST_F(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
 
     const auto game = s.game_dir();
     const std::string natives = host_path(s.natives_dir());
+    // The platform's natives jar is on the class path too, after the libraries before it.
+    const std::string natives_jar =
+        fmt::format("libraries/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-{}.jar", host_platform().os_name);
     const std::string classpath = host_path(game / "versions/1.21.1/1.21.1.jar") + host_platform().classpath_separator +
-                                  host_path(game / "libraries/com/example/lib/1.0/lib-1.0.jar");
+                                  host_path(game / "libraries/com/example/lib/1.0/lib-1.0.jar") +
+                                  host_platform().classpath_separator + host_path(game / natives_jar);
     const std::vector<std::string> expected = {
         machine_java(), "-Xmx256M", "-Djava.library.path=" + natives, "-XX:+UseSerialGC", "-cp", classpath,
         "StandInGame", "--username", "Steve", "--version", "1.21.1", "--gameDir", host_path(s.instance_dir()),
@@ -118,6 +196,90 @@ TEST_F(LaunchHost, PlayStartsTheGameWithThePlatformsClassPathAndNatives) {
     const std::string record = host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("");
     EXPECT_NE(record.find("native=MANIFEST.MF\nnative=" + native + "\n"), std::string::npos) << record;
     EXPECT_NE(record.find("cwd=" + host_path(s.instance_dir()) + "\n"), std::string::npos) << record;
+    EXPECT_EQ(host.finish(), 0);
+}
+
+// The 26.2 record names its natives jars as ordinary libraries and points the game's library path
+// at "natives/java", which nothing unpacks into: the game finds LWJGL only in a natives jar on the
+// class path, and extracts it into "natives/lwjgl". Every jar its rules allow on the platform is on
+// the class path in record order; the platform's own jar is still unpacked flat, and no other
+// architecture's file of the same name replaces it.
+TEST_F(LaunchHost, TheNewestRecordsNativesAreFoundOnTheClassPath) {
+    HostSession& host = *session;
+    const std::string lwjgl = "org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1";
+    ServedDocument served(s.server, {{lwjgl + "-natives-linux.jar", lwjgl_natives_jar("linux/x64", "native code")},
+                                     {lwjgl + "-natives-windows.jar", lwjgl_natives_jar("windows/x64", "native code")},
+                                     {lwjgl + "-natives-windows-arm64.jar", lwjgl_natives_jar("windows/arm64", "arm64 code")},
+                                     {lwjgl + "-natives-windows-x86.jar", lwjgl_natives_jar("windows/x86", "x86 code")}});
+    served.client_jar = s.jars.client;
+    served.asset_index = s.asset_index();
+    std::string record(kRecord262);
+    record.replace(record.find("net.minecraft.client.main.Main"), 30, "StandInGame");
+    play_version(s, "26.2", served.serve(record), "vanilla");
+    host.send(settings_call(2, java_25(s.folders.root()), std::string(kLoadsLwjgl)));
+    ASSERT_EQ(host.reply_text(2), R"({"id":2,"ok":null})");
+
+    host.send(launch_call(3));
+    ASSERT_EQ(host.reply_text(3), R"({"id":3,"ok":null})");
+    ASSERT_EQ(game_end(host), "Игра завершилась, код: 3") << game_errors(host);
+
+    const auto libraries = s.game_dir() / "libraries";
+    std::vector<std::string> expected = {host_path(s.game_dir() / "versions/26.2/26.2.jar"),
+                                         host_path(libraries / (lwjgl + ".jar"))};
+    for (const char* classifier : host_is_windows() ? std::vector<const char*>{"windows", "windows-arm64", "windows-x86"}
+                                                    : std::vector<const char*>{"linux"})
+        expected.push_back(host_path(libraries / fmt::format("{}-natives-{}.jar", lwjgl, classifier)));
+    EXPECT_EQ(recorded_classpath(s.instance_dir()), expected);
+
+    const auto natives = s.instance_dir() / ".natives" / "26.2";
+    EXPECT_EQ(host::read_file(natives / lwjgl_file()).value_or(""), "native code");
+    for (const char* folder : {"java", "jna", "lwjgl", "netty"})
+        EXPECT_TRUE(std::filesystem::is_directory(natives / folder)) << folder;
+    EXPECT_EQ(host::read_file(natives / "lwjgl" / lwjgl_file()).value_or(""), "native code");
+    const std::string stand_in_record = host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("");
+    EXPECT_NE(stand_in_record.find("native.found=extracted:"), std::string::npos) << stand_in_record;
+    EXPECT_EQ(host.finish(), 0);
+}
+
+// A NeoForge profile names the libraries it shares with the game's record with "@jar": the game's
+// guava 32.1.2-jre gives way to the profile's 31.1-jre, and gson, commons-io and slf4j-api are on
+// the class path once, as the loader (which refuses one library twice) needs. The 1.20.4 record
+// points the library path at the natives folder itself, where the game finds LWJGL unpacked.
+TEST_F(LaunchHost, ALoaderProfileWithExplicitJarExtensionsGivesOneVersionOfEachLibrary) {
+    HostSession& host = *session;
+    ServedDocument served(s.server, {{"org/lwjgl/lwjgl/3.3.2/lwjgl-3.3.2-natives-linux.jar",
+                                      lwjgl_natives_jar("linux/x64", "native code")},
+                                     {"org/lwjgl/lwjgl/3.3.2/lwjgl-3.3.2-natives-windows.jar",
+                                      lwjgl_natives_jar("windows/x64", "native code")},
+                                     {"net/neoforged/neoforge/20.4.237/neoforge-20.4.237-universal.jar", s.jars.loader}});
+    served.client_jar = s.jars.client;
+    served.asset_index = s.asset_index();
+    play_version(s, "1.20.4", served.serve(kRecord1204), "neoforge");
+    std::string profile(kNeoForgeProfile204);
+    profile.replace(profile.find("cpw.mods.bootstraplauncher.BootstrapLauncher"), 44, "StandInLoader");
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json", served.serve(profile)));
+    host.send(settings_call(2, machine_java(), std::string(kLoadsLwjgl)));
+    ASSERT_EQ(host.reply_text(2), R"({"id":2,"ok":null})");
+
+    host.send(launch_call(3));
+    ASSERT_EQ(host.reply_text(3), R"({"id":3,"ok":null})");
+    ASSERT_EQ(game_end(host), "Игра завершилась, код: 3") << game_errors(host);
+
+    const auto classpath = recorded_classpath(s.instance_dir());
+    for (const char* library : {"/guava/", "/gson/", "/commons-io/", "/slf4j-api/"}) {
+        const auto count = std::ranges::count_if(classpath, [&](const std::string& entry) {
+            std::string text = entry;
+            std::ranges::replace(text, '\\', '/');
+            return text.find(library) != std::string::npos;
+        });
+        EXPECT_EQ(count, 1) << library;
+    }
+    const auto libraries = s.game_dir() / "libraries";
+    EXPECT_NE(std::ranges::find(classpath, host_path(libraries / "com/google/guava/guava/31.1-jre/guava-31.1-jre.jar")),
+              classpath.end());
+    const std::string stand_in_record = host::read_file(s.instance_dir() / "stand-in-record.txt").value_or("");
+    EXPECT_NE(stand_in_record.find("loader=StandInLoader\n"), std::string::npos) << stand_in_record;
+    EXPECT_NE(stand_in_record.find("native.found=library.path:"), std::string::npos) << stand_in_record;
     EXPECT_EQ(host.finish(), 0);
 }
 

@@ -96,7 +96,8 @@ TEST(DownloadPlan, VendorRecordOnWindows) {
     EXPECT_EQ(index.size, 447033u);
 
     EXPECT_EQ(plan.classpath, native_path_texts({"/mc/versions/1.21.1/1.21.1.jar",
-                                                 "/mc/libraries/com/mojang/blocklist/1.0.10/blocklist-1.0.10.jar"}));
+                                                 "/mc/libraries/com/mojang/blocklist/1.0.10/blocklist-1.0.10.jar",
+                                                 "/mc/libraries/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar"}));
     EXPECT_EQ(natives(plan),
               native_path_texts({"/mc/libraries/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-windows.jar"}));
     EXPECT_TRUE(plan.unverified.empty());
@@ -132,14 +133,41 @@ TEST(DownloadPlan, LibrariesByTheirRules) {
     }
 }
 
-TEST(DownloadPlan, NativesOnlyLibrariesGoToTheNativesList) {
+// The 26.2 record: every natives jar its rules allow is on the class path in record order (the game
+// extracts its libraries from there); the platform's own jar alone is also unpacked.
+TEST(DownloadPlan, NativesJarsOnTheClassPathAndThePlatformsOwnUnpacked) {
+    const auto details = record_from_json<VersionDetails>(kRecord262);
+    struct Case {
+        const host::TargetPlatform* platform;
+        Texts classpath;  // below the libraries folder
+        Texts natives;
+    };
+    const std::string lwjgl = "/mc/libraries/org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1";
+    const Case cases[] = {
+        {&host::kLinux, {lwjgl + ".jar", lwjgl + "-natives-linux.jar"}, {lwjgl + "-natives-linux.jar"}},
+        {&host::kWindows,
+         {lwjgl + ".jar", lwjgl + "-natives-windows.jar", lwjgl + "-natives-windows-arm64.jar",
+          lwjgl + "-natives-windows-x86.jar"},
+         {lwjgl + "-natives-windows.jar"}},
+    };
+    for (const Case& c : cases) {
+        const DownloadPlan plan =
+            build_download_plan(details, native_path("/mc/versions/26.2"), kLibraries, kIndexes, *c.platform);
+        EXPECT_EQ(library_classpath(plan), native_path_texts(c.classpath)) << c.platform->os_name;
+        EXPECT_EQ(natives(plan), native_path_texts(c.natives)) << c.platform->os_name;
+        // One download per file, the client and the asset index besides.
+        EXPECT_EQ(plan.downloads.size(), c.classpath.size() + 2) << c.platform->os_name;
+    }
+
+    // Only the exact classifier of the platform is unpacked.
     const DownloadPlan plan =
         plan_for("[" + with_artifact("org.lwjgl:lwjgl:3.3.3:natives-windows", "n/lwjgl-natives-windows.jar") + "," +
                  with_artifact("org.lwjgl:lwjgl:3.3.3:natives-windows-x86", "n/lwjgl-natives-windows-x86.jar",
                                R"("rules":[{"action":"allow","os":{"name":"windows"}}])") +
                  "," + with_artifact("org.lwjgl:lwjgl:3.3.3:natives-Windows", "n/lwjgl-natives-Windows.jar") + "]");
     EXPECT_EQ(natives(plan), native_path_texts({"/mc/libraries/n/lwjgl-natives-windows.jar"}));
-    EXPECT_EQ(library_classpath(plan), native_path_texts({"/mc/libraries/n/lwjgl-natives-windows-x86.jar",
+    EXPECT_EQ(library_classpath(plan), native_path_texts({"/mc/libraries/n/lwjgl-natives-windows.jar",
+                                                          "/mc/libraries/n/lwjgl-natives-windows-x86.jar",
                                                           "/mc/libraries/n/lwjgl-natives-Windows.jar"}));
     EXPECT_EQ(library_items(plan).size(), 3u);
 }
@@ -200,8 +228,8 @@ TEST(DownloadPlan, OneDownloadPerTarget) {
         plan_for("[" + with_artifact("g:a:1", "g/a/1/a-1.jar") + "," + library("g:a:1", R"("url":"https://other/")") +
                  "," + with_artifact("g:a:1:natives-windows", "g/a/1/a-1.jar") + "]");
     EXPECT_EQ(library_items(plan), Texts{"g/a/1/a-1.jar <- https://l/g/a/1/a-1.jar [ab] 1"});
-    EXPECT_EQ(library_classpath(plan),
-              native_path_texts({"/mc/libraries/g/a/1/a-1.jar", "/mc/libraries/g/a/1/a-1.jar"}));
+    EXPECT_EQ(library_classpath(plan), native_path_texts({"/mc/libraries/g/a/1/a-1.jar", "/mc/libraries/g/a/1/a-1.jar",
+                                                          "/mc/libraries/g/a/1/a-1.jar"}));
     EXPECT_EQ(natives(plan), native_path_texts({"/mc/libraries/g/a/1/a-1.jar"}));
     // The download step's count: distinct targets plus the asset index.
     EXPECT_EQ(plan.downloads.size(), 3u);

@@ -62,7 +62,8 @@ TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
     // The exact command line.
     const std::string instance = s.instance_dir().string();
     const std::string classpath = (game / "versions/1.21.1/1.21.1.jar").string() + ":" +
-                                  (game / "libraries/com/example/lib/1.0/lib-1.0.jar").string();
+                                  (game / "libraries/com/example/lib/1.0/lib-1.0.jar").string() + ":" +
+                                  (game / "libraries/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar").string();
     const std::vector<std::string> expected = {
         "/usr/bin/java", "-Xmx256M", "-Djava.library.path=" + s.natives_dir().string(), "-XX:+UseSerialGC",
         "-Dstand.in=1", "-cp", classpath, "StandInGame", "--username", "Steve", "--version", "1.21.1",
@@ -83,7 +84,7 @@ TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
                                            "Загрузка 4 файлов (клиент, библиотеки, ассеты)",
                                            "Распаковано нативных библиотек: 1",
                                            "Проверка 2 ассетов",
-                                           "Классpath: 2 элемента, RAM 256 MB",
+                                           "Классpath: 3 элемента, RAM 256 MB",
                                            "Minecraft запущен. Удачной игры!"};
     auto at = messages.begin();
     for (const auto& step : road) {
@@ -334,7 +335,8 @@ TEST(LaunchGame, LoaderProfileIsMergedIntoTheCommandLine) {
     const auto game = s.game_dir();
     const std::string classpath = (game / "versions/1.21.1/1.21.1.jar").string() + ":" +
                                   (game / "libraries/com/example/lib/1.0/lib-1.0.jar").string() + ":" +
-                                  (game / "libraries/net/example/loader/2.0/loader-2.0.jar").string();
+                                  (game / "libraries/org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar").string() +
+                                  ":" + (game / "libraries/net/example/loader/2.0/loader-2.0.jar").string();
     const auto args = recorded_command_line(s.instance_dir());
     const auto cp = std::ranges::find(args, "-cp");
     ASSERT_NE(cp, args.end());

@@ -97,7 +97,26 @@ TEST(ApplyLoaderOverlay, TheLoadersVersionOfALibraryReplacesTheGames) {
     EXPECT_EQ(mentions(plan.classpath, "asm-tree-9.7.1.jar"), 1);
 }
 
-// What counts as the same library: group, artifact, classifier and extension; any version.
+// The real NeoForge 20.4 profile over the 1.20.4 record: its "@jar" names replace the game's guava,
+// gson, commons-io and slf4j-api, so each reaches the class path once.
+TEST(ApplyLoaderOverlay, ExplicitJarExtensionsReplaceTheGamesLibraries) {
+    auto record = testing::record_from_json<VersionDetails>(testing::kRecord1204);
+    const auto profile = read_loader_profile(testing::kNeoForgeProfile204);
+    ASSERT_TRUE(profile) << profile.error().display();
+    apply_loader_overlay(record, *profile);
+
+    const DownloadPlan plan = build_download_plan(record, "/mc/versions/1.20.4", "/mc/libraries",
+                                                  "/mc/assets/indexes", host::kLinux);
+    const auto mentions = [&](std::string_view part) {
+        return std::ranges::count_if(plan.classpath,
+                                     [&](const std::string& entry) { return entry.find(part) != std::string::npos; });
+    };
+    for (const char* library : {"guava-", "gson-", "commons-io-", "slf4j-api-"}) EXPECT_EQ(mentions(library), 1) << library;
+    EXPECT_EQ(mentions("guava-31.1-jre.jar"), 1);
+}
+
+// What counts as the same library: group, artifact, classifier and extension ("@jar" or none); any
+// version.
 TEST(ApplyLoaderOverlay, SameLibraryIsGroupArtifactAndClassifier) {
     struct Case {
         std::vector<std::string> game;
@@ -118,6 +137,13 @@ TEST(ApplyLoaderOverlay, SameLibraryIsGroupArtifactAndClassifier) {
          {"org.lwjgl:lwjgl:3.3.4:natives-linux"},
          {"org.lwjgl:lwjgl:3.3.3", "org.lwjgl:lwjgl:3.3.4:natives-linux"}},
         {{"g:a:1@zip", "g:a:1"}, {"g:a:2"}, {"g:a:1@zip", "g:a:2"}},
+        // "@jar" is what a name without an extension means, both ways.
+        {{"com.google.guava:guava:32.1.2-jre", "a:b:1"},
+         {"com.google.guava:guava:31.1-jre@jar"},
+         {"a:b:1", "com.google.guava:guava:31.1-jre@jar"}},
+        {{"g:a:1@jar", "g:a:1:api"}, {"g:a:2"}, {"g:a:1:api", "g:a:2"}},
+        {{"g:a:1"}, {"g:a:1@jar"}, {"g:a:1@jar"}},
+        {{"g:a:1:api@zip"}, {"g:a:2:api@jar"}, {"g:a:1:api@zip", "g:a:2:api@jar"}},
         // Every entry of the record with that library goes, and only the artifact counts, not its prefix.
         {{"g:a:1", "g:ab:1", "g:a:1"}, {"g:a:2"}, {"g:ab:1", "g:a:2"}},
         // Names of fewer parts stand for themselves.

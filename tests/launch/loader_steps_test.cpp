@@ -204,7 +204,8 @@ TEST_F(LoaderStepsTest, ForgeShapedInstallRunsItsClientStepsOnceAndRebuildsADama
     const auto cp = std::ranges::find(args, "-cp");
     ASSERT_NE(cp, args.end());
     EXPECT_EQ(cp[1], (s.game_dir() / "versions/1.21.1/1.21.1.jar").string() + ":" +
-                         lib_text("com/example/lib/1.0/lib-1.0.jar") + ":" + patched.string() + ":" +
+                         lib_text("com/example/lib/1.0/lib-1.0.jar") + ":" +
+                         lib_text("org/lwjgl/lwjgl/3.3.3/lwjgl-3.3.3-natives-linux.jar") + ":" + patched.string() + ":" +
                          lib_text("net/minecraftforge/forge/1.21.1-52.1.16/forge-1.21.1-52.1.16-universal.jar"));
     EXPECT_EQ(cp[2], "StandInLoader");
     // The work folder is gone; the mark is there; the steps were seen.

@@ -1,13 +1,18 @@
-// Natives archives unpacked flat into one folder.
+// Natives archives unpacked flat into one folder, and the folders inside it that the JVM arguments
+// name, which the launch makes.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "host/file_io.hpp"
+#include "instances/instance_store.hpp"
+#include "launch/launch_arguments.hpp"
 #include "launch/natives.hpp"
 #include "support/archive_maker.hpp"
+#include "support/record_from_json.hpp"
 #include "support/temp_dir.hpp"
+#include "support/version_fixtures.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -73,6 +78,68 @@ TEST(ExtractNatives, FailuresNameTheirKind) {
     ASSERT_TRUE(host::write_file(blocked, make_archive(ArchiveFormat::zip_stored, {file_entry("x/blocked.dll", "b")})));
     const std::vector<std::filesystem::path> into_folder = {blocked};
     EXPECT_EQ(extract_natives(into_folder, out).error().code, ErrorCode::io_error);
+}
+
+// The folders inside the natives folder that the JVM arguments name.
+
+using Texts = std::vector<std::string>;
+
+Texts texts(const std::vector<std::filesystem::path>& paths) {
+    Texts out;
+    for (const auto& p : paths) out.push_back(path_text(p));
+    return out;
+}
+
+// The JVM arguments of a record as a launch on `platform` builds them, the user's options after.
+std::vector<std::string> jvm_args_of(std::string_view record, const std::filesystem::path& natives,
+                                     const host::TargetPlatform& platform, const std::string& user = "") {
+    const auto details = record_from_json<VersionDetails>(record);
+    const auto vars = build_launch_variables(details, "Steve", "uuid-1", Settings{}, "/g", "/a", "/l", natives, platform);
+    return build_jvm_args(details, vars, user, platform);
+}
+
+TEST(NativeSubfolders, TheNewestRecordsNameFourFolders) {
+    struct Case {
+        const host::TargetPlatform* platform;
+        std::filesystem::path natives;
+    };
+    for (const Case& c : {Case{&host::kLinux, "/i/.natives/26.2"}, Case{&host::kWindows, "C:\\i\\.natives\\26.2"}}) {
+        const auto args = jvm_args_of(kRecord262, c.natives, *c.platform);
+        EXPECT_EQ(texts(native_subfolders(args, c.natives)),
+                  texts({c.natives / "java", c.natives / "jna", c.natives / "lwjgl", c.natives / "netty"}))
+            << c.platform->os_name;
+        // 1.21.x records name the natives folder itself, which the launch has made already.
+        EXPECT_TRUE(native_subfolders(jvm_args_of(kRecord1214, c.natives, *c.platform), c.natives).empty());
+    }
+}
+
+TEST(NativeSubfolders, OnlyFoldersBelowTheNativesFolder) {
+    const std::filesystem::path natives = "/i/.natives/26.2";
+    const std::vector<std::string> args = {
+        "-Da=/i/.natives/26.2/x/y",   "-Db=/i/.natives/26.2\\w",  "-Dsame=/i/.natives/26.2/x/y",
+        "-Dc=/i/.natives/26.2",       "-Dd=/i/.natives/26.2/",    "-De=/i/.natives/26.2x",
+        "-Df=/i/.natives/26.2/../up", "-Dg=/i/.natives/26.2/C:x", "-Dh=/elsewhere/java",
+        "-Xss=/i/.natives/26.2/not-a-property", "-Di",          "/i/.natives/26.2/bare",
+    };
+    EXPECT_EQ(texts(native_subfolders(args, natives)), texts({natives / "x" / "y", natives / "w"}));
+}
+
+TEST(NativeSubfolders, AreMadeAndAFileInTheWayIsAnIoError) {
+    TempDir dir;
+    const auto natives = dir.path() / ".natives" / "26.2";
+    const auto args = jvm_args_of(kRecord262, natives, host::current_platform());
+    ASSERT_TRUE(create_native_subfolders(args, natives));
+    for (const char* name : {"java", "jna", "lwjgl", "netty"})
+        EXPECT_TRUE(std::filesystem::is_directory(natives / name)) << name;
+    // Made again: nothing changes.
+    EXPECT_TRUE(create_native_subfolders(args, natives));
+
+    const auto blocked = dir.path() / "blocked";
+    std::filesystem::create_directories(blocked);
+    ASSERT_TRUE(host::write_file(blocked / "jna", "a file"));
+    const auto made = create_native_subfolders(jvm_args_of(kRecord262, blocked, host::current_platform()), blocked);
+    ASSERT_FALSE(made);
+    EXPECT_EQ(made.error().code, ErrorCode::io_error);
 }
 
 }  // namespace

@@ -230,6 +230,244 @@ inline constexpr std::string_view kRecord1214 = R"({
   "type": "release"
 })";
 
+// An excerpt of the 26.2 record, in the vendor's order of keys: its whole JVM argument list (the
+// library path and the native work folders in subfolders of the natives folder) and LWJGL with
+// its natives jars, each an ordinary library with a natives classifier and an `os` rule.
+inline constexpr std::string_view kRecord262 = R"({
+  "arguments": {
+    "game": [
+      "--username", "${auth_player_name}", "--version", "${version_name}", "--gameDir", "${game_directory}",
+      "--assetsDir", "${assets_root}", "--assetIndex", "${assets_index_name}", "--uuid", "${auth_uuid}",
+      "--accessToken", "${auth_access_token}", "--clientId", "${clientid}", "--xuid", "${auth_xuid}",
+      "--userType", "${user_type}", "--versionType", "${version_type}",
+      {"rules": [{"action": "allow", "features": {"is_demo_user": true}}], "value": "--demo"},
+      {"rules": [{"action": "allow", "features": {"has_custom_resolution": true}}],
+       "value": ["--width", "${resolution_width}", "--height", "${resolution_height}"]},
+      {"rules": [{"action": "allow", "features": {"has_quick_plays_support": true}}],
+       "value": ["--quickPlayPath", "${quickPlayPath}"]},
+      {"rules": [{"action": "allow", "features": {"is_quick_play_singleplayer": true}}],
+       "value": ["--quickPlaySingleplayer", "${quickPlaySingleplayer}"]},
+      {"rules": [{"action": "allow", "features": {"is_quick_play_multiplayer": true}}],
+       "value": ["--quickPlayMultiplayer", "${quickPlayMultiplayer}"]},
+      {"rules": [{"action": "allow", "features": {"is_quick_play_realms": true}}],
+       "value": ["--quickPlayRealms", "${quickPlayRealms}"]}
+    ],
+    "jvm": [
+      {"rules": [{"action": "allow", "os": {"name": "osx"}}], "value": ["-XstartOnFirstThread"]},
+      {"rules": [{"action": "allow", "os": {"name": "windows"}}],
+       "value": "-XX:HeapDumpPath=MojangTricksIntelDriversForPerformance_javaw.exe_minecraft.exe.heapdump"},
+      {"rules": [{"action": "allow", "os": {"arch": "x86"}}], "value": "-Xss1M"},
+      "-XX:StackShadowPages=32", "--enable-native-access=ALL-UNNAMED", "--add-exports",
+      "java.base/jdk.internal.misc=ALL-UNNAMED", "-Djava.library.path=${natives_directory}/java",
+      "-Djna.tmpdir=${natives_directory}/jna", "-Dorg.lwjgl.system.SharedLibraryExtractPath=${natives_directory}/lwjgl",
+      "-Dio.netty.native.workdir=${natives_directory}/netty", "-Dminecraft.launcher.brand=${launcher_name}",
+      "-Dminecraft.launcher.version=${launcher_version}", "-cp", "${classpath}"
+    ]
+  },
+  "assetIndex": {"id": "30", "sha1": "8d1c0e6b4a9f2e7d3c5b1a0f9e8d7c6b5a4f3e2d", "size": 498312, "totalSize": 881245310,
+                 "url": "https://piston-meta.mojang.com/v1/packages/8d1c0e6b4a9f2e7d3c5b1a0f9e8d7c6b5a4f3e2d/30.json"},
+  "assets": "30",
+  "complianceLevel": 1,
+  "downloads": {
+    "client": {"sha1": "b3f2a1c0d9e8f7a6b5c4d3e2f1a0b9c8d7e6f5a4", "size": 31842210,
+               "url": "https://piston-data.mojang.com/v1/objects/b3f2a1c0d9e8f7a6b5c4d3e2f1a0b9c8d7e6f5a4/client.jar"}
+  },
+  "id": "26.2",
+  "javaVersion": {"component": "java-runtime-epsilon", "majorVersion": 25},
+  "libraries": [
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1.jar",
+                                "sha1": "4b1f2e0d8c7a6b5e4d3c2b1a0f9e8d7c6b5a4f3e", "size": 812344,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1.jar"}},
+     "name": "org.lwjgl:lwjgl:3.4.1"},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-linux.jar",
+                                "sha1": "0e9d8c7b6a5f4e3d2c1b0a9f8e7d6c5b4a3f2e1d", "size": 119806,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-linux.jar"}},
+     "name": "org.lwjgl:lwjgl:3.4.1:natives-linux",
+     "rules": [{"action": "allow", "os": {"name": "linux"}}]},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-macos.jar",
+                                "sha1": "7a6b5c4d3e2f1a0b9c8d7e6f5a4b3c2d1e0f9a8b", "size": 171210,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-macos.jar"}},
+     "name": "org.lwjgl:lwjgl:3.4.1:natives-macos",
+     "rules": [{"action": "allow", "os": {"name": "osx"}}]},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-macos-arm64.jar",
+                                "sha1": "2c1d0e9f8a7b6c5d4e3f2a1b0c9d8e7f6a5b4c3d", "size": 157433,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-macos-arm64.jar"}},
+     "name": "org.lwjgl:lwjgl:3.4.1:natives-macos-arm64",
+     "rules": [{"action": "allow", "os": {"name": "osx"}}]},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-windows.jar",
+                                "sha1": "9f8e7d6c5b4a3f2e1d0c9b8a7f6e5d4c3b2a1f0e", "size": 180225,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-windows.jar"}},
+     "name": "org.lwjgl:lwjgl:3.4.1:natives-windows",
+     "rules": [{"action": "allow", "os": {"name": "windows"}}]},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-windows-arm64.jar",
+                                "sha1": "5e4d3c2b1a0f9e8d7c6b5a4f3e2d1c0b9a8f7e6d", "size": 154937,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-windows-arm64.jar"}},
+     "name": "org.lwjgl:lwjgl:3.4.1:natives-windows-arm64",
+     "rules": [{"action": "allow", "os": {"name": "windows"}}]},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-windows-x86.jar",
+                                "sha1": "d3c2b1a0f9e8d7c6b5a4f3e2d1c0b9a8f7e6d5c4", "size": 162018,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.4.1/lwjgl-3.4.1-natives-windows-x86.jar"}},
+     "name": "org.lwjgl:lwjgl:3.4.1:natives-windows-x86",
+     "rules": [{"action": "allow", "os": {"name": "windows"}}]}
+  ],
+  "logging": {"client": {"argument": "-Dlog4j.configurationFile=${path}",
+                         "file": {"id": "client-1.21.2.xml", "sha1": "ea8ae9b0d8a1e6f5c4b3a2918f7e6d5c4b3a2910",
+                                  "size": 1070, "url": "https://piston-data.mojang.com/v1/objects/ea8a/client-1.21.2.xml"},
+                         "type": "log4j2-xml"}},
+  "mainClass": "net.minecraft.client.main.Main",
+  "minimumLauncherVersion": 21,
+  "releaseTime": "2026-06-16T09:30:12+00:00",
+  "time": "2026-06-16T09:30:12+00:00",
+  "type": "release"
+})";
+
+// An excerpt of the 1.20.4 record, in the vendor's order of keys: its JVM arguments (the natives
+// folder itself as the library path) and the libraries a NeoForge profile for it names again.
+inline constexpr std::string_view kRecord1204 = R"({
+  "arguments": {
+    "game": [
+      "--username", "${auth_player_name}", "--version", "${version_name}", "--gameDir", "${game_directory}",
+      "--assetsDir", "${assets_root}", "--assetIndex", "${assets_index_name}", "--uuid", "${auth_uuid}",
+      "--accessToken", "${auth_access_token}", "--clientId", "${clientid}", "--xuid", "${auth_xuid}",
+      "--userType", "${user_type}", "--versionType", "${version_type}",
+      {"rules": [{"action": "allow", "features": {"is_demo_user": true}}], "value": "--demo"},
+      {"rules": [{"action": "allow", "features": {"has_custom_resolution": true}}],
+       "value": ["--width", "${resolution_width}", "--height", "${resolution_height}"]},
+      {"rules": [{"action": "allow", "features": {"has_quick_plays_support": true}}],
+       "value": ["--quickPlayPath", "${quickPlayPath}"]},
+      {"rules": [{"action": "allow", "features": {"is_quick_play_singleplayer": true}}],
+       "value": ["--quickPlaySingleplayer", "${quickPlaySingleplayer}"]},
+      {"rules": [{"action": "allow", "features": {"is_quick_play_multiplayer": true}}],
+       "value": ["--quickPlayMultiplayer", "${quickPlayMultiplayer}"]},
+      {"rules": [{"action": "allow", "features": {"is_quick_play_realms": true}}],
+       "value": ["--quickPlayRealms", "${quickPlayRealms}"]}
+    ],
+    "jvm": [
+      {"rules": [{"action": "allow", "os": {"name": "osx"}}], "value": ["-XstartOnFirstThread"]},
+      {"rules": [{"action": "allow", "os": {"name": "windows"}}],
+       "value": "-XX:HeapDumpPath=MojangTricksIntelDriversForPerformance_javaw.exe_minecraft.exe.heapdump"},
+      {"rules": [{"action": "allow", "os": {"name": "windows", "version": "^10\\."}}],
+       "value": ["-Dos.name=Windows 10", "-Dos.version=10.0"]},
+      {"rules": [{"action": "allow", "os": {"arch": "x86"}}], "value": "-Xss1M"},
+      "-Djava.library.path=${natives_directory}", "-Djna.tmpdir=${natives_directory}",
+      "-Dorg.lwjgl.system.SharedLibraryExtractPath=${natives_directory}",
+      "-Dio.netty.native.workdir=${natives_directory}", "-Dminecraft.launcher.brand=${launcher_name}",
+      "-Dminecraft.launcher.version=${launcher_version}", "-cp", "${classpath}"
+    ]
+  },
+  "assetIndex": {"id": "12", "sha1": "3f2c7a5a2a6e0b0c0f4b8f2a1e5d8c3b7a9f1e2d", "size": 414090, "totalSize": 622917387,
+                 "url": "https://piston-meta.mojang.com/v1/packages/3f2c7a5a2a6e0b0c0f4b8f2a1e5d8c3b7a9f1e2d/12.json"},
+  "assets": "12",
+  "complianceLevel": 1,
+  "downloads": {
+    "client": {"sha1": "fd19469fed4a4b4c15b2d5133985f0e3e7816a8a", "size": 24445539,
+               "url": "https://piston-data.mojang.com/v1/objects/fd19469fed4a4b4c15b2d5133985f0e3e7816a8a/client.jar"}
+  },
+  "id": "1.20.4",
+  "javaVersion": {"component": "java-runtime-gamma", "majorVersion": 17},
+  "libraries": [
+    {"downloads": {"artifact": {"path": "commons-io/commons-io/2.13.0/commons-io-2.13.0.jar",
+                                "sha1": "8bb2bc9b4df17e2411533a0708a69f983bf5e83b", "size": 483954,
+                                "url": "https://libraries.minecraft.net/commons-io/commons-io/2.13.0/commons-io-2.13.0.jar"}},
+     "name": "commons-io:commons-io:2.13.0"},
+    {"downloads": {"artifact": {"path": "com/google/code/gson/gson/2.10.1/gson-2.10.1.jar",
+                                "sha1": "b3add478d4382b78ea20b1671390a858002feb6c", "size": 283367,
+                                "url": "https://libraries.minecraft.net/com/google/code/gson/gson/2.10.1/gson-2.10.1.jar"}},
+     "name": "com.google.code.gson:gson:2.10.1"},
+    {"downloads": {"artifact": {"path": "com/google/guava/guava/32.1.2-jre/guava-32.1.2-jre.jar",
+                                "sha1": "5e64ec7e056456bef3a4bc4c6fdaef71e8ab6318", "size": 3041591,
+                                "url": "https://libraries.minecraft.net/com/google/guava/guava/32.1.2-jre/guava-32.1.2-jre.jar"}},
+     "name": "com.google.guava:guava:32.1.2-jre"},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.3.2/lwjgl-3.3.2.jar",
+                                "sha1": "ee8e57a79300f78294576d87c4a587f8c99402e2", "size": 774452,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.3.2/lwjgl-3.3.2.jar"}},
+     "name": "org.lwjgl:lwjgl:3.3.2"},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.3.2/lwjgl-3.3.2-natives-linux.jar",
+                                "sha1": "a8b4ea3a8e4d9d1e6cb4a2b9e5b3b1e0c2d8e9f1", "size": 114267,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.3.2/lwjgl-3.3.2-natives-linux.jar"}},
+     "name": "org.lwjgl:lwjgl:3.3.2:natives-linux",
+     "rules": [{"action": "allow", "os": {"name": "linux"}}]},
+    {"downloads": {"artifact": {"path": "org/lwjgl/lwjgl/3.3.2/lwjgl-3.3.2-natives-windows.jar",
+                                "sha1": "4a1a4b7c8e0d6f5e3c2b1a0f9e8d7c6b5a4f3e2d", "size": 163914,
+                                "url": "https://libraries.minecraft.net/org/lwjgl/lwjgl/3.3.2/lwjgl-3.3.2-natives-windows.jar"}},
+     "name": "org.lwjgl:lwjgl:3.3.2:natives-windows",
+     "rules": [{"action": "allow", "os": {"name": "windows"}}]},
+    {"downloads": {"artifact": {"path": "org/slf4j/slf4j-api/2.0.7/slf4j-api-2.0.7.jar",
+                                "sha1": "41eb7184ea9d556f23e18b5cb99cad1f8581fc00", "size": 63635,
+                                "url": "https://libraries.minecraft.net/org/slf4j/slf4j-api/2.0.7/slf4j-api-2.0.7.jar"}},
+     "name": "org.slf4j:slf4j-api:2.0.7"}
+  ],
+  "mainClass": "net.minecraft.client.main.Main",
+  "minimumLauncherVersion": 21,
+  "releaseTime": "2023-12-07T12:56:20+00:00",
+  "time": "2023-12-07T12:56:20+00:00",
+  "type": "release"
+})";
+
+// An excerpt of NeoForge's launch profile for 1.20.4 (the installer's "version.json"), in its order
+// of keys: every library named with the explicit extension "@jar", among them guava, gson,
+// commons-io and slf4j-api, which the game's record lists as well (guava in another version).
+inline constexpr std::string_view kNeoForgeProfile204 = R"({
+    "id": "neoforge-20.4.237",
+    "time": "2024-04-08T17:04:09.0962817",
+    "releaseTime": "2024-04-08T17:04:09.0962817",
+    "inheritsFrom": "1.20.4",
+    "type": "release",
+    "logging": {},
+    "mainClass": "cpw.mods.bootstraplauncher.BootstrapLauncher",
+    "arguments": {
+        "game": [
+            "--fml.neoForgeVersion", "20.4.237", "--fml.fmlVersion", "2.0.17", "--fml.mcVersion", "1.20.4",
+            "--fml.neoFormVersion", "20231207.154220", "--launchTarget", "forgeclient"
+        ],
+        "jvm": [
+            "-Djava.net.preferIPv6Addresses=system",
+            "-DignoreList=securejarhandler-2.1.24.jar,asm-9.7.jar,bootstraplauncher-1.1.2.jar,client-extra,neoforge-,${version_name}.jar",
+            "-DlibraryDirectory=${library_directory}",
+            "-p", "${library_directory}/cpw/mods/securejarhandler/2.1.24/securejarhandler-2.1.24.jar${classpath_separator}${library_directory}/org/ow2/asm/asm/9.7/asm-9.7.jar${classpath_separator}${library_directory}/cpw/mods/bootstraplauncher/1.1.2/bootstraplauncher-1.1.2.jar",
+            "--add-modules", "ALL-MODULE-PATH",
+            "--add-opens", "java.base/java.util.jar=cpw.mods.securejarhandler",
+            "--add-opens", "java.base/java.lang.invoke=cpw.mods.securejarhandler",
+            "--add-exports", "java.base/sun.security.util=cpw.mods.securejarhandler",
+            "--add-exports", "jdk.naming.dns/com.sun.jndi.dns=java.naming"
+        ]
+    },
+    "libraries": [
+        {"name": "cpw.mods:securejarhandler:2.1.24@jar",
+         "downloads": {"artifact": {"sha1": "a2f7e3b7e1e3b0a4b6a6f0d1c9e8b7a6f5e4d3c2", "size": 88234,
+                                    "url": "https://maven.neoforged.net/releases/cpw/mods/securejarhandler/2.1.24/securejarhandler-2.1.24.jar",
+                                    "path": "cpw/mods/securejarhandler/2.1.24/securejarhandler-2.1.24.jar"}}},
+        {"name": "org.ow2.asm:asm:9.7@jar",
+         "downloads": {"artifact": {"sha1": "073d7b3086e14beb604ced229c302feff6449723", "size": 125428,
+                                    "url": "https://maven.neoforged.net/releases/org/ow2/asm/asm/9.7/asm-9.7.jar",
+                                    "path": "org/ow2/asm/asm/9.7/asm-9.7.jar"}}},
+        {"name": "cpw.mods:bootstraplauncher:1.1.2@jar",
+         "downloads": {"artifact": {"sha1": "c546e00443d8432cda6baa1c860346980742628c", "size": 8720,
+                                    "url": "https://maven.neoforged.net/releases/cpw/mods/bootstraplauncher/1.1.2/bootstraplauncher-1.1.2.jar",
+                                    "path": "cpw/mods/bootstraplauncher/1.1.2/bootstraplauncher-1.1.2.jar"}}},
+        {"name": "com.google.guava:guava:31.1-jre@jar",
+         "downloads": {"artifact": {"sha1": "60458f877d055d0c9114d9e1a2efb737b4bc282c", "size": 2959479,
+                                    "url": "https://libraries.minecraft.net/com/google/guava/guava/31.1-jre/guava-31.1-jre.jar",
+                                    "path": "com/google/guava/guava/31.1-jre/guava-31.1-jre.jar"}}},
+        {"name": "com.google.code.gson:gson:2.10.1@jar",
+         "downloads": {"artifact": {"sha1": "b3add478d4382b78ea20b1671390a858002feb6c", "size": 283367,
+                                    "url": "https://libraries.minecraft.net/com/google/code/gson/gson/2.10.1/gson-2.10.1.jar",
+                                    "path": "com/google/code/gson/gson/2.10.1/gson-2.10.1.jar"}}},
+        {"name": "commons-io:commons-io:2.13.0@jar",
+         "downloads": {"artifact": {"sha1": "8bb2bc9b4df17e2411533a0708a69f983bf5e83b", "size": 483954,
+                                    "url": "https://libraries.minecraft.net/commons-io/commons-io/2.13.0/commons-io-2.13.0.jar",
+                                    "path": "commons-io/commons-io/2.13.0/commons-io-2.13.0.jar"}}},
+        {"name": "org.slf4j:slf4j-api:2.0.7@jar",
+         "downloads": {"artifact": {"sha1": "41eb7184ea9d556f23e18b5cb99cad1f8581fc00", "size": 63635,
+                                    "url": "https://libraries.minecraft.net/org/slf4j/slf4j-api/2.0.7/slf4j-api-2.0.7.jar",
+                                    "path": "org/slf4j/slf4j-api/2.0.7/slf4j-api-2.0.7.jar"}}},
+        {"name": "net.neoforged:neoforge:20.4.237:universal@jar",
+         "downloads": {"artifact": {"sha1": "5a9c2f3e8d1b7a6c4e2f0d9b8a7c6e5d4f3a2b1c", "size": 3472190,
+                                    "url": "https://maven.neoforged.net/releases/net/neoforged/neoforge/20.4.237/neoforge-20.4.237-universal.jar",
+                                    "path": "net/neoforged/neoforge/20.4.237/neoforge-20.4.237-universal.jar"}}}
+    ]
+})";
+
 // The Fabric metadata service's profile for 1.21.4 and loader 0.16.9 (its libraries shortened):
 // Maven libraries with every digest the service lists, then two with their repository alone.
 inline constexpr std::string_view kFabricProfile1214 = R"({
