@@ -7,12 +7,6 @@
 namespace hadrel::commands {
 namespace {
 
-template <class T>
-Answer answer(const Expected<T>& result) {
-    if (!result) return fail(result.error());
-    return json_answer(*result);
-}
-
 Answer get_profile(CommandContext& ctx) { return answer(auth_active_profile(ctx.app, ctx.state)); }
 
 Answer list_accounts(CommandContext& ctx) { return answer(auth_list_accounts(ctx.app, ctx.state)); }

@@ -47,6 +47,13 @@ Answer json_answer(const T& value) {
 
 inline Answer fail(LauncherError e) { return std::unexpected(Failure(std::move(e))); }
 
+// The value's JSON, or the failure.
+template <class T>
+Answer answer(const Expected<T>& result) {
+    if (!result) return fail(result.error());
+    return json_answer(*result);
+}
+
 // Reads the JSON argument `key` as T. A missing key refuses the call with "invalid args `key` for
 // command `name`: command name missing required key key"; a value of the wrong type (null included,
 // for a non-optional T) with the reader's failure text as the reason.

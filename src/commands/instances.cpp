@@ -59,12 +59,6 @@ Expected<Instance> update_version(const AppHandle& app, AppState& state, std::st
     return std::move(*instance);
 }
 
-template <class T>
-Answer answer(const Expected<T>& result) {
-    if (!result) return fail(result.error());
-    return json_answer(*result);
-}
-
 Answer list_instances_command(CommandContext& ctx) { return answer(list_instances(ctx.app)); }
 
 Answer create_instance_command(CommandContext& ctx) {
