@@ -6,14 +6,22 @@
 #include "host/unique_file.hpp"
 
 namespace hadrel::host {
+namespace {
+
+Expected<void> sync_content(UniqueFile& file, SyncObserver* observer) {
+    auto synced = file.writer.sync();
+    if (synced && observer) observer->file_synced(file.path);
+    return synced;
+}
+
+}  // namespace
 
 Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes, SyncObserver* observer) {
     remove_stale_temporaries(path);
     auto temp = create_unique_beside(path, ".tmp");
     if (!temp) return std::unexpected(temp.error());
     auto done = temp->writer.write(bytes);
-    if (done) done = temp->writer.sync();
-    if (done && observer) observer->file_synced(temp->path);
+    if (done) done = sync_content(*temp, observer);
     if (done) done = temp->writer.close();
     if (done) done = move_durably(temp->path, path, observer);
     if (!done) {
