@@ -21,7 +21,9 @@
 #include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
+#include "support/archive_maker.hpp"
 #include "support/fake_server.hpp"
+#include "support/launch_services.hpp"
 #include "support/loopback_endpoints.hpp"
 #include "support/user_folders.hpp"
 #include "support/version_fixtures.hpp"
@@ -47,6 +49,9 @@ struct WriteKind {
     std::function<Step(int id, const std::string& state)> next;
     // The state as a fresh host reads it; `id` is the next call id to use.
     std::function<std::string(HostSession& host, int& id)> read_state;
+    // One call per host (the next would find the first still running): the host is killed while
+    // the call runs or after its answer, when the random moment comes.
+    bool one_call = false;
 };
 
 std::string ok_text(HostSession& host, int id) {
@@ -86,9 +91,19 @@ std::vector<std::string> temporaries_under(const fs::path& root, bool with_fixed
     return found;
 }
 
-// Every data file whole: each JSON file parses, each mod is the served jar, the token key has its
-// size. Temporaries are skipped.
-void expect_whole(const fs::path& root, const std::string& jar) {
+// Bytes that do not compress.
+std::string noise(std::size_t size, std::uint32_t seed) {
+    std::string out;
+    for (std::uint32_t x = seed; out.size() < size;) {
+        x = x * 1103515245u + 12345u;
+        out.push_back(static_cast<char>(x >> 24));
+    }
+    return out;
+}
+
+// Every data file whole: each JSON file parses, each mod is the served jar, a kept installer the
+// served one, the token key has its size. Temporaries are skipped.
+void expect_whole(const fs::path& root, const std::string& jar, const std::string& installer) {
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         if (!entry.is_regular_file()) continue;
         const fs::path& path = entry.path();
@@ -99,6 +114,8 @@ void expect_whole(const fs::path& root, const std::string& jar) {
             EXPECT_TRUE(json::parse_value(bytes)) << path << ": " << bytes;
         } else if (name.ends_with(".jar") && path.parent_path().filename() == "mods") {
             EXPECT_EQ(bytes_sha1_hex(bytes), bytes_sha1_hex(jar)) << path;
+        } else if (name.ends_with("-installer.jar")) {
+            EXPECT_EQ(bytes_sha1_hex(bytes), bytes_sha1_hex(installer)) << path;
         } else if (name == "data-protection.key") {
             EXPECT_EQ(bytes.size(), 32u) << path;
         }
@@ -113,10 +130,12 @@ protected:
         EXPECT_TRUE(host::write_file(endpoints_file, endpoints_file_text(endpoints)));
         server.on("/v2/versions/loader/1.21.1", Reply{.body = R"([{"loader":{"version":"0.16.0","stable":true}}])"});
         server.on("/v2/versions/loader/1.21.1/0.16.0/profile/json", Reply{.body = std::string(kFabricProfile)});
-        for (std::uint32_t x = 7; jar.size() < 512 * 1024;) {
-            x = x * 1103515245u + 12345u;
-            jar.push_back(static_cast<char>(x >> 24));
-        }
+        server.on("/net/minecraftforge/forge/maven-metadata.xml",
+                  Reply{.body = "<metadata><versioning><versions><version>1.21.1-52.0.16</version></versions>"
+                                "</versioning></metadata>"});
+        server.on("/net/minecraftforge/forge/1.21.1-52.0.16/forge-1.21.1-52.0.16-installer.jar",
+                  Reply{.body = installer, .chunked = true, .chunk_size = 64 * 1024,
+                        .chunk_delay = std::chrono::milliseconds(2)});
         server.on("/cdn/sodium.jar", Reply{.body = jar, .chunked = true, .chunk_size = 64 * 1024,
                                            .chunk_delay = std::chrono::milliseconds(2)});
         server.on("/v2/project/AANN/version",
@@ -130,12 +149,17 @@ protected:
 
     std::vector<std::string> args() const { return {"--endpoints", endpoints_file.string()}; }
 
+    void run_rounds(const WriteKind& kind, const std::vector<std::string>& setup_calls) {
+        run_rounds(kind, setup_calls, folders.root(), args());
+    }
+
     // Rounds of: a host making one write after another until it is killed at a random moment; the
     // files checked; a fresh host reads the state back, which must be the last answered call's or
     // that of the call cut short; after its start no temporary is left.
-    void run_rounds(const WriteKind& kind, const std::vector<std::string>& setup_calls) {
+    void run_rounds(const WriteKind& kind, const std::vector<std::string>& setup_calls, const fs::path& root,
+                    const std::vector<std::string>& host_args) {
         for (const std::string& setup : setup_calls) {
-            HostSession host(args());
+            HostSession host(host_args);
             host.send(setup);
             const int setup_id = static_cast<int>(std::stol(member(setup, "id")));
             ok_text(host, setup_id);
@@ -144,7 +168,7 @@ protected:
         int id = 1000;
         std::string state;
         {
-            HostSession host(args());
+            HostSession host(host_args);
             state = kind.read_state(host, id);
             EXPECT_EQ(host.finish(), 0);
         }
@@ -157,7 +181,7 @@ protected:
             SCOPED_TRACE("round " + std::to_string(rounds));
             std::set<std::string> allowed{state};
             {
-                HostSession host(args());
+                HostSession host(host_args);
                 const auto delay = std::chrono::milliseconds(delay_ms(random));
                 std::thread killer([&host, delay] {
                     std::this_thread::sleep_for(delay);
@@ -175,18 +199,19 @@ protected:
                     ASSERT_TRUE(reply->find("ok")) << json::write_compact(*reply);
                     acked = step.state_after;
                     allowed = {acked};
+                    if (kind.one_call) break;
                 }
                 killer.join();
             }
-            expect_whole(folders.root(), jar);
-            left_behind += temporaries_under(folders.root(), true).size();
+            expect_whole(root, jar, installer);
+            left_behind += temporaries_under(root, true).size();
             // The leftovers are older than the fresh host by more than its clock's tick.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            HostSession fresh(args());
+            HostSession fresh(host_args);
             state = kind.read_state(fresh, id);
             EXPECT_TRUE(allowed.contains(state)) << state << " not in " << ::testing::PrintToString(allowed);
             EXPECT_EQ(fresh.finish(), 0);
-            EXPECT_EQ(temporaries_under(folders.root(), false), std::vector<std::string>{});
+            EXPECT_EQ(temporaries_under(root, false), std::vector<std::string>{});
         }
         std::printf("%d rounds, %d kills during a call, %zu temporaries left by the kills\n", rounds, cut_short,
                     left_behind);
@@ -196,7 +221,10 @@ protected:
     UserFolders folders;
     FakeServer server;
     fs::path endpoints_file = folders.root() / "endpoints.json";
-    std::string jar;
+    std::string jar = noise(512 * 1024, 7);
+    std::string installer = make_archive(
+        ArchiveFormat::zip_stored, {file_entry("install_profile.json", "{}"), file_entry("version.json", std::string(kForgeProfile)),
+                                    folder_entry("data/"), file_entry("data/filler.bin", noise(384 * 1024, 11))});
 };
 
 TEST_F(CrashConsistency, SettingsAndTheTokenKey) {
@@ -240,15 +268,17 @@ TEST_F(CrashConsistency, InstanceRecord) {
                {call(1, "list_instances", "{}")});
 }
 
-// An install writes the loader's files and the record together; an uninstall removes them.
+// An install writes the loader's files and the record together (Forge's also keeps its installer);
+// an uninstall removes them. Vanilla, then Fabric, then Forge, then vanilla again.
 TEST_F(CrashConsistency, LoaderInstalls) {
     run_rounds({.next = [](int id, const std::string& state) {
-                    if (state == R"("fabric")")
+                    if (state == R"("forge")")
                         return Step{call(id, "uninstall_modloader", fmt::format(R"({{"instanceId":"{}"}})", kInstance)),
                                     R"("vanilla")"};
+                    const std::string loader = state == R"("fabric")" ? "forge" : "fabric";
                     return Step{call(id, "install_modloader",
-                                     fmt::format(R"({{"instanceId":"{}","loader":"fabric"}})", kInstance)),
-                                R"("fabric")"};
+                                     fmt::format(R"({{"instanceId":"{}","loader":"{}"}})", kInstance, loader)),
+                                json_string(loader)};
                 },
                 .read_state = [](HostSession& host, int& id) { return instance_field(host, id, "loader"); }},
                {call(1, "list_instances", "{}")});
@@ -273,6 +303,33 @@ TEST_F(CrashConsistency, ModInstalls) {
                                                                                         : std::string("absent");
                 }},
                {call(1, "list_instances", "{}")});
+}
+
+// A launch writes the version record, then fetches the game's files and starts the game. The
+// record is no data file read at start-up: its temporaries go when it is next written.
+TEST_F(CrashConsistency, LaunchesAndTheVersionRecord) {
+    LaunchServices s;  // the data folder is its own from here on
+    host::ServiceEndpoints endpoints = loopback_endpoints(s.server.base_url());
+    endpoints.game_assets = s.server.url("/assets");
+    const fs::path endpoints_path = s.folders.root() / "endpoints.json";
+    ASSERT_TRUE(host::write_file(endpoints_path, endpoints_file_text(endpoints)));
+    const fs::path record = s.game_dir() / "versions" / std::string(kGameVersion) / (std::string(kGameVersion) + ".json");
+    const std::string java_settings =
+        R"({"settings":{"memoryMb":256,"javaPath":)" + json_string(machine_java()) +
+        R"(,"javaAuto":false,"windowWidth":1280,"windowHeight":720,"jvmArgs":"-XX:+UseSerialGC","accessToken":""}})";
+    run_rounds({.next = [](int id, const std::string&) { return Step{launch_call(id), "present"}; },
+                // The record as the killed host left it; then the fresh host launches, and its write
+                // of the record removes the temporaries of the killed ones.
+                .read_state = [&record](HostSession& host, int& id) {
+                    std::string state = fs::exists(record) ? "present" : "absent";
+                    const int asked = id++;
+                    host.send(launch_call(asked));
+                    EXPECT_EQ(ok_text(host, asked), "null");
+                    return state;
+                },
+                .one_call = true},
+               {call(1, "save_settings", java_settings), call(2, "list_instances", "{}")}, s.folders.root(),
+               {"--endpoints", endpoints_path.string()});
 }
 
 }  // namespace
