@@ -82,7 +82,7 @@ TEST(StaleTemporaries, OnlyTheTargetsOwnOldFilesAreRemoved) {
     make("auth.json.fedcba9876543210.tmp", true);
     const std::set<std::string> kept = {
         "auth.json.00000000000000aa.tmp",   // written by this run: a write may be using it
-        "auth.json.0123456789ABCDEF.tmp",   // not a name this program gives
+        "auth.json.ABCDEF0123456789.tmp",   // not a name this program gives
         "auth.json.0123456789abcde.tmp",    // 15 digits
         "auth.json.0123456789abcdef0.tmp",  // 17 digits
         "auth.json.0123456789abcdeg.tmp",
@@ -94,7 +94,9 @@ TEST(StaleTemporaries, OnlyTheTargetsOwnOldFilesAreRemoved) {
     };
     for (const std::string& name : kept) make(name, name != "auth.json.00000000000000aa.tmp");
     ASSERT_TRUE(create_dirs(dir / "auth.json.1111111111111111.tmp"));
-    fs::last_write_time(dir / "auth.json.1111111111111111.tmp", before_start);
+#ifndef _WIN32
+    fs::last_write_time(dir / "auth.json.1111111111111111.tmp", before_start);  // Wine sets no folder's times
+#endif
     std::set<std::string> expected = kept;
     expected.insert("auth.json.1111111111111111.tmp");
 #ifndef _WIN32
