@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "core/log.hpp"
+#include "host/file_io.hpp"
 #include "host/path_text.hpp"
 
 namespace hadrel {
@@ -24,9 +25,8 @@ bool is_replaceable_entry(const std::filesystem::path& file) {
 
 Expected<void> keep_damaged_copy(const AppHandle& app, const std::filesystem::path& file, std::string_view source) {
     const std::filesystem::path copy = damaged_copy_path(file);
-    std::error_code ec;
-    std::filesystem::rename(file, copy, ec);
-    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    // Durable before the fresh file can take the name: a power cut never leaves only the fresh one.
+    if (auto moved = host::move_durably(file, copy); !moved) return moved;
     emit_game_log(app, LogLevel::warn, source,
                   fmt::format("Файл {} не читается: он сохранён как {}", host::path_to_utf8_lossy(file.filename()),
                               host::path_to_utf8_lossy(copy)));

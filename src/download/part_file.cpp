@@ -45,6 +45,8 @@ Expected<void> PartFile::write(std::string_view bytes) {
 
 Expected<std::string> PartFile::finish() {
     std::optional<host::FileWriter> writer = std::exchange(writer_, std::nullopt);
+    if (durability_ == Durability::synced)
+        if (auto synced = writer->sync(); !synced) return std::unexpected(synced.error());
     if (auto closed = writer->close(); !closed) return std::unexpected(closed.error());
     return sha1_.hex();
 }
@@ -57,6 +59,7 @@ void PartFile::discard() {
 }
 
 Expected<void> PartFile::move_to(const std::filesystem::path& target) const {
+    if (durability_ == Durability::synced) return host::move_durably(path_, target);
     std::error_code ec;
     std::filesystem::rename(path_, target, ec);
     if (ec) return std::unexpected(launcher_error_from_io(ec));

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "core/error.hpp"
+#include "host/sync_observer.hpp"
 
 namespace hadrel::host {
 
@@ -18,9 +19,18 @@ Expected<std::string> read_file(const std::filesystem::path& path);
 // Creates or replaces the file's whole content in place.
 Expected<void> write_file(const std::filesystem::path& path, std::string_view bytes);
 
-// Writes a temporary file beside the target, flushes it and moves it over the target, so the
-// target holds either its old or its new content, never a partial one.
-Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes);
+// Writes a temporary file beside the target ("<name>.<16 hex digits>.tmp"), syncs it and moves it
+// durably over the target (move_durably), so the target holds either its old or its new content,
+// never a partial one, and a write reported as done survives a power cut. The temporaries that
+// earlier writes of the target left behind are removed first (remove_stale_temporaries).
+Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes,
+                                 SyncObserver* observer = nullptr);
+
+// Moves a file or folder to `to` in the same file system, replacing a file there, and returns once
+// the move survives a power cut: on Linux the folder that holds `to` is synced after the rename;
+// on Windows the move writes through. The moved file's content is the caller's to sync first.
+Expected<void> move_durably(const std::filesystem::path& from, const std::filesystem::path& to,
+                            SyncObserver* observer = nullptr);
 
 // Creates the folder and its missing parents.
 Expected<void> create_dirs(const std::filesystem::path& path);

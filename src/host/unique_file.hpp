@@ -20,4 +20,9 @@ struct UniqueFile {
 // passed over.
 Expected<UniqueFile> create_unique_beside(const std::filesystem::path& target, std::string_view suffix);
 
+// Whether a file name is one create_unique_beside gives for the target with this suffix: the
+// target's file name, ".", exactly 16 lower-case hex digits, the suffix; nothing more or less.
+bool is_unique_name_of(const std::filesystem::path& name, const std::filesystem::path& target,
+                       std::string_view suffix);
+
 }  // namespace hadrel::host

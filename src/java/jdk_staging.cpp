@@ -45,11 +45,11 @@ Expected<std::vector<fs::path>> unpack_jdk_into_place(const fs::path& archive, c
         const fs::path target = java_dir / entry.filename();
         // An earlier JDK of the same name gives way to the whole new one.
         fs::remove_all(target, ec);
-        if (!ec) fs::rename(entry, target, ec);
-        if (ec) {
-            const LauncherError failure = launcher_error_from_io(ec);
+        Expected<void> moved = ec ? Expected<void>(std::unexpected(launcher_error_from_io(ec)))
+                                  : host::move_durably(entry, target);
+        if (!moved) {
             fs::remove_all(staging, ec);
-            return std::unexpected(failure);
+            return std::unexpected(moved.error());
         }
         placed.push_back(target);
     }

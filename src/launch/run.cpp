@@ -191,7 +191,8 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
     VersionDetails details = std::move(*fetched);
     if (auto named = check_record_file_names(details); !named) return named;
 
-    if (auto saved = host::write_file(folders.version / (details.id + ".json"), write_version_details(details)); !saved)
+    if (auto saved = host::write_file_atomic(folders.version / (details.id + ".json"), write_version_details(details));
+        !saved)
         return saved;
     emit_game_log(app, LogLevel::info, "manifest", fmt::format("Версия {} загружена", details.id));
 

@@ -71,6 +71,9 @@ public:
     Expected<TemporaryFile> finish(const net::TransferEnd& end) {
         if (failure_) return std::unexpected(*failure_);
         if (end.kind != net::TransferEnd::Kind::completed) return std::unexpected(launcher_error_from_http(end.error));
+        // Kept for the launch, which checks it against nothing the service gave: synced here, and
+        // moved durably into place.
+        if (auto synced = file_.writer.sync(); !synced) return std::unexpected(synced.error());
         if (auto closed = file_.writer.close(); !closed) return std::unexpected(closed.error());
         handed_on_ = true;
         return TemporaryFile(file_.path);
@@ -115,7 +118,7 @@ Expected<FetchedLoaderProfile> fetch_maven_profile(const net::HttpClient& client
             ErrorCode::no_loader, fmt::format("{} не найден для Minecraft {}", loader.display_name, game_version)));
 
     const std::string jar_name = fmt::format("{}-{}-installer.jar", loader.artifact, *chosen);
-    auto file = host::create_unique_beside(scratch_dir / "installer.jar", ".part");
+    auto file = host::create_unique_beside(scratch_dir / kInstallerDownloadName, ".part");
     if (!file) return std::unexpected(file.error());
     TemporaryFileSink sink(std::move(*file), net::kInstallerLimit);
     auto installer = sink.finish(client.get_stream(fmt::format("{}/{}/{}", base, *chosen, jar_name), sink));
@@ -139,9 +142,7 @@ TemporaryFile::~TemporaryFile() {
 }
 
 Expected<void> TemporaryFile::move_to(const std::filesystem::path& target) {
-    std::error_code ec;
-    std::filesystem::rename(path_, target, ec);
-    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    if (auto moved = host::move_durably(path_, target); !moved) return moved;
     path_.clear();
     return {};
 }

@@ -21,6 +21,9 @@ namespace hadrel {
 inline constexpr std::string_view kFabricLoaderPath = "/v2/versions/loader";
 inline constexpr std::string_view kForgeMavenPath = "/net/minecraftforge/forge";
 inline constexpr std::string_view kNeoForgeMavenPath = "/releases/net/neoforged/neoforge";
+// An installer downloads into the caller's folder as this name followed by "." and 16 hex digits
+// and ".part".
+inline constexpr std::string_view kInstallerDownloadName = "installer.jar";
 
 // A file that is removed when this goes, unless it was moved away first.
 class TemporaryFile {
@@ -33,7 +36,8 @@ public:
     ~TemporaryFile();
 
     const std::filesystem::path& path() const { return path_; }
-    // Moves the file over `target` (in the same file system); from then on it is not removed.
+    // Moves the file durably over `target` (in the same file system); from then on it is not
+    // removed.
     Expected<void> move_to(const std::filesystem::path& target);
 
 private:

@@ -33,7 +33,7 @@ bool has_primary_file(const ModVersion& version) {
 class ModFileSink final : public net::BodySink {
 public:
     ModFileSink(const std::filesystem::path& target, const ModFile& file)
-        : part_(target), name_(file.filename), limit_(file.size > 0 ? file.size : kUndeclaredSizeLimit) {}
+        : part_(target, Durability::synced), name_(file.filename), limit_(file.size > 0 ? file.size : kUndeclaredSizeLimit) {}
 
     bool on_head(const net::ResponseHead& head) override {
         if (net::is_error_status(head.status)) {

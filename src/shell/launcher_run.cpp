@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "commands/dispatcher.hpp"
+#include "commands/store_temporaries.hpp"
 #include "core/app_handle.hpp"
 #include "core/startup.hpp"
 #include "core/state.hpp"
@@ -28,7 +29,10 @@ void run_launcher(Shell& shell, const ProgramOptions& options) {
     commands::Dispatcher dispatcher(app, state, runner);
 
     auto ran = shell.run(kMainWindow, ShellHooks{
-                                          .setup = [&] { load_settings_on_setup(app, state); },
+                                          .setup = [&] {
+                                              load_settings_on_setup(app, state);
+                                              commands::remove_stale_temporaries_on_setup(app);
+                                          },
                                           .invoke = [&](commands::Invocation& call) { return dispatcher.invoke_handler(call); },
                                       });
     const int status = ran ? 0 : report_fatal(ran.error());

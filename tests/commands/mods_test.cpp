@@ -467,7 +467,7 @@ TEST_F(ModsCommandsTest, InstallDownloadFailures) {
     // A folder where the target goes: downloaded, checked, and the move fails.
     ASSERT_TRUE(host::create_dirs(mods() / "sodium.jar" / "inner"));
     server.on(std::string(kVersionsPath), Reply{.body = one_version("sodium.jar", sha1)});
-    EXPECT_EQ(failure_of(install()), "IO_ERROR: Is a directory (os error 21)");
+    EXPECT_EQ(failure_of(install()), "IO_ERROR: " + system_error_text(std::errc::is_a_directory, kWinAccessDenied));
     EXPECT_TRUE(fs::is_directory(mods() / "sodium.jar" / "inner"));
     EXPECT_FALSE(fs::exists(mods() / "sodium.jar.part"));
 }

@@ -53,6 +53,15 @@ public:
         ASSERT_TRUE(in_->write_all(call + "\n"));
     }
 
+    // Sends the call unless the host has gone: whether it was written.
+    bool try_send(const std::string& call) { return in_ && in_->write_all(call + "\n").has_value(); }
+
+    // Ends the host at once, as a crash or a power cut would (SIGKILL on Linux); safe from another
+    // thread while this one waits for a reply, which then never comes.
+    void kill() const {
+        if (child_) (void)child_->kill();
+    }
+
     // The first line (counting from the start) that matches, waiting for more output as needed;
     // none when the host ended or the time ran out first.
     std::optional<json::Value> wait_for(const std::function<bool(const json::Value&)>& match,

@@ -13,6 +13,7 @@
 #include "host/data_dir.hpp"
 #include "host/file_io.hpp"
 #include "host/linux/errno_error.hpp"
+#include "host/linux/folder_sync.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -62,6 +63,9 @@ Expected<Key> load_or_create_key(const std::filesystem::path& dir) {
     }
     ::unlink(temp.c_str());
     if (err != 0) return std::unexpected(errno_error(err));
+    // The key's name is in the folder's data: without this a power cut could take the key away
+    // after a token sealed with it was saved.
+    if (auto synced = sync_folder(dir); !synced) return std::unexpected(synced.error());
     if (auto winner = read_key(file)) return *winner;
     return std::unexpected(new_launcher_error(ErrorCode::io_error, "data protection key is unreadable"));
 }

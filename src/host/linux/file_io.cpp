@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "host/linux/errno_error.hpp"
-#include "host/unique_file.hpp"
+#include "host/linux/folder_sync.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -56,15 +56,19 @@ Expected<void> write_file(const std::filesystem::path& path, std::string_view by
     return write_to(path, bytes);
 }
 
-Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    auto temp = create_unique_beside(path, ".tmp");
-    if (!temp) return std::unexpected(temp.error());
-    auto done = temp->writer.write(bytes);
-    if (done) done = temp->writer.sync();
-    if (done) done = temp->writer.close();
-    if (done && ::rename(temp->path.c_str(), path.c_str()) != 0) done = std::unexpected(errno_error(errno));
-    if (!done) ::unlink(temp->path.c_str());
-    return done;
+Expected<void> sync_folder(const std::filesystem::path& folder, SyncObserver* observer) {
+    Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.get() < 0) return std::unexpected(errno_error(errno));
+    if (::fsync(fd.get()) != 0) return std::unexpected(errno_error(errno));
+    if (observer) observer->folder_synced(folder);
+    return {};
+}
+
+Expected<void> move_durably(const std::filesystem::path& from, const std::filesystem::path& to, SyncObserver* observer) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(errno_error(errno));
+    if (observer) observer->moved(from, to);
+    // The rename lives in the folder's own data until that is synced.
+    return sync_folder(to.parent_path(), observer);
 }
 
 Expected<void> create_dirs(const std::filesystem::path& path) {

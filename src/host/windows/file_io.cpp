@@ -5,8 +5,6 @@
 
 #include <string>
 
-#include "host/unique_file.hpp"
-
 namespace hadrel::host {
 namespace {
 
@@ -43,20 +41,18 @@ Expected<void> write_file(const std::filesystem::path& path, std::string_view by
     return write_to(path, bytes);
 }
 
-Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes) {
-    auto temp = create_unique_beside(path, ".tmp");
-    if (!temp) return std::unexpected(temp.error());
-    auto done = temp->writer.write(bytes);
-    if (done) done = temp->writer.sync();
-    if (done) done = temp->writer.close();
-    if (done && !MoveFileExW(temp->path.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        done = std::unexpected(last_error());
-    if (!done) {
-        // Windows deletes no file that is still open: a write that failed left it open.
-        (void)temp->writer.close();
-        DeleteFileW(temp->path.c_str());
+Expected<void> move_durably(const std::filesystem::path& from, const std::filesystem::path& to, SyncObserver* observer) {
+    // A write-through move returns once the move is on the disk. Replacing is for files only: the
+    // flag fails the move of a folder.
+    const DWORD attributes = GetFileAttributesW(from.c_str());
+    const bool folder = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    const DWORD flags = MOVEFILE_WRITE_THROUGH | (folder ? 0 : MOVEFILE_REPLACE_EXISTING);
+    if (!MoveFileExW(from.c_str(), to.c_str(), flags)) return std::unexpected(last_error());
+    if (observer) {
+        observer->moved(from, to);
+        observer->folder_synced(to.parent_path());
     }
-    return done;
+    return {};
 }
 
 Expected<void> create_dirs(const std::filesystem::path& path) {

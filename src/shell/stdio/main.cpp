@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "commands/dispatcher.hpp"
+#include "commands/store_temporaries.hpp"
 #include "core/app_handle.hpp"
 #include "core/startup.hpp"
 #include "core/state.hpp"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
     state.endpoints = options->endpoints;
     state.http = program_http_client(options->stall_limit);
     load_settings_on_setup(app, state);
+    commands::remove_stale_temporaries_on_setup(app);
 
     TaskRunnerLimits worker_limits;
     if (options->idle_worker_limit) worker_limits.idle_limit = *options->idle_worker_limit;
