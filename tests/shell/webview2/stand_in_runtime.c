@@ -20,6 +20,7 @@
  * The program's ShellExecuteW is replaced by one that records its target (and whether it was
  * called inside an event handler) and opens nothing. */
 
+#define __USE_MINGW_ANSI_STDIO 1
 #define COBJMACROS
 #define CINTERFACE
 #include <winsock2.h>
@@ -47,19 +48,23 @@ static int in_handler;
 static int failing_environments;
 
 static void say(const char* format, ...) {
-    char line[1 << 16];
     va_list args;
     va_start(args, format);
-    int n = vsnprintf(line, sizeof line - 1, format, args);
+    const int size = vsnprintf(NULL, 0, format, args);
     va_end(args);
-    if (n < 0) return;
-    if (n > (int)sizeof line - 2) n = (int)sizeof line - 2;
-    line[n++] = '\n';
+    if (size < 0) return;
+    char* line = malloc((size_t)size + 2);
+    va_start(args, format);
+    vsnprintf(line, (size_t)size + 1, format, args);
+    va_end(args);
+    line[size] = '\n';
+    const int n = size + 1;
     for (int sent = 0; sent < n && link_socket != INVALID_SOCKET;) {
         const int k = send(link_socket, line + sent, n - sent, 0);
         if (k <= 0) break;
         sent += k;
     }
+    free(line);
 }
 
 static char* hex_bytes(const char* bytes, size_t size) {
