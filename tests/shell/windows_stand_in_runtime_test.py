@@ -442,8 +442,19 @@ def message_box_run(args, env, failures):
     if found:
         texts = subprocess.run(['xdotool', 'getwindowname', found[0]], env=env, capture_output=True, text=True).stdout.strip()
         print(f'message box window {found[0]}: {texts}')
-        subprocess.run(['xdotool', 'windowactivate', '--sync', found[0]], env=env, capture_output=True, timeout=10)
-        subprocess.run(['xdotool', 'key', '--clearmodifiers', 'Return'], env=env, capture_output=True, timeout=10)
+        # No window manager: the box is given the focus directly, then its default button is pressed
+        # (failing that, clicked: it is centred at the bottom of the box).
+        subprocess.run(['xdotool', 'windowfocus', '--sync', found[0]], env=env, capture_output=True, timeout=10)
+        subprocess.run(['xdotool', 'key', 'Return'], env=env, capture_output=True, timeout=10)
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            geometry = subprocess.run(['xdotool', 'getwindowgeometry', '--shell', found[0]], env=env, capture_output=True,
+                                      text=True).stdout
+            at = dict(line.split('=', 1) for line in geometry.split())
+            x = int(at['X']) + int(at['WIDTH']) // 2
+            y = int(at['Y']) + int(at['HEIGHT']) - 24
+            subprocess.run(['xdotool', 'mousemove', '--sync', str(x), str(y), 'click', '1'], env=env, capture_output=True, timeout=10)
     try:
         status = proc.wait(timeout=30)
     except subprocess.TimeoutExpired:
@@ -469,8 +480,19 @@ def main():
     env['DISPLAY'] = display
     work = tempfile.mkdtemp(prefix='hadrel-stand-in-runtime-')
     program = os.path.join(work, PROGRAM_NAME)
+    # A throwaway Wine prefix of the test's own, with its own wineserver: the window's desktop is
+    # this Xvfb's screen (a wineserver started without a display gives every program a 1024x768
+    # screen), and the runtime registered here exists nowhere else.
+    env['WINEPREFIX'] = os.path.join(work, 'wine')
+    env.setdefault('WINEDLLOVERRIDES', 'mscoree,mshtml=')
     policy_set = False
     try:
+        # Made without a display (no window of Wine's own), then left to end, so that the first
+        # program started starts the prefix's wineserver and desktop on the display.
+        quiet = {name: value for name, value in env.items() if name != 'DISPLAY'}
+        subprocess.run(['wineboot', '-i'], env=quiet, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=300)
+        subprocess.run(['wineserver', '-w'], env=quiet, timeout=300)
         folder = os.path.dirname(os.path.abspath(args.launcher))
         shutil.copy(args.launcher, program)
         shutil.copy(os.path.join(folder, 'WebView2Loader.dll'), work)
@@ -489,6 +511,8 @@ def main():
     finally:
         if policy_set:
             subprocess.run([args.wine, 'reg', 'delete', POLICY_KEY, '/v', PROGRAM_NAME, '/f'], env=env, capture_output=True)
+        subprocess.run(['wineserver', '-k'], env=env, capture_output=True)
+        subprocess.run(['wineserver', '-w'], env=env, capture_output=True, timeout=60)
         xvfb.kill()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
