@@ -1,5 +1,6 @@
 #include "shell/bridge_protocol.hpp"
 
+#include <algorithm>
 #include <array>
 #include <fmt/format.h>
 
@@ -120,13 +121,20 @@ std::expected<PostedCall, std::string> parse_posted_call(std::string_view text) 
     constexpr std::uint64_t kLargestExact = (std::uint64_t{1} << 53) - 1;
     if (!number || *number == 0 || *number > kLargestExact)
         return std::unexpected(std::string("posted call needs a whole \"call\" number from 1"));
+    const std::string* page = string_member(*parsed, "page");
+    constexpr std::size_t kLongestPage = 64;
+    if (!page || page->empty() || page->size() > kLongestPage ||
+        !std::ranges::all_of(*page, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }))
+        return std::unexpected(std::string("posted call needs a \"page\" of 1 to 64 letters and digits"));
     const std::string* message = string_member(*parsed, "message");
     if (!message) return std::unexpected(std::string("posted call needs a string \"message\""));
-    return PostedCall{*number, *message};
+    return PostedCall{*page, *number, *message};
 }
 
-std::string posted_answer(std::uint64_t call, std::string_view answer_json) {
-    std::string out = fmt::format("{{\"call\":{},\"answer\":", call);
+std::string posted_answer(std::string_view page, std::uint64_t call, std::string_view answer_json) {
+    std::string out = "{\"page\":";
+    json::append_quoted(out, page);
+    out += fmt::format(",\"call\":{},\"answer\":", call);
     json::append_quoted(out, answer_json);
     out += '}';
     return to_valid_utf8(out);

@@ -10,9 +10,11 @@
 // Everything the shell writes is valid UTF-8, so it can travel as a JavaScript string.
 //
 // Where the web view's message channel has no answer of its own (WebView2's web messages), each
-// message travels in a posted-call envelope and the shell's answers and events are web messages:
-//   page → shell: {"call":7,"message":"<message text>"}
-//   shell → page: {"call":7,"answer":"<answer text>"}   {"events":"<event batch text>"}
+// message travels in a posted-call envelope and the shell's answers and events are web messages.
+// "page" is a token the bridge script makes afresh for each document: an answer names the
+// document that asked, so a new document never takes an answer meant for the one before it.
+//   page → shell: {"page":"k3x9…","call":7,"message":"<message text>"}
+//   shell → page: {"page":"k3x9…","call":7,"answer":"<answer text>"}   {"events":"<event batch text>"}
 
 #include <cstddef>
 #include <cstdint>
@@ -66,16 +68,17 @@ std::string path_answer(const std::optional<std::string>& path);
 // The events that have a listener on the page, as one JSON array; nullopt when none has.
 std::optional<std::string> event_batch_json(std::span<const QueuedEvent> events, const EventSubscriptions& subscriptions);
 
-// A message in its posted-call envelope: the call's number (a whole number from 1) and the
-// message's text for parse_page_message. An envelope without a readable number cannot be
-// answered and yields the reason it is dropped.
+// A message in its posted-call envelope: the document's token (1 to 64 letters and digits), the
+// call's number (a whole number from 1) and the message's text for parse_page_message. An
+// envelope without them, or without a message text, yields the reason it is dropped.
 struct PostedCall {
+    std::string page;
     std::uint64_t call;
     std::string message;
 };
 std::expected<PostedCall, std::string> parse_posted_call(std::string_view text);
-// The web message that settles one posted call.
-std::string posted_answer(std::uint64_t call, std::string_view answer_json);
+// The web message that settles one posted call of the page with that token.
+std::string posted_answer(std::string_view page, std::uint64_t call, std::string_view answer_json);
 // The web message that carries one event batch.
 std::string posted_events(std::string_view batch_json);
 

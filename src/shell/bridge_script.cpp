@@ -21,10 +21,14 @@ constexpr std::string_view kPostedTransport = R"js(
   const waiting = new Map();
   let nextCall = 1;
   let deliverEvents = null;
+  // This document's token: the shell's answers name it, so an answer still on its way to the
+  // document before this one is never taken for one of this document's calls.
+  const page = Date.now().toString(36) + Math.random().toString(36).slice(2);
   webview.addEventListener('message', (e) => {
     if (typeof e.data !== 'string') return;
     const message = JSON.parse(e.data);
     if (typeof message.call === 'number') {
+      if (message.page !== page) return;
       const resolve = waiting.get(message.call);
       if (!resolve) return;
       waiting.delete(message.call);
@@ -37,7 +41,7 @@ constexpr std::string_view kPostedTransport = R"js(
     new Promise((resolve) => {
       const call = nextCall++;
       waiting.set(call, resolve);
-      webview.postMessage(JSON.stringify({ call, message: text }));
+      webview.postMessage(JSON.stringify({ page, call, message: text }));
     });
   const receive = (deliver) => {
     deliverEvents = deliver;

@@ -13,8 +13,10 @@
 
 namespace hadrel::shell {
 
+std::string fatal_report(std::string_view description) { return fmt::format("error while running Hadrel Launcher: {}", description); }
+
 int report_fatal(std::string_view description) {
-    fmt::print(stderr, "error while running Hadrel Launcher: {}\n", description);
+    fmt::print(stderr, "{}\n", fatal_report(description));
     return kFatalExitStatus;
 }
 

@@ -39,6 +39,7 @@ class PeFile:
             _, vsize, rva, rawsize, rawptr = struct.unpack_from('<8sIIII', data, sections + 40 * i)
             self.sections.append((rva, max(vsize, rawsize), rawptr))
         self.resource_base = self.offset(resource_rva) if resource_rva else None
+        self.import_rva = struct.unpack_from('<I', data, optional + 112 + 1 * 8)[0]
 
     def offset(self, rva):
         for start, size, raw in self.sections:
@@ -51,6 +52,30 @@ class PeFile:
         for i in range(named + numbered):
             ident, target = struct.unpack_from('<II', self.data, directory + 16 + 8 * i)
             yield ident, target
+
+    def text_at(self, rva):
+        start = self.offset(rva)
+        return self.data[start:self.data.index(b'\0', start)].decode('ascii')
+
+    def imports(self):
+        """The functions imported by name, as {DLL name in lower case: set of names}."""
+        out = {}
+        at = self.offset(self.import_rva) if self.import_rva else None
+        while at is not None:
+            names_rva, _, _, name_rva, slots_rva = struct.unpack_from('<IIIII', self.data, at)
+            if not name_rva:
+                break
+            names = out.setdefault(self.text_at(name_rva).lower(), set())
+            thunk = self.offset(names_rva or slots_rva)
+            while True:
+                entry = struct.unpack_from('<Q', self.data, thunk)[0]
+                if not entry:
+                    break
+                if not entry & (1 << 63):
+                    names.add(self.text_at((entry & 0x7FFFFFFF) + 2))
+                thunk += 8
+            at += 20
+        return out
 
     def resources(self, kind):
         """The data of every resource of that type (all names, all languages)."""
@@ -113,6 +138,12 @@ def main():
     check('name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' in ' '.join(manifest.split()),
           'the manifest asks for common controls 6.0.0.0', failures)
     check('PerMonitorV2' in manifest, 'the manifest declares per-monitor DPI awareness', failures)
+    # Windows 10 before 1607 (1703 for the first) lacks these: imported, they would stop the program
+    # from starting there at all.
+    late = {'SetProcessDpiAwarenessContext', 'GetDpiForSystem', 'GetDpiForWindow', 'GetSystemMetricsForDpi'}
+    imported = image.imports()
+    check(bool(imported.get('user32.dll')) and not late & imported['user32.dll'],
+          f'no late DPI function imported: {sorted(late & imported.get("user32.dll", set()))}', failures)
     folder = os.path.dirname(os.path.abspath(args.launcher))
     check(os.path.isfile(os.path.join(folder, 'WebView2Loader.dll')), 'WebView2Loader.dll beside the program', failures)
 

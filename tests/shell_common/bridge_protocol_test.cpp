@@ -161,33 +161,40 @@ TEST(PageOrigin, OnlyTheExactOrigin) {
     for (const auto& [uri, same] : rows) EXPECT_EQ(uri_has_origin(uri, "app://localhost"), same) << uri;
 }
 
-TEST(PostedCalls, ReadTheEnvelopeAndAnswerByNumber) {
-    auto posted = parse_posted_call(R"({"call":7,"message":"{\"kind\":\"listen\",\"event\":\"game-log\"}"})");
+TEST(PostedCalls, ReadTheEnvelopeAndAnswerByPageAndNumber) {
+    auto posted = parse_posted_call(R"({"page":"lq3x0a9Zk","call":7,"message":"{\"kind\":\"listen\",\"event\":\"game-log\"}"})");
     ASSERT_TRUE(posted.has_value()) << posted.error();
+    EXPECT_EQ(posted->page, "lq3x0a9Zk");
     EXPECT_EQ(posted->call, 7u);
     auto message = parse_page_message(posted->message);
     ASSERT_TRUE(message.has_value());
     EXPECT_EQ(std::get<ListenMessage>(*message).event, "game-log");
 
     // The answer and the events travel as strings the page parses once more.
-    EXPECT_EQ(posted_answer(7, R"({"ok":null})"), R"({"call":7,"answer":"{\"ok\":null}"})");
+    EXPECT_EQ(posted_answer("lq3x0a9Zk", 7, R"({"ok":null})"), R"({"page":"lq3x0a9Zk","call":7,"answer":"{\"ok\":null}"})");
     EXPECT_EQ(posted_events(R"([{"event":"game-log","payload":{}}])"),
               R"({"events":"[{\"event\":\"game-log\",\"payload\":{}}]"})");
-    auto answer = json::parse_value(posted_answer(9007199254740991u, answer_for_reply({commands::Reply::Kind::ok, "\"caf\xe9\""})));
+    auto answer = json::parse_value(posted_answer("p1", 9007199254740991u, answer_for_reply({commands::Reply::Kind::ok, "\"caf\xe9\""})));
     ASSERT_TRUE(answer.has_value());
     EXPECT_EQ(*answer->find("answer")->as_string(), "{\"ok\":\"caf\xEF\xBF\xBD\"}");
 }
 
 TEST(PostedCalls, EnvelopesThatCannotBeAnsweredAreDropped) {
     const std::vector<const char*> rows = {
-        R"({"message":"{}"})",
-        R"({"call":0,"message":"{}"})",
-        R"({"call":-1,"message":"{}"})",
-        R"({"call":1.5,"message":"{}"})",
-        R"({"call":"1","message":"{}"})",
-        R"({"call":9007199254740992,"message":"{}"})",
-        R"({"call":1})",
-        R"({"call":1,"message":{"kind":"invoke"}})",
+        R"({"page":"p1","message":"{}"})",
+        R"({"page":"p1","call":0,"message":"{}"})",
+        R"({"page":"p1","call":-1,"message":"{}"})",
+        R"({"page":"p1","call":1.5,"message":"{}"})",
+        R"({"page":"p1","call":"1","message":"{}"})",
+        R"({"page":"p1","call":9007199254740992,"message":"{}"})",
+        R"({"page":"p1","call":1})",
+        R"({"page":"p1","call":1,"message":{"kind":"invoke"}})",
+        R"({"call":1,"message":"{}"})",
+        R"({"page":"","call":1,"message":"{}"})",
+        R"({"page":7,"call":1,"message":"{}"})",
+        R"({"page":"a-b","call":1,"message":"{}"})",
+        R"({"page":"a\"b","call":1,"message":"{}"})",
+        R"({"page":"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa","call":1,"message":"{}"})",
         R"([1])",
         R"("text")",
     };

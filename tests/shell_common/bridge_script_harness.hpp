@@ -35,6 +35,7 @@ if (transport === 'webkit') {
   deliverBatch = (batch) => window.__HADREL_EVENTS__(batch);
 } else {
   const listeners = [];
+  let page = null;  // the document's token, the same in every envelope
   global.window = {
     chrome: {
       webview: {
@@ -42,13 +43,21 @@ if (transport === 'webkit') {
         postMessage: (text) => {
           const envelope = JSON.parse(text);
           assert.equal(envelope.call, sent.length + 1, 'calls are numbered from 1 in order');
+          assert.match(envelope.page, /^[0-9a-z]{1,64}$/, 'a token of letters and digits');
+          page = page || envelope.page;
+          assert.equal(envelope.page, page, 'one token per document');
           sent.push(envelope.message);
         },
       },
     },
   };
   const post = (data) => listeners.forEach((listener) => listener({ data }));
-  answerCall = (index, answer) => post(JSON.stringify({ call: index + 1, answer }));
+  answerCall = (index, answer) => {
+    // An answer meant for another document, under the same call number, comes first and is ignored.
+    post(JSON.stringify({ page: 'x' + page, call: index + 1, answer: '{"error":"for the document before"}' }));
+    post(JSON.stringify({ call: index + 1, answer: '{"error":"for no document"}' }));
+    post(JSON.stringify({ page, call: index + 1, answer }));
+  };
   deliverBatch = (batch) => post(JSON.stringify({ events: batch }));
   // Stray web messages are ignored, not thrown on.
   post(JSON.stringify({ call: 99, answer: '{"ok":1}' }));

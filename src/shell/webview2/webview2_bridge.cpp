@@ -28,8 +28,6 @@ using NewWindowHandler = ComCallback<ICoreWebView2NewWindowRequestedEventHandler
                                      ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs*>;
 using ResourceHandler = ComCallback<ICoreWebView2WebResourceRequestedEventHandler, IID_ICoreWebView2WebResourceRequestedEventHandler,
                                     ICoreWebView2*, ICoreWebView2WebResourceRequestedEventArgs*>;
-using ContentLoadingHandler = ComCallback<ICoreWebView2ContentLoadingEventHandler, IID_ICoreWebView2ContentLoadingEventHandler,
-                                          ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*>;
 using ProcessFailedHandler = ComCallback<ICoreWebView2ProcessFailedEventHandler, IID_ICoreWebView2ProcessFailedEventHandler,
                                          ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs*>;
 using ScriptAdded = ComCallback<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler,
@@ -96,33 +94,34 @@ std::expected<void, std::string> WebView2Shell::configure_web_view() {
                 .get(),
             &token);
     if (SUCCEEDED(hr))
-        hr = view_->add_NewWindowRequested(NewWindowHandler::make([](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+        hr = view_->add_NewWindowRequested(NewWindowHandler::make([this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
                                                // No second window. A web address the user opened goes
-                                               // to the browser; anything else is dropped.
+                                               // to the browser, once the handler has returned (the
+                                               // system may show UI of its own); anything else is dropped.
                                                args->put_Handled(TRUE);
                                                BOOL by_user = FALSE;
                                                CoString uri;
                                                if (SUCCEEDED(args->get_IsUserInitiated(&by_user)) && by_user &&
                                                    SUCCEEDED(args->get_Uri(uri.put())))
-                                                   (void)open_in_browser(uri.utf8());
+                                                   main_thread_->post([target = uri.utf8()] { (void)open_in_browser(target); });
                                                return S_OK;
                                            }).get(),
                                            &token);
     if (SUCCEEDED(hr))
-        hr = view_->add_ContentLoading(ContentLoadingHandler::make([this](ICoreWebView2*, ICoreWebView2ContentLoadingEventArgs*) {
-                                           // A new document starts with no listeners and numbers its calls afresh.
-                                           subscriptions_.clear();
-                                           ++document_;
-                                           return S_OK;
-                                       }).get(),
-                                       &token);
-    if (SUCCEEDED(hr))
-        hr = view_->add_ProcessFailed(ProcessFailedHandler::make([](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
-                                          // The window stays open but may be blank; say why.
+        hr = view_->add_ProcessFailed(ProcessFailedHandler::make([this, generation = web_view_generation_](
+                                                                     ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
                                           COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
                                           args->get_ProcessFailedKind(&kind);
                                           fmt::print(stderr, "a web view process failed (kind {})\n", static_cast<int>(kind));
                                           std::fflush(stderr);
+                                          // The page's own process gone: the page is loaded again. The
+                                          // browser process gone: the web view is closed and made anew.
+                                          if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED)
+                                              main_thread_->post([this, generation] {
+                                                  if (generation == web_view_generation_ && view_) view_->Reload();
+                                              });
+                                          else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED)
+                                              main_thread_->post([this, generation] { remake_web_view(generation); });
                                           return S_OK;
                                       }).get(),
                                       &token);
@@ -172,56 +171,67 @@ void WebView2Shell::serve_page(ICoreWebView2WebResourceRequestedEventArgs* args)
 }
 
 void WebView2Shell::handle_web_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
-    CoString source;
-    if (FAILED(args->get_Source(source.put())) || !uri_has_origin(source.utf8(), kPageOrigin)) return;
     CoString text;
     if (FAILED(args->TryGetWebMessageAsString(text.put()))) return;
     auto posted = parse_posted_call(text.utf8());
-    // Without a call number there is nobody to answer.
+    // Without a page token and a call number there is nobody to answer.
     if (!posted) return;
-    handle_message(posted->message, posted->call);
+    CoString source;
+    if (FAILED(args->get_Source(source.put())) || !uri_has_origin(source.utf8(), kPageOrigin)) {
+        // Refused as the GTK window refuses it, and left out of the page's own bookkeeping.
+        if (view_)
+            view_->PostWebMessageAsString(
+                host::widen(posted_answer(posted->page, posted->call, refusal_answer("the launcher answers only its own page"))).c_str());
+        return;
+    }
+    if (posted->page != page_token_) {
+        // A new document: it starts with no listeners.
+        subscriptions_.clear();
+        page_token_ = posted->page;
+    }
+    handle_message(posted->message, posted->page, posted->call);
 }
 
-void WebView2Shell::handle_message(std::string_view text, std::uint64_t call) {
-    const std::uint64_t document = document_;
+void WebView2Shell::handle_message(std::string_view text, const std::string& page, std::uint64_t call) {
     auto message = parse_page_message(text);
-    if (!message) return answer(document, call, refusal_answer(message.error()));
-    if (auto* m = std::get_if<InvokeMessage>(&*message)) return invoke(std::move(m->cmd), std::move(m->args), call);
+    if (!message) return answer(page, call, refusal_answer(message.error()));
+    if (auto* m = std::get_if<InvokeMessage>(&*message)) return invoke(std::move(m->cmd), std::move(m->args), page, call);
     if (auto* m = std::get_if<ListenMessage>(&*message)) {
         subscriptions_.listen(std::move(m->event));
-        return answer(document, call, null_answer());
+        return answer(page, call, null_answer());
     }
     if (auto* m = std::get_if<UnlistenMessage>(&*message)) {
         subscriptions_.unlisten(m->event);
-        return answer(document, call, null_answer());
+        return answer(page, call, null_answer());
     }
     if (auto* m = std::get_if<WindowMessage>(&*message)) {
         // Answered first: closing takes the page away.
-        answer(document, call, null_answer());
+        answer(page, call, null_answer());
         return perform_window_action(m->action);
     }
     // The dialog runs its own message loop: not inside the runtime's event handler.
     std::string title = std::get<OpenFileMessage>(*message).title;
-    main_thread_->post([this, document, call, title = std::move(title)] {
-        answer(document, call, path_answer(window_ ? show_open_file_dialog(window_, title) : std::nullopt));
+    main_thread_->post([this, page, call, title = std::move(title)] {
+        answer(page, call, path_answer(window_ ? show_open_file_dialog(window_, title) : std::nullopt));
     });
 }
 
-void WebView2Shell::invoke(std::string cmd, json::Value args, std::uint64_t call) {
-    const std::uint64_t document = document_;
+void WebView2Shell::invoke(std::string cmd, json::Value args, const std::string& page, std::uint64_t call) {
     // The arguments are never logged: save_settings carries the access token.
-    commands::Invocation invocation{cmd, std::move(args), [this, document, call](commands::Reply reply) {
+    commands::Invocation invocation{cmd, std::move(args), [this, page, call](commands::Reply reply) {
                                         // On a worker: only the answer's text crosses to the main thread.
-                                        main_thread_->post([this, document, call, text = answer_for_reply(reply)] {
-                                            answer(document, call, text);
+                                        main_thread_->post([this, page, call, text = answer_for_reply(reply)] {
+                                            answer(page, call, text);
                                         });
                                     }};
-    if (!hooks_.invoke(invocation)) answer(document, call, refusal_answer(commands::unknown_command_text(cmd)));
+    if (!hooks_.invoke(invocation)) answer(page, call, refusal_answer(commands::unknown_command_text(cmd)));
 }
 
-void WebView2Shell::answer(std::uint64_t document, std::uint64_t call, const std::string& answer_json) {
-    if (!view_ || document != document_) return;
-    view_->PostWebMessageAsString(host::widen(posted_answer(call, answer_json)).c_str());
+void WebView2Shell::answer(const std::string& page, std::uint64_t call, const std::string& answer_json) {
+    // An answer for a document that has gone is dropped; one on its way while the next document
+    // loads carries the old token, which the new document's script ignores.
+    if (!view_ || page != page_token_) return;
+    view_->PostWebMessageAsString(host::widen(posted_answer(page, call, answer_json)).c_str());
 }
 
 void WebView2Shell::deliver_events() {

@@ -1,13 +1,18 @@
 #include "shell/webview2/webview2_shell.hpp"
 
+#include <cstdio>
 #include <filesystem>
+#include <fmt/format.h>
+#include <utility>
 #include <knownfolders.h>
 #include <objbase.h>
 #include <shlobj.h>
 
 #include "host/windows/wide_text.hpp"
 #include "shell/bridge_script.hpp"
+#include "shell/launcher_run.hpp"
 #include "shell/webview2/com_callback.hpp"
+#include "shell/webview2/failure_notice.hpp"
 #include "shell/webview2/failure_text.hpp"
 
 namespace hadrel::shell::webview2 {
@@ -56,19 +61,25 @@ WebView2Shell::~WebView2Shell() {
 }
 
 std::expected<void, std::string> WebView2Shell::run(const WindowConfig& window, ShellHooks hooks) {
-    if (failure_) return std::unexpected(*failure_);
     config_ = &window;
     hooks_ = std::move(hooks);
+    auto ran = run_window();
+    if (!ran) show_report_unless_written(fatal_report(ran.error()));
+    return ran;
+}
+
+std::expected<void, std::string> WebView2Shell::run_window() {
+    if (failure_) return std::unexpected(*failure_);
     // The web view wants a single-threaded apartment on the thread that runs its window.
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(com)) return std::unexpected(web_view_failure("cannot start COM", com));
     com_started_ = true;
-    // Per-monitor DPI awareness comes from the manifest; this covers a program started without it.
-    ::SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    // Per-monitor DPI awareness (v2) comes from the program's manifest.
 
     auto loader = load_webview2_loader();
     if (!loader) return std::unexpected(loader.error());
-    if (auto started = start(*loader); !started) return started;
+    create_environment_ = *loader;
+    if (auto started = start(); !started) return started;
 
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -79,13 +90,13 @@ std::expected<void, std::string> WebView2Shell::run(const WindowConfig& window, 
     return {};
 }
 
-std::expected<void, std::string> WebView2Shell::start(CreateEnvironmentFunction create_environment) {
+std::expected<void, std::string> WebView2Shell::start() {
     // The environment first: without a runtime there is no window to show at all.
     const std::optional<std::wstring> data_folder = web_view_data_folder();
     auto done = EnvironmentDone::make([this](HRESULT result, ICoreWebView2Environment* environment) {
         return on_environment(result, environment);
     });
-    const HRESULT hr = create_environment(nullptr, data_folder ? data_folder->c_str() : nullptr, nullptr, done.get());
+    const HRESULT hr = create_environment_(nullptr, data_folder ? data_folder->c_str() : nullptr, nullptr, done.get());
     if (FAILED(hr)) return std::unexpected(web_view_failure("cannot create the web view", hr));
     return {};
 }
@@ -97,10 +108,13 @@ HRESULT WebView2Shell::on_environment(HRESULT result, ICoreWebView2Environment* 
     }
     environment->AddRef();
     environment_.reset(environment);
-    if (auto made = create_window(); !made) {
-        fail(made.error());
-        return S_OK;
+    if (!window_) {
+        if (auto made = create_window(); !made) {
+            fail(made.error());
+            return S_OK;
+        }
     }
+    watch_browser_process();
     auto done = ControllerDone::make([this](HRESULT r, ICoreWebView2Controller* controller) { return on_controller(r, controller); });
     // Where the runtime takes controller options, the web view is made in the page's colour, so
     // not even its first frame is white; older runtimes get the colour once the controller exists.
@@ -133,17 +147,53 @@ HRESULT WebView2Shell::on_controller(HRESULT result, ICoreWebView2Controller* co
         fail("cannot create the web view: the runtime gave no web view");
         return S_OK;
     }
+    ++web_view_generation_;
     if (auto configured = configure_web_view(); !configured) {
         fail(configured.error());
         return S_OK;
     }
     fit_web_view();
-    controller_->put_IsVisible(TRUE);
+    controller_->put_IsVisible(minimised_ ? FALSE : TRUE);
     // The page loads only after the setup hook, so no call is dispatched before the settings are in.
     // The window shows once the navigation has begun (see load_page), so the two overlap.
-    hooks_.setup();
+    if (!std::exchange(setup_done_, true)) hooks_.setup();
     load_page();
     return S_OK;
+}
+
+void WebView2Shell::watch_browser_process() {
+    using BrowserExited = ComCallback<ICoreWebView2BrowserProcessExitedEventHandler, IID_ICoreWebView2BrowserProcessExitedEventHandler,
+                                      ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*>;
+    auto watched = environment_.query<ICoreWebView2Environment5>(IID_ICoreWebView2Environment5);
+    // Runtimes without the event report the crash as a failed process of the web view instead.
+    if (!watched) return;
+    EventRegistrationToken token{};
+    // The generation the coming web view will have: a report about an earlier one is stale.
+    watched->add_BrowserProcessExited(BrowserExited::make([this, generation = web_view_generation_ + 1](
+                                                              ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs* args) {
+                                          COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind = COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL;
+                                          // A normal exit follows the web view's own close.
+                                          if (SUCCEEDED(args->get_BrowserProcessExitKind(&kind)) &&
+                                              kind == COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED)
+                                              main_thread_->post([this, generation] { remake_web_view(generation); });
+                                          return S_OK;
+                                      }).get(),
+                                      &token);
+}
+
+void WebView2Shell::remake_web_view(std::uint64_t generation) {
+    // Once per crash: the environment's event and the web view's failed process may both report it.
+    if (generation != web_view_generation_ || !window_) return;
+    ++web_view_generation_;
+    fmt::print(stderr, "the web view's browser process ended; making the web view anew\n");
+    std::fflush(stderr);
+    if (controller_) controller_->Close();
+    view_.reset();
+    controller_.reset();
+    environment_.reset();
+    subscriptions_.clear();
+    page_token_.clear();
+    if (auto started = start(); !started) fail(started.error());
 }
 
 void WebView2Shell::show_window() {

@@ -39,8 +39,10 @@ public:
     std::expected<void, std::string> run(const WindowConfig& window, ShellHooks hooks) override;
 
 private:
-    // Start-up, in the order the runtime answers.
-    std::expected<void, std::string> start(CreateEnvironmentFunction create_environment);
+    std::expected<void, std::string> run_window();
+    // Start-up, in the order the runtime answers; again, into the same window, after the
+    // runtime's browser process has ended.
+    std::expected<void, std::string> start();
     HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment);
     HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
     std::expected<void, std::string> create_window();
@@ -51,6 +53,10 @@ private:
     COREWEBVIEW2_COLOR page_background() const;
     // Ends the message loop; the run then reports the text as the fatal failure.
     void fail(std::string text);
+    // After a crash of the runtime's browser process the web view is gone: a new environment and
+    // web view are made in the same window, once per crash; if they cannot be, the run fails.
+    void watch_browser_process();
+    void remake_web_view(std::uint64_t generation);
 
     // The window.
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -65,9 +71,9 @@ private:
 
     // The bridge.
     void handle_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
-    void handle_message(std::string_view text, std::uint64_t call);
-    void invoke(std::string cmd, json::Value args, std::uint64_t call);
-    void answer(std::uint64_t document, std::uint64_t call, const std::string& answer_json);
+    void handle_message(std::string_view text, const std::string& page, std::uint64_t call);
+    void invoke(std::string cmd, json::Value args, const std::string& page, std::uint64_t call);
+    void answer(const std::string& page, std::uint64_t call, const std::string& answer_json);
     void deliver_events();
     void serve_page(ICoreWebView2WebResourceRequestedEventArgs* args);
 
@@ -80,11 +86,15 @@ private:
     DragGesture drag_;
     bool drag_timer_ = false;
     bool minimised_ = false;
-    // Counts the documents the web view has loaded: an answer meant for an earlier document is
-    // dropped, since the new one numbers its calls afresh.
-    std::uint64_t document_ = 0;
+    // The token of the document that sent the latest message. A new token is a new document: it
+    // starts with no listeners, and answers meant for the documents before it are dropped.
+    std::string page_token_;
     std::optional<std::string> failure_;
     bool com_started_ = false;
+    bool setup_done_ = false;
+    CreateEnvironmentFunction create_environment_ = nullptr;
+    // Counts the web views made; a crash report of an earlier one is stale.
+    std::uint64_t web_view_generation_ = 0;
 
     HWND window_ = nullptr;
     ComRef<ICoreWebView2Environment> environment_;

@@ -5,6 +5,7 @@
 #include <windowsx.h>
 
 #include "host/windows/wide_text.hpp"
+#include "shell/webview2/dpi.hpp"
 #include "shell/webview2/failure_text.hpp"
 #include "shell/webview2/webview2_shell.hpp"
 
@@ -26,6 +27,14 @@ int primary_button_key() { return ::GetSystemMetrics(SM_SWAPBUTTON) ? VK_RBUTTON
 
 bool primary_button_held() { return (::GetAsyncKeyState(primary_button_key()) & 0x8000) != 0; }
 
+FrameMetrics frame_metrics_for_dpi(UINT dpi) {
+    const int padding = system_metric_for_dpi(SM_CXPADDEDBORDER, dpi);
+    return FrameMetrics{system_metric_for_dpi(SM_CXFRAME, dpi) + padding, system_metric_for_dpi(SM_CYFRAME, dpi) + padding};
+}
+
+// A failed call's error as an HRESULT; a failure that left no error code is still a failure.
+HRESULT last_error_result(DWORD error) { return error == ERROR_SUCCESS ? E_FAIL : HRESULT_FROM_WIN32(error); }
+
 }  // namespace
 
 std::expected<void, std::string> WebView2Shell::create_window() {
@@ -40,26 +49,29 @@ std::expected<void, std::string> WebView2Shell::create_window() {
     window_class.hCursor = ::LoadCursorW(nullptr, IDC_ARROW);
     window_class.hbrBackground = ::CreateSolidBrush(RGB(config_->background_red, config_->background_green, config_->background_blue));
     window_class.lpszClassName = kWindowClass;
-    if (!::RegisterClassExW(&window_class) && ::GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
-        return std::unexpected(web_view_failure("cannot create the window", HRESULT_FROM_WIN32(::GetLastError())));
+    if (!::RegisterClassExW(&window_class)) {
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_CLASS_ALREADY_EXISTS) return std::unexpected(web_view_failure("cannot create the window", last_error_result(error)));
+    }
 
-    // Made at its final place and size on the primary monitor; WM_DPICHANGED corrects both when the
-    // window lands on a monitor of another DPI.
+    // Made at its final place and size on the primary monitor, at that monitor's DPI;
+    // WM_DPICHANGED corrects both when the window lands on a monitor of another DPI.
     const POINT origin{0, 0};
     HMONITOR monitor = ::MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
     MONITORINFO info{};
     info.cbSize = sizeof(info);
     ::GetMonitorInfoW(monitor, &info);
-    const UINT dpi = ::GetDpiForSystem();
-    const FrameMetrics frame{::GetSystemMetricsForDpi(SM_CXFRAME, dpi) + ::GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi),
-                             ::GetSystemMetricsForDpi(SM_CYFRAME, dpi) + ::GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi)};
-    const SIZE size = window_size_for_client(config_->width, config_->height, dpi, frame);
+    const UINT dpi = monitor_dpi(monitor);
+    const SIZE size = window_size_for_client(config_->width, config_->height, dpi, frame_metrics_for_dpi(dpi));
     const RECT place = centred_in(info.rcWork, size);
 
     const std::wstring title = host::widen(config_->title);
-    window_ = ::CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left, place.top,
-                                size.cx, size.cy, nullptr, nullptr, instance, this);
-    if (!window_) return std::unexpected(web_view_failure("cannot create the window", HRESULT_FROM_WIN32(::GetLastError())));
+    HWND made = ::CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left,
+                                  place.top, size.cx, size.cy, nullptr, nullptr, instance, this);
+    // Read at once: the window's own destruction, on a failed creation, runs code that sets it anew.
+    const DWORD error = made ? ERROR_SUCCESS : ::GetLastError();
+    window_ = made;
+    if (!window_) return std::unexpected(web_view_failure("cannot create the window", last_error_result(error)));
     // Round corners where the system draws them (Windows 11), and a frame that follows the dark page.
     // Older systems refuse the attributes they do not know; that changes nothing else.
     const DWORD corners = kRoundCorners;
@@ -82,11 +94,7 @@ LRESULT CALLBACK WebView2Shell::window_procedure(HWND window, UINT message, WPAR
     return self->handle_window_message(message, wparam, lparam);
 }
 
-FrameMetrics WebView2Shell::frame_metrics() const {
-    const UINT dpi = window_ ? ::GetDpiForWindow(window_) : ::GetDpiForSystem();
-    const int padding = ::GetSystemMetricsForDpi(SM_CXPADDEDBORDER, dpi);
-    return FrameMetrics{::GetSystemMetricsForDpi(SM_CXFRAME, dpi) + padding, ::GetSystemMetricsForDpi(SM_CYFRAME, dpi) + padding};
-}
+FrameMetrics WebView2Shell::frame_metrics() const { return frame_metrics_for_dpi(window_dpi(window_)); }
 
 bool WebView2Shell::maximized() const { return window_ && ::IsZoomed(window_); }
 
@@ -94,7 +102,7 @@ void WebView2Shell::fit_web_view() {
     if (!controller_ || !window_) return;
     RECT client{};
     ::GetClientRect(window_, &client);
-    controller_->put_Bounds(web_view_bounds(SIZE{client.right - client.left, client.bottom - client.top}, maximized(), frame_metrics()));
+    controller_->put_Bounds(web_view_bounds(SIZE{client.right - client.left, client.bottom - client.top}));
 }
 
 void WebView2Shell::follow_minimised(bool minimised) {
@@ -129,8 +137,8 @@ LRESULT WebView2Shell::handle_window_message(UINT message, WPARAM wparam, LPARAM
         }
         case WM_GETMINMAXINFO: {
             auto* limits = reinterpret_cast<MINMAXINFO*>(lparam);
-            const UINT dpi = window_ ? ::GetDpiForWindow(window_) : ::GetDpiForSystem();
-            const SIZE minimum = window_size_for_client(config_->min_width, config_->min_height, dpi, frame_metrics());
+            const UINT dpi = window_dpi(window_);
+            const SIZE minimum = window_size_for_client(config_->min_width, config_->min_height, dpi, frame_metrics_for_dpi(dpi));
             limits->ptMinTrackSize = POINT{minimum.cx, minimum.cy};
             return 0;
         }

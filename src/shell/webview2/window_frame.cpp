@@ -22,10 +22,7 @@ RECT client_rect_without_caption(const RECT& system_client, const RECT& window, 
     return client;
 }
 
-RECT web_view_bounds(SIZE client, bool maximized, const FrameMetrics& frame) {
-    const LONG top = maximized ? 0 : std::min<LONG>(frame.frame_y, client.cy);
-    return RECT{0, top, client.cx, client.cy};
-}
+RECT web_view_bounds(SIZE client) { return RECT{0, 0, std::max<LONG>(0, client.cx), std::max<LONG>(0, client.cy)}; }
 
 LRESULT hit_test_without_caption(LRESULT system_hit, POINT in_window, SIZE window, bool maximized, const FrameMetrics& frame) {
     if (system_hit != HTCLIENT || maximized || in_window.y < 0 || in_window.y >= frame.frame_y) return system_hit;

@@ -1,9 +1,8 @@
 #pragma once
 // The geometry of the window without a system title bar. It keeps the system's sizing frame on
 // the left, right and bottom (invisible on current Windows, with the system's shadow and snapping)
-// and drops the caption: the client area starts at the window's top edge, and the page draws its
-// own title bar. The top sizing edge is a thin band of the client area that the web view leaves
-// free while the window is not maximised.
+// and drops the caption: the client area starts at the window's top edge, and the page, which
+// fills the whole client area, draws its own title bar.
 
 #include <windows.h>
 
@@ -30,11 +29,12 @@ RECT centred_in(const RECT& work_area, SIZE size);
 // frame, so its client area starts one frame below the window's top.
 RECT client_rect_without_caption(const RECT& system_client, const RECT& window, bool maximized, const FrameMetrics& frame);
 
-// Where the web view goes in a client area of that size.
-RECT web_view_bounds(SIZE client, bool maximized, const FrameMetrics& frame);
+// Where the web view goes in a client area of that size: all of it.
+RECT web_view_bounds(SIZE client);
 
 // WM_NCHITTEST: the system's answer (system_hit) for a point given relative to the window's top
-// left corner, turned into a top sizing edge or corner inside the top band.
+// left corner, turned into a top sizing edge or corner inside the top band. Only the window's own
+// surface is asked: where the web view lies (all of the client area) its window takes the pointer.
 LRESULT hit_test_without_caption(LRESULT system_hit, POINT in_window, SIZE window, bool maximized, const FrameMetrics& frame);
 
 }  // namespace hadrel::shell::webview2

@@ -42,11 +42,11 @@ TEST(WindowFrame, ClientAreaStartsAtTheTopUnlessMaximised) {
     EXPECT_TRUE(same(client_rect_without_caption(system_maximised, maximised, true, kFrame), RECT{0, 0, 1920, 1040}));
 }
 
-TEST(WindowFrame, WebViewLeavesTheTopSizingBandFree) {
-    EXPECT_TRUE(same(web_view_bounds(SIZE{1240, 780}, false, kFrame), RECT{0, 8, 1240, 780}));
-    EXPECT_TRUE(same(web_view_bounds(SIZE{1920, 1040}, true, kFrame), RECT{0, 0, 1920, 1040}));
+TEST(WindowFrame, WebViewFillsTheClientArea) {
+    EXPECT_TRUE(same(web_view_bounds(SIZE{1240, 780}), RECT{0, 0, 1240, 780}));
+    EXPECT_TRUE(same(web_view_bounds(SIZE{1920, 1040}), RECT{0, 0, 1920, 1040}));
     // Minimised: a client area of nothing gives bounds of nothing, never negative ones.
-    EXPECT_TRUE(same(web_view_bounds(SIZE{0, 0}, false, kFrame), RECT{0, 0, 0, 0}));
+    EXPECT_TRUE(same(web_view_bounds(SIZE{0, 0}), RECT{0, 0, 0, 0}));
 }
 
 TEST(WindowFrame, TopBandSizesTheWindow) {
