@@ -220,10 +220,14 @@ TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
     EXPECT_EQ(checked, installer());
     EXPECT_FALSE(std::filesystem::exists(marker)) << "answered only after the installer ended";
     ASSERT_TRUE(host::write_file(go, ""));
+    // The marker may exist a moment before the installer has written its arguments into it.
+    std::string arguments;
     for (const auto deadline = std::chrono::steady_clock::now() + 60s;
-         !std::filesystem::exists(marker) && std::chrono::steady_clock::now() < deadline;)
+         arguments != "/install /quiet /norestart " && std::chrono::steady_clock::now() < deadline;) {
         std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(*host::read_file(marker), "/install /quiet /norestart ");
+        arguments = host::read_file(marker).value_or("");
+    }
+    EXPECT_EQ(arguments, "/install /quiet /norestart ");
     const auto events = sink.events();
     ASSERT_EQ(events.size(), 3u);
     EXPECT_NE(events[0].payload.find("Скачиваем Microsoft Visual C++ Redistributable 2015–2022…"), std::string::npos);
