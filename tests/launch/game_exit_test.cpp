@@ -68,14 +68,14 @@ TEST(ExitCodeText, SignedThirtyTwoBit) {
     EXPECT_EQ(exit_code_text(INT_MIN), "-2147483648");
 }
 
-TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
+// Starts the test child with `args` in `slot`, runs the game's three watchers to their end and
+// gives the logged lines sorted: there is no order between the two streams and the exit.
+std::vector<std::string> watch_to_the_end(std::vector<std::string> args, const std::shared_ptr<RunningGameSlot>& slot) {
     RecordingSink sink;
     const AppHandle app(sink);
-    auto slot = std::make_shared<RunningGameSlot>();
-    StartedGame game = start({"say", "[main/INFO] hello", "Exception in thread", "3"});
+    StartedGame game = start(std::move(args));
     slot->process = game.process;
     game.process.reset();
-
     const host::ProcessHandle handle = slot->process->handle();
     std::thread out(watch_game_output, app, std::move(game.stdout_pipe), handle);
     std::thread err(watch_game_output, app, std::move(game.stderr_pipe), handle);
@@ -83,15 +83,19 @@ TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
     out.join();
     err.join();
     waiter.join();
-
-    // No order between the two streams and the exit.
     auto lines = logged(sink);
     std::sort(lines.begin(), lines.end());
-    EXPECT_EQ(lines, (std::vector<std::string>{
-                         R"("level":"ERROR","source":"minecraft","message":"Exception in thread"})",
-                         R"("level":"INFO","source":"main","message":"[main/INFO] hello"})",
-                         R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 3"})",
-                     }));
+    return lines;
+}
+
+TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
+    auto slot = std::make_shared<RunningGameSlot>();
+    EXPECT_EQ(watch_to_the_end({"say", "[main/INFO] hello", "Exception in thread", "3"}, slot),
+              (std::vector<std::string>{
+                  R"("level":"ERROR","source":"minecraft","message":"Exception in thread"})",
+                  R"("level":"INFO","source":"main","message":"[main/INFO] hello"})",
+                  R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 3"})",
+              }));
     EXPECT_EQ(slot->process, nullptr);
 }
 
@@ -101,26 +105,13 @@ TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
 TEST(WaitGameExit, AQuickGamesLinesAlwaysReachTheLog) {
     constexpr int kRounds = 50;
     for (int round = 0; round < kRounds; ++round) {
-        RecordingSink sink;
-        const AppHandle app(sink);
         auto slot = std::make_shared<RunningGameSlot>();
-        StartedGame game = start({"say", "[main/INFO] out", "[main/ERROR] err", "3"});
-        slot->process = game.process;
-        game.process.reset();
-        const host::ProcessHandle handle = slot->process->handle();
-        std::thread out(watch_game_output, app, std::move(game.stdout_pipe), handle);
-        std::thread err(watch_game_output, app, std::move(game.stderr_pipe), handle);
-        std::thread waiter(wait_game_exit, app, slot);
-        out.join();
-        err.join();
-        waiter.join();
-        auto lines = logged(sink);
-        std::sort(lines.begin(), lines.end());
-        ASSERT_EQ(lines, (std::vector<std::string>{
-                             R"("level":"ERROR","source":"main","message":"[main/ERROR] err"})",
-                             R"("level":"INFO","source":"main","message":"[main/INFO] out"})",
-                             R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 3"})",
-                         }))
+        ASSERT_EQ(watch_to_the_end({"say", "[main/INFO] out", "[main/ERROR] err", "3"}, slot),
+                  (std::vector<std::string>{
+                      R"("level":"ERROR","source":"main","message":"[main/ERROR] err"})",
+                      R"("level":"INFO","source":"main","message":"[main/INFO] out"})",
+                      R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 3"})",
+                  }))
             << "round " << round;
     }
 }
