@@ -1,9 +1,13 @@
 #include "shell/program_options.hpp"
 
 #include <charconv>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
+
+#include "host/program_arguments.hpp"
 
 namespace hadrel::shell {
 
@@ -31,6 +35,14 @@ Expected<ProgramOptions> parse_program_options(int argc, char** argv) {
         }
     }
     return options;
+}
+
+Expected<ProgramOptions> read_program_options(int argc, char** argv) {
+    std::vector<std::string> arguments = host::program_arguments(argc, argv);
+    std::vector<char*> utf8_argv;
+    for (std::string& argument : arguments) utf8_argv.push_back(argument.data());
+    utf8_argv.push_back(nullptr);
+    return parse_program_options(static_cast<int>(arguments.size()), utf8_argv.data());
 }
 
 }  // namespace hadrel::shell

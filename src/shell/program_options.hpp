@@ -24,4 +24,8 @@ struct ProgramOptions {
 // numbers above 0); anything else is an error naming the option.
 Expected<ProgramOptions> parse_program_options(int argc, char** argv);
 
+// The same, from the arguments the program was started with, read as UTF-8 on every system
+// (option values are paths).
+Expected<ProgramOptions> read_program_options(int argc, char** argv);
+
 }  // namespace hadrel::shell

@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "commands/dispatcher.hpp"
 #include "core/event_sink.hpp"
+#include "shell/command_call.hpp"
 #include "shell/window_config.hpp"
 
 namespace hadrel::shell {
@@ -17,7 +17,7 @@ struct ShellHooks {
     // Runs once on the main thread, after the window exists and before any page call is dispatched.
     std::function<void()> setup;
     // The command dispatcher: takes the call (true) or leaves it to the shell to refuse (false).
-    std::function<bool(commands::Invocation&)> invoke;
+    CommandInvoker invoke;
 };
 
 class Shell {

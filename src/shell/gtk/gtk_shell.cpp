@@ -28,7 +28,7 @@ std::expected<void, std::string> GtkShell::init_toolkit(int& argc, char**& argv)
 }
 
 GtkShell::GtkShell(std::span<const EmbeddedFile> page, bool automation)
-    : page_(page), automation_(automation), events_([this] { main_thread_.post([this] { deliver_events(); }); }) {}
+    : page_(page), automation_(automation), session_(*this, kPageOrigin) {}
 
 GtkShell::~GtkShell() {
     if (window_) {
@@ -41,6 +41,7 @@ GtkShell::~GtkShell() {
 
 std::expected<void, std::string> GtkShell::run(const WindowConfig& window, ShellHooks hooks) {
     hooks_ = std::move(hooks);
+    session_.dispatch_to(hooks_.invoke);
     if (auto made = create_window(window); !made) return made;
     // The page loads only after the setup hook, so no call is dispatched before the settings are in.
     hooks_.setup();
@@ -151,7 +152,7 @@ gboolean GtkShell::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decisi
 
 void GtkShell::on_load_changed(WebKitWebView*, WebKitLoadEvent load_event, gpointer self) {
     // A new document starts with no listeners of its own.
-    if (load_event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(self)->subscriptions_.clear();
+    if (load_event == WEBKIT_LOAD_COMMITTED) static_cast<GtkShell*>(self)->session_.forget_document();
 }
 
 void GtkShell::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer) {

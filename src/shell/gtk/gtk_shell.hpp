@@ -4,25 +4,26 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <webkit2/webkit2.h>
 
 #include "shell/asset_table.hpp"
-#include "shell/bridge_protocol.hpp"
+#include "shell/bridge_session.hpp"
 #include "shell/drag_gesture.hpp"
-#include "shell/event_queue.hpp"
-#include "shell/event_subscriptions.hpp"
 #include "shell/gtk/main_thread.hpp"
 #include "shell/gtk/owned_ref.hpp"
+#include "shell/page_transport.hpp"
 #include "shell/shell.hpp"
 
 namespace hadrel::shell::gtk {
 
 using ScriptReplyRef = OwnedRef<WebKitScriptMessageReply, &webkit_script_message_reply_unref>;
 
-class GtkShell final : public Shell {
+class GtkShell final : public Shell, private PageTransport {
 public:
     // Takes GTK's own options out of argv. Fails when no display can be opened.
     static std::expected<void, std::string> init_toolkit(int& argc, char**& argv);
@@ -33,7 +34,7 @@ public:
     GtkShell& operator=(const GtkShell&) = delete;
     ~GtkShell() override;
 
-    EventSink& events() override { return events_; }
+    EventSink& events() override { return session_.events(); }
     std::expected<void, std::string> run(const WindowConfig& window, ShellHooks hooks) override;
 
 private:
@@ -58,18 +59,20 @@ private:
 
     std::expected<void, std::string> create_window(const WindowConfig& config);
     WebKitWebView* create_web_view();
-    void handle_message(std::string_view text, std::uint64_t call);
-    void invoke(std::string cmd, json::Value args, std::uint64_t call);
-    void perform_window_action(WindowAction action);
-    void answer(std::uint64_t call, const std::string& answer_json);
-    void deliver_events();
+
+    // The page's transport: a message's answer goes back through its own reply; event batches are
+    // handed to a function of the page's bridge script.
+    void post(std::function<void()> job) override { main_thread_.post(std::move(job)); }
+    void send_answer(const PageCall& call, const std::string& answer_json) override;
+    void send_events(const std::string& batch_json) override;
+    void perform_window_action(WindowAction action) override;
+    void open_file(std::string title, std::function<void(std::optional<std::string>)> done) override;
 
     AssetTable page_;
     bool automation_;
     ShellHooks hooks_;
     MainThreadPoster main_thread_;
-    EventQueue events_;
-    EventSubscriptions subscriptions_;
+    BridgeSession session_;
     DragGesture drag_;
     std::unordered_map<std::uint64_t, PendingCall> pending_;
     std::uint64_t next_call_ = 1;

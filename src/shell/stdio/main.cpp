@@ -7,24 +7,16 @@
 // has ended), then exits 0; a game that still runs is left running.
 
 #include <cstdio>
-#include <cstdlib>
 #include <iostream>
 #include <mutex>
 #include <string>
-#include <vector>
 
-#include <fmt/format.h>
-
-#include "commands/dispatcher.hpp"
-#include "commands/store_temporaries.hpp"
-#include "core/app_handle.hpp"
-#include "core/startup.hpp"
-#include "core/state.hpp"
-#include "core/task_runner.hpp"
-#include "host/program_arguments.hpp"
 #include "host/standard_streams.hpp"
 #include "json/json.hpp"
+#include "shell/command_call.hpp"
+#include "shell/program_exit.hpp"
 #include "shell/program_options.hpp"
+#include "shell/program_runtime.hpp"
 
 namespace {
 
@@ -76,30 +68,15 @@ std::string reply_line(const std::string& id_json, const commands::Reply& reply)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // UTF-8 on every system: option values are paths.
-    std::vector<std::string> arguments = host::program_arguments(argc, argv);
-    std::vector<char*> utf8_argv;
-    for (std::string& argument : arguments) utf8_argv.push_back(argument.data());
-    utf8_argv.push_back(nullptr);
-    auto options = shell::parse_program_options(static_cast<int>(arguments.size()), utf8_argv.data());
-    if (!options) {
-        fmt::print(stderr, "error while running Hadrel Launcher: {}\n", options.error().message);
-        return 101;
-    }
+    auto options = shell::read_program_options(argc, argv);
+    if (!options) return shell::report_fatal(options.error().message);
     host::use_binary_stdout();
     LineWriter out;
     StdoutEvents events(out);
-    AppHandle app(events);
-    AppState state;
-    state.endpoints = options->endpoints;
-    state.http = program_http_client(options->stall_limit);
-    load_settings_on_setup(app, state);
-    commands::remove_stale_temporaries_on_setup(app);
+    shell::ProgramRuntime runtime(*options, events);
+    runtime.setup();
+    const shell::CommandInvoker command_table = runtime.command_invoker();
 
-    TaskRunnerLimits worker_limits;
-    if (options->idle_worker_limit) worker_limits.idle_limit = *options->idle_worker_limit;
-    TaskRunner runner(worker_limits);
-    commands::Dispatcher dispatcher(app, state, runner);
     std::string line;
     while (std::getline(std::cin, line)) {
         if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
@@ -113,15 +90,12 @@ int main(int argc, char** argv) {
             continue;
         }
         const json::Value* args = call->find("args");
-        commands::Invocation invocation{*cmd->as_string(), args ? *args : json::Value(json::Object{}),
-                                        [&out, id_json](commands::Reply reply) { out.write(reply_line(id_json, reply)); }};
-        if (!dispatcher.invoke_handler(invocation))
-            out.write(reply_line(id_json, {commands::Reply::Kind::refusal, commands::unknown_command_text(*cmd->as_string())}));
+        auto refused = shell::call_command(command_table, *cmd->as_string(), args ? *args : json::Value(json::Object{}),
+                                           [&out, id_json](commands::Reply reply) { out.write(reply_line(id_json, reply)); });
+        if (refused) out.write(reply_line(id_json, *refused));
     }
-    runner.wait_idle();
     // Ends as the window does: a game that runs on is left running, without its watchers; those
     // of a game that has ended write its last lines first.
-    state.game_watchers.wait_unless_a_game_runs();
-    std::fflush(nullptr);
-    std::_Exit(0);
+    runtime.finish_calls();
+    shell::end_program(0);
 }

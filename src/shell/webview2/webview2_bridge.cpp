@@ -1,5 +1,5 @@
-// The web view's configuration and the shell's side of the page bridge: the page's files, the
-// navigation refusals, messages in, answers and events out.
+// The web view's configuration and its transport of the page bridge: the page's files, the
+// navigation refusals, posted calls in, answers and events out as web messages.
 
 #include <cstdio>
 #include <fmt/format.h>
@@ -16,9 +16,6 @@
 
 namespace hadrel::shell::webview2 {
 namespace {
-
-// Events handed to the page in one message at most; the rest follow in the next.
-constexpr std::size_t kEventBatchLimit = 256;
 
 using WebMessageHandler = ComCallback<ICoreWebView2WebMessageReceivedEventHandler, IID_ICoreWebView2WebMessageReceivedEventHandler,
                                       ICoreWebView2*, ICoreWebView2WebMessageReceivedEventArgs*>;
@@ -177,70 +174,29 @@ void WebView2Shell::handle_web_message(ICoreWebView2WebMessageReceivedEventArgs*
     // Without a page token and a call number there is nobody to answer.
     if (!posted) return;
     CoString source;
-    if (FAILED(args->get_Source(source.put())) || !uri_has_origin(source.utf8(), kPageOrigin)) {
-        // Refused as the GTK window refuses it, and left out of the page's own bookkeeping.
-        if (view_)
-            view_->PostWebMessageAsString(
-                host::widen(posted_answer(posted->page, posted->call, refusal_answer("the launcher answers only its own page"))).c_str());
-        return;
-    }
-    if (posted->page != page_token_) {
-        // A new document: it starts with no listeners.
-        subscriptions_.clear();
-        page_token_ = posted->page;
-    }
-    handle_message(posted->message, posted->page, posted->call);
+    const std::string source_uri = SUCCEEDED(args->get_Source(source.put())) ? source.utf8() : std::string();
+    session_.receive(PageCall{.page = std::move(posted->page), .number = posted->call}, source_uri, posted->message);
 }
 
-void WebView2Shell::handle_message(std::string_view text, const std::string& page, std::uint64_t call) {
-    auto message = parse_page_message(text);
-    if (!message) return answer(page, call, refusal_answer(message.error()));
-    if (auto* m = std::get_if<InvokeMessage>(&*message)) return invoke(std::move(m->cmd), std::move(m->args), page, call);
-    if (auto* m = std::get_if<ListenMessage>(&*message)) {
-        subscriptions_.listen(std::move(m->event));
-        return answer(page, call, null_answer());
-    }
-    if (auto* m = std::get_if<UnlistenMessage>(&*message)) {
-        subscriptions_.unlisten(m->event);
-        return answer(page, call, null_answer());
-    }
-    if (auto* m = std::get_if<WindowMessage>(&*message)) {
-        // Answered first: closing takes the page away.
-        answer(page, call, null_answer());
-        return perform_window_action(m->action);
-    }
-    // The dialog runs its own message loop: not inside the runtime's event handler.
-    std::string title = std::get<OpenFileMessage>(*message).title;
-    main_thread_->post([this, page, call, title = std::move(title)] {
-        answer(page, call, path_answer(window_ ? show_open_file_dialog(window_, title) : std::nullopt));
-    });
+void WebView2Shell::post(std::function<void()> job) {
+    if (main_thread_) main_thread_->post(std::move(job));
 }
 
-void WebView2Shell::invoke(std::string cmd, json::Value args, const std::string& page, std::uint64_t call) {
-    // The arguments are never logged: save_settings carries the access token.
-    commands::Invocation invocation{cmd, std::move(args), [this, page, call](commands::Reply reply) {
-                                        // On a worker: only the answer's text crosses to the main thread.
-                                        main_thread_->post([this, page, call, text = answer_for_reply(reply)] {
-                                            answer(page, call, text);
-                                        });
-                                    }};
-    if (!hooks_.invoke(invocation)) answer(page, call, refusal_answer(commands::unknown_command_text(cmd)));
-}
-
-void WebView2Shell::answer(const std::string& page, std::uint64_t call, const std::string& answer_json) {
-    // An answer for a document that has gone is dropped; one on its way while the next document
-    // loads carries the old token, which the new document's script ignores.
-    if (!view_ || page != page_token_) return;
-    view_->PostWebMessageAsString(host::widen(posted_answer(page, call, answer_json)).c_str());
-}
-
-void WebView2Shell::deliver_events() {
-    EventQueue::Batch batch = events_.take(kEventBatchLimit);
-    if (batch.more) main_thread_->post([this] { deliver_events(); });
+void WebView2Shell::send_answer(const PageCall& call, const std::string& answer_json) {
     if (!view_) return;
-    auto json = event_batch_json(batch.events, subscriptions_);
-    if (!json) return;
-    view_->PostWebMessageAsString(host::widen(posted_events(*json)).c_str());
+    view_->PostWebMessageAsString(host::widen(posted_answer(call.page, call.number, answer_json)).c_str());
+}
+
+void WebView2Shell::send_events(const std::string& batch_json) {
+    if (!view_) return;
+    view_->PostWebMessageAsString(host::widen(posted_events(batch_json)).c_str());
+}
+
+void WebView2Shell::open_file(std::string title, std::function<void(std::optional<std::string>)> done) {
+    // The dialog runs its own message loop: not inside the runtime's event handler.
+    main_thread_->post([this, title = std::move(title), done = std::move(done)] {
+        done(window_ ? show_open_file_dialog(window_, title) : std::nullopt);
+    });
 }
 
 }  // namespace hadrel::shell::webview2

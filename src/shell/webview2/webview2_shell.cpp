@@ -10,7 +10,7 @@
 
 #include "host/windows/wide_text.hpp"
 #include "shell/bridge_script.hpp"
-#include "shell/launcher_run.hpp"
+#include "shell/program_exit.hpp"
 #include "shell/webview2/com_callback.hpp"
 #include "shell/webview2/failure_notice.hpp"
 #include "shell/webview2/failure_text.hpp"
@@ -38,9 +38,7 @@ std::optional<std::wstring> web_view_data_folder() {
 }  // namespace
 
 WebView2Shell::WebView2Shell(std::span<const EmbeddedFile> page)
-    : page_(page), events_([this] {
-          if (main_thread_) main_thread_->post([this] { deliver_events(); });
-      }) {
+    : page_(page), session_(*this, kPageOrigin) {
     // Made here, before any thread can send an event; a failure is reported by run.
     auto poster = MainThreadPoster::create();
     if (poster) main_thread_ = std::move(*poster);
@@ -63,6 +61,7 @@ WebView2Shell::~WebView2Shell() {
 std::expected<void, std::string> WebView2Shell::run(const WindowConfig& window, ShellHooks hooks) {
     config_ = &window;
     hooks_ = std::move(hooks);
+    session_.dispatch_to(hooks_.invoke);
     auto ran = run_window();
     if (!ran) show_report_unless_written(fatal_report(ran.error()));
     return ran;
@@ -191,8 +190,7 @@ void WebView2Shell::remake_web_view(std::uint64_t generation) {
     view_.reset();
     controller_.reset();
     environment_.reset();
-    subscriptions_.clear();
-    page_token_.clear();
+    session_.forget_document();
     if (auto started = start(); !started) fail(started.error());
 }
 

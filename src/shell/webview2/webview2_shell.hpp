@@ -4,16 +4,16 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
 #include "shell/asset_table.hpp"
-#include "shell/bridge_protocol.hpp"
+#include "shell/bridge_session.hpp"
 #include "shell/drag_gesture.hpp"
-#include "shell/event_queue.hpp"
-#include "shell/event_subscriptions.hpp"
+#include "shell/page_transport.hpp"
 #include "shell/shell.hpp"
 #include "shell/webview2/com_ref.hpp"
 #include "shell/webview2/main_thread.hpp"
@@ -28,14 +28,14 @@ inline constexpr std::string_view kPageOrigin = "https://app.localhost";
 inline constexpr const wchar_t* kStartUrl = L"https://app.localhost/";
 inline constexpr const wchar_t* kPageFilter = L"https://app.localhost/*";
 
-class WebView2Shell final : public Shell {
+class WebView2Shell final : public Shell, private PageTransport {
 public:
     explicit WebView2Shell(std::span<const EmbeddedFile> page);
     WebView2Shell(const WebView2Shell&) = delete;
     WebView2Shell& operator=(const WebView2Shell&) = delete;
     ~WebView2Shell() override;
 
-    EventSink& events() override { return events_; }
+    EventSink& events() override { return session_.events(); }
     std::expected<void, std::string> run(const WindowConfig& window, ShellHooks hooks) override;
 
 private:
@@ -66,29 +66,25 @@ private:
     void fit_web_view();
     // While the window is minimised the page is hidden and the runtime asked to keep little memory.
     void follow_minimised(bool minimised);
-    void perform_window_action(WindowAction action);
+    void perform_window_action(WindowAction action) override;
     void watch_drag();
 
-    // The bridge.
+    // The page's transport: posted calls in, web messages out.
     void handle_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
-    void handle_message(std::string_view text, const std::string& page, std::uint64_t call);
-    void invoke(std::string cmd, json::Value args, const std::string& page, std::uint64_t call);
-    void answer(const std::string& page, std::uint64_t call, const std::string& answer_json);
-    void deliver_events();
+    void post(std::function<void()> job) override;
+    void send_answer(const PageCall& call, const std::string& answer_json) override;
+    void send_events(const std::string& batch_json) override;
+    void open_file(std::string title, std::function<void(std::optional<std::string>)> done) override;
     void serve_page(ICoreWebView2WebResourceRequestedEventArgs* args);
 
     AssetTable page_;
     const WindowConfig* config_ = nullptr;
     ShellHooks hooks_;
     std::unique_ptr<MainThreadPoster> main_thread_;
-    EventQueue events_;
-    EventSubscriptions subscriptions_;
+    BridgeSession session_;
     DragGesture drag_;
     bool drag_timer_ = false;
     bool minimised_ = false;
-    // The token of the document that sent the latest message. A new token is a new document: it
-    // starts with no listeners, and answers meant for the documents before it are dropped.
-    std::string page_token_;
     std::optional<std::string> failure_;
     bool com_started_ = false;
     bool setup_done_ = false;

@@ -1,0 +1,21 @@
+#include "shell/program_exit.hpp"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fmt/format.h>
+
+namespace hadrel::shell {
+
+std::string fatal_report(std::string_view description) { return fmt::format("error while running Hadrel Launcher: {}", description); }
+
+int report_fatal(std::string_view description) {
+    fmt::print(stderr, "{}\n", fatal_report(description));
+    return kFatalExitStatus;
+}
+
+void end_program(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+}  // namespace hadrel::shell

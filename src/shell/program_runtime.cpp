@@ -1,0 +1,39 @@
+#include "shell/program_runtime.hpp"
+
+#include "commands/store_temporaries.hpp"
+#include "core/startup.hpp"
+
+namespace hadrel::shell {
+namespace {
+
+TaskRunnerLimits program_worker_limits(const ProgramOptions& options) {
+    TaskRunnerLimits limits;
+    if (options.idle_worker_limit) limits.idle_limit = *options.idle_worker_limit;
+    return limits;
+}
+
+}  // namespace
+
+ProgramRuntime::ProgramRuntime(const ProgramOptions& options, EventSink& events)
+    : app_(events), runner_(program_worker_limits(options)), dispatcher_(app_, state_, runner_) {
+    state_.endpoints = options.endpoints;
+    state_.http = program_http_client(options.stall_limit);
+}
+
+void ProgramRuntime::setup() {
+    load_settings_on_setup(app_, state_);
+    commands::remove_stale_temporaries_on_setup(app_);
+}
+
+CommandInvoker ProgramRuntime::command_invoker() {
+    return [this](commands::Invocation& call) { return dispatcher_.invoke_handler(call); };
+}
+
+ShellHooks ProgramRuntime::shell_hooks() { return ShellHooks{.setup = [this] { setup(); }, .invoke = command_invoker()}; }
+
+void ProgramRuntime::finish_calls() {
+    runner_.wait_idle();
+    state_.game_watchers.wait_unless_a_game_runs();
+}
+
+}  // namespace hadrel::shell

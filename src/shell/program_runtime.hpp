@@ -1,0 +1,41 @@
+#pragma once
+// What each of the launcher's programs (the window on either system, the test host) runs on, built
+// from its options: the app data folder and the event log (through the program's events), the
+// shared state with the service endpoints and the HTTP client, the workers and the command table.
+
+#include "commands/dispatcher.hpp"
+#include "core/app_handle.hpp"
+#include "core/event_sink.hpp"
+#include "core/state.hpp"
+#include "core/task_runner.hpp"
+#include "shell/command_call.hpp"
+#include "shell/program_options.hpp"
+#include "shell/shell.hpp"
+
+namespace hadrel::shell {
+
+class ProgramRuntime {
+public:
+    // events: where the program's events go, for the runtime's whole life.
+    ProgramRuntime(const ProgramOptions& options, EventSink& events);
+    ProgramRuntime(const ProgramRuntime&) = delete;
+    ProgramRuntime& operator=(const ProgramRuntime&) = delete;
+
+    // Once, before the first call: the saved settings read in, stale temporaries of the stores removed.
+    void setup();
+    // The command table, for calls from any source (see call_command).
+    CommandInvoker command_invoker();
+    // What a window's shell gets: setup, then the command table.
+    ShellHooks shell_hooks();
+    // Waits for the calls still running, then for the watchers of a game that has ended; a game
+    // that still runs is left running, without its watchers.
+    void finish_calls();
+
+private:
+    AppHandle app_;
+    AppState state_;
+    TaskRunner runner_;
+    commands::Dispatcher dispatcher_;
+};
+
+}  // namespace hadrel::shell
