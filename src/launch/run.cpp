@@ -237,7 +237,7 @@ Expected<void> download_game_assets(LaunchContext& launch) {
     return download_files(std::move(*assets), launch.app, launch.client, launch.tracker, "assets");
 }
 
-Expected<void> obtain_java(LaunchContext& launch) {
+Expected<void> obtain_game_java(LaunchContext& launch) {
     auto java = obtain_launch_java(launch.app, launch.state, launch.tracker, launch.details, launch.java_search);
     if (!java) return std::unexpected(java.error());
     launch.java = std::move(*java);
@@ -286,7 +286,7 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
         {unpack_game_natives},
         {download_game_assets},  // the downloads enter the phase "assets"
         // Until the Java is chosen; then 98 of 100.
-        {obtain_java, StepProgress{"start", 100, "java", 92}},
+        {obtain_game_java, StepProgress{"start", 100, "java", 92}},
         {run_loader_install_steps},
         {check_loader_libraries},
         {start_prepared_game},
