@@ -51,10 +51,15 @@ Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GamePro
 
 }  // namespace
 
-Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
-                          const VersionDetails& details, std::span<const std::string> classpath,
-                          const LaunchFolders& folders, const JavaCandidate& java,
-                          const std::atomic<bool>& cancelled, const GameStartedHook& game_started) {
+Expected<void> start_game(const LaunchContext& launch) {
+    const AppHandle& app = launch.app;
+    AppState& state = launch.state;
+    const Settings& settings = launch.settings;
+    const LaunchFolders& folders = launch.folders;
+    const VersionDetails& details = launch.details;
+    const std::vector<std::string>& classpath = launch.plan.classpath;
+    const std::atomic<bool>& cancelled = *launch.tracker.cancel_requested;
+
     auto account = auth_active_profile(app, state);
     if (!account) return std::unexpected(account.error());
     if (trim_white_space(settings.accessToken).empty())
@@ -63,8 +68,7 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
 
     const auto& platform = app.platform();
     const LaunchVariables variables =
-        build_launch_variables(details, account->username, account->uuid, settings, folders.instance, folders.assets,
-                               folders.libraries, folders.natives, platform);
+        build_launch_variables(details, {account->username, account->uuid}, settings, folders, platform);
     auto jvm_args = build_jvm_args(details, variables, settings.jvmArgs, platform);
     auto game_args = build_game_args(details, variables, platform);
     // The library path and the native work folders the arguments name inside the natives folder.
@@ -75,18 +79,18 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
                   fmt::format("Классpath: {} {}, RAM {} MB", classpath.size(),
                               plural_ru(classpath.size(), "элемент", "элемента", "элементов"), settings.memoryMb));
 
-    const auto command = build_java_command(java.executable, std::move(jvm_args), details.mainClass,
+    const auto command = build_java_command(launch.java->executable, std::move(jvm_args), details.mainClass,
                                             std::move(game_args), classpath_text, folders.instance);
     if (cancelled.load()) return std::unexpected(launch_cancelled_error());
     auto started = start_game_process(command);
     if (!started) return std::unexpected(started.error());
 
     const host::ProcessHandle game = started->process->handle();
-    if (game_started) game_started(game);
+    if (launch.game_started) launch.game_started(game);
     if (auto stored = store_running_game(*state.running_game, std::move(started->process), cancelled);
         !stored)
         return stored;
-    record_last_played(state, folders.instance, instance, local_date_time_now());
+    record_last_played(state, folders.instance, launch.instance, local_date_time_now());
 
     state.game_watchers.spawn([app, game, pipe = std::make_shared<std::optional<host::PipeReader>>(
                                               std::move(started->stdout_pipe))]() mutable {

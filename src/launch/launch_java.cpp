@@ -11,10 +11,6 @@ namespace hadrel {
 
 Expected<JavaCandidate> obtain_launch_java(const AppHandle& app, AppState& state, const ProgressTracker& tracker,
                                            const VersionDetails& details, JavaSearchTask& java_search) {
-    progress_start_phase(tracker, 100, "start");
-    progress_set_file(tracker, "java");
-    tracker.loaded->fetch_add(92);
-
     auto java = ensure_java_after_search(app, state, tracker, required_java_major(details),
                                          java_search.result(*tracker.cancel_requested));
     if (!java) return std::unexpected(java.error());

@@ -12,7 +12,8 @@
 namespace hadrel {
 
 // The Java the search found for the record's required major (it was told it), else the java
-// folder's or a fresh one; reported in the "start" phase and as one "java" log line.
+// folder's or a fresh one. The launch waits for it in the "start" phase at 92 of 100; once it is
+// chosen the phase is at 98 and one "java" log line names it.
 Expected<JavaCandidate> obtain_launch_java(const AppHandle& app, AppState& state, const ProgressTracker& tracker,
                                            const VersionDetails& details, JavaSearchTask& java_search);
 

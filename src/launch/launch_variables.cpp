@@ -5,32 +5,30 @@
 
 namespace hadrel {
 
-LaunchVariables build_launch_variables(const VersionDetails& details, std::string_view username, std::string_view uuid,
-                                       const Settings& settings, const std::filesystem::path& game_dir,
-                                       const std::filesystem::path& assets_dir,
-                                       const std::filesystem::path& libraries_dir,
-                                       const std::filesystem::path& natives_dir, const host::TargetPlatform& platform) {
+LaunchVariables build_launch_variables(const VersionDetails& details, const LaunchPlayer& player,
+                                       const Settings& settings, const LaunchFolders& folders,
+                                       const host::TargetPlatform& platform) {
     const std::string_view token = trim_white_space(settings.accessToken);
     LaunchVariables v;
-    v["auth_player_name"] = username;
-    v["auth_uuid"] = uuid;
+    v["auth_player_name"] = player.username;
+    v["auth_uuid"] = player.uuid;
     v["auth_access_token"] = token.empty() ? std::string_view("0") : token;
     v["user_type"] = token.empty() ? "legacy" : "msa";
     v["version_type"] = "release";
     v["version_name"] = details.id;
-    v["game_directory"] = path_text(game_dir);
-    v["assets_root"] = path_text(assets_dir);
+    v["game_directory"] = path_text(folders.instance);
+    v["assets_root"] = path_text(folders.assets);
     v["assets_index_name"] = details.assetIndex.id;
     v["resolution_width"] = std::to_string(settings.windowWidth);
     v["resolution_height"] = std::to_string(settings.windowHeight);
-    v["natives_directory"] = path_text(natives_dir);
-    v["library_directory"] = path_text(libraries_dir);
+    v["natives_directory"] = path_text(folders.natives);
+    v["library_directory"] = path_text(folders.libraries);
     v["classpath_separator"] = std::string(1, platform.classpath_separator);
     v["launcher_name"] = kLauncherName;
     v["launcher_version"] = kLauncherVersion;
     // The real class path follows the launcher's own "-cp"; the record's "-cp" pair is dropped.
     v["classpath"] = ".";
-    v["game_assets"] = path_text(assets_dir / "objects");
+    v["game_assets"] = path_text(folders.assets / "objects");
     v["memory_mb"] = std::to_string(settings.memoryMb);
     return v;
 }

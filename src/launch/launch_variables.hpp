@@ -10,6 +10,7 @@
 
 #include "core/settings.hpp"
 #include "host/platform.hpp"
+#include "launch/launch_folders.hpp"
 #include "versions/manifest.hpp"
 
 namespace hadrel {
@@ -25,13 +26,18 @@ using LaunchVariables = std::unordered_map<std::string, std::string, VariableNam
 inline constexpr std::string_view kLauncherName = "Hadrel Launcher";
 inline constexpr std::string_view kLauncherVersion = "0.1.0";
 
-// The 19 variables of a launch. The access token is trimmed of Unicode White_Space; an empty
-// one becomes "0" with user type "legacy", any other gives "msa". Paths become UTF-8 text.
-LaunchVariables build_launch_variables(const VersionDetails& details, std::string_view username, std::string_view uuid,
-                                       const Settings& settings, const std::filesystem::path& game_dir,
-                                       const std::filesystem::path& assets_dir,
-                                       const std::filesystem::path& libraries_dir,
-                                       const std::filesystem::path& natives_dir, const host::TargetPlatform& platform);
+// Who plays: the account's name and uuid.
+struct LaunchPlayer {
+    std::string_view username;
+    std::string_view uuid;
+};
+
+// The 19 variables of a launch. The game directory is the instance folder; the assets, libraries
+// and natives folders are the launch's. The access token is trimmed of Unicode White_Space; an
+// empty one becomes "0" with user type "legacy", any other gives "msa". Paths become UTF-8 text.
+LaunchVariables build_launch_variables(const VersionDetails& details, const LaunchPlayer& player,
+                                       const Settings& settings, const LaunchFolders& folders,
+                                       const host::TargetPlatform& platform);
 
 // The text with every "${name}" of a known variable replaced by its value; unknown placeholders
 // stay as written. One pass from left to right: a value is never searched for placeholders

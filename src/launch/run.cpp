@@ -20,8 +20,10 @@
 #include "launch/asset_list.hpp"
 #include "launch/download_plan.hpp"
 #include "launch/game_start.hpp"
+#include "launch/launch_context.hpp"
 #include "launch/launch_folders.hpp"
 #include "launch/launch_java.hpp"
+#include "launch/launch_steps.hpp"
 #include "launch/loader_steps.hpp"
 #include "launch/natives.hpp"
 #include "net/http_client.hpp"
@@ -96,27 +98,6 @@ Expected<void> check_record_file_names(const VersionDetails& details) {
     return {};
 }
 
-Expected<VersionDetails> fetch_version_details(const AppHandle& app, const net::HttpClient& client,
-                                               const ProgressTracker& tracker, const Instance& instance,
-                                               std::string_view game_meta) {
-    progress_start_phase(tracker, 1, "manifest");
-    progress_set_file(tracker, "version_manifest_v2.json");
-    emit_game_log(app, LogLevel::info, "network", "Загрузка манифеста версий Mojang…");
-    auto manifest = fetch_version_manifest(client, game_meta);
-    if (!manifest) return std::unexpected(manifest.error());
-    tracker.loaded->fetch_add(1);
-
-    const VersionSummary* summary = find_version_summary(*manifest, instance.version);
-    if (!summary) return std::unexpected(version_not_found_error(instance.version));
-
-    progress_start_phase(tracker, 1, "manifest");
-    progress_set_file(tracker, instance.version + ".json");
-    auto details = client.get_json(summary->url, &read_version_details);
-    if (!details) return std::unexpected(launcher_error_from_http(details.error()));
-    tracker.loaded->fetch_add(1);
-    return std::move(*details);
-}
-
 // "modloader.json" of the instance, when there is one that reads; a WARN line otherwise.
 std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
                                                           const std::filesystem::path& instance_folder) {
@@ -162,9 +143,123 @@ Expected<void> run_instance_loader_steps(const AppHandle& app, const net::HttpCl
     return ran;
 }
 
-Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
-    if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
+// The steps of a launch, in the order prepare_and_launch lists them. Each works with what the
+// steps before it left in the context and leaves its own result there.
+
+// The app data folder, the version's name checked (an edited "instance.json" must not lead the
+// folders elsewhere), and the launch's folders made.
+Expected<void> make_launch_folders(LaunchContext& launch) {
+    auto app_data = launch.app.app_data_dir();
+    if (!app_data) return std::unexpected(app_data.error());
+    if (auto named = check_version_name(launch.instance.version); !named) return named;
+    launch.folders = launch_folders(*app_data, launch.instance);
+    return create_launch_folders(launch.folders);
+}
+
+// The version list, fetched on every launch, and the instance's version found in it.
+Expected<void> fetch_version_list(LaunchContext& launch) {
+    emit_game_log(launch.app, LogLevel::info, "network", "Загрузка манифеста версий Mojang…");
+    auto manifest = fetch_version_manifest(launch.client, launch.state.endpoints.game_meta);
+    if (!manifest) return std::unexpected(manifest.error());
+    launch.tracker.loaded->fetch_add(1);
+
+    const VersionSummary* summary = find_version_summary(*manifest, launch.instance.version);
+    if (!summary) return std::unexpected(version_not_found_error(launch.instance.version));
+    launch.record_url = summary->url;
     return {};
+}
+
+// The vendor's record, its file names checked before anything is written, saved as it came.
+Expected<void> fetch_version_record(LaunchContext& launch) {
+    auto details = launch.client.get_json(launch.record_url, &read_version_details);
+    if (!details) return std::unexpected(launcher_error_from_http(details.error()));
+    launch.tracker.loaded->fetch_add(1);
+    launch.details = std::move(*details);
+    if (auto named = check_record_file_names(launch.details); !named) return named;
+
+    const auto file = launch.folders.version / (launch.details.id + ".json");
+    if (auto saved = host::write_file_atomic(file, write_version_details(launch.details)); !saved) return saved;
+    emit_game_log(launch.app, LogLevel::info, "manifest", fmt::format("Версия {} загружена", launch.details.id));
+    return {};
+}
+
+// The instance's loader profile merged into the record. The record is then complete: the Java
+// search learns the major it asks for.
+Expected<void> merge_loader_profile(LaunchContext& launch) {
+    if (auto profile = read_instance_loader_profile(launch.app, launch.folders.instance)) {
+        apply_loader_overlay(launch.details, *profile);
+        launch.loader_applied = true;
+        emit_game_log(launch.app, LogLevel::info, "modloader", fmt::format("Оверлей загрузчика: {}", profile->id));
+    }
+    launch.java_search.require(required_java_major(launch.details));
+    return {};
+}
+
+Expected<void> plan_game_downloads(LaunchContext& launch) {
+    const LaunchFolders& folders = launch.folders;
+    launch.plan =
+        build_download_plan(launch.details, folders.version, folders.libraries, folders.indexes, launch.app.platform());
+    for (const std::string& text : launch.plan.skipped) emit_game_log(launch.app, LogLevel::warn, "downloader", text);
+    emit_game_log(launch.app, LogLevel::info, "downloader",
+                  fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", launch.plan.downloads.size()));
+    return {};
+}
+
+// The client, the libraries and the asset index; the digests of libraries whose record gives
+// none come from their repository first.
+Expected<void> download_game_files(LaunchContext& launch) {
+    DownloadPlan& plan = launch.plan;
+    auto fetched_digests = fetch_companion_sha1(plan.downloads, plan.unverified, launch.client, launch.tracker);
+    if (!fetched_digests) return std::unexpected(fetched_digests.error());
+    if (auto downloaded = download_files(plan.downloads, launch.app, launch.client, launch.tracker, "download");
+        !downloaded)
+        return downloaded;
+    keep_companion_sha1(plan.downloads, *fetched_digests);
+    return {};
+}
+
+Expected<void> unpack_game_natives(LaunchContext& launch) {
+    if (auto extracted = extract_natives(launch.plan.natives, launch.folders.natives); !extracted) return extracted;
+    emit_game_log(launch.app, LogLevel::info, "natives",
+                  fmt::format("Распаковано нативных библиотек: {}", launch.plan.natives.size()));
+    return {};
+}
+
+Expected<void> download_game_assets(LaunchContext& launch) {
+    const LaunchFolders& folders = launch.folders;
+    // The record's check made the index's file name plain.
+    std::vector<std::string> skipped_assets;
+    auto assets = read_asset_list(folders.indexes / (launch.details.assetIndex.id + ".json"), folders.objects,
+                                  launch.state.endpoints.game_assets, &skipped_assets);
+    if (!assets) return std::unexpected(assets.error());
+    for (const std::string& text : skipped_assets) emit_game_log(launch.app, LogLevel::warn, "downloader", text);
+    emit_game_log(launch.app, LogLevel::info, "downloader", fmt::format("Проверка {} ассетов", assets->size()));
+    return download_files(std::move(*assets), launch.app, launch.client, launch.tracker, "assets");
+}
+
+Expected<void> obtain_game_java(LaunchContext& launch) {
+    auto java = obtain_launch_java(launch.app, launch.state, launch.tracker, launch.details, launch.java_search);
+    if (!java) return std::unexpected(java.error());
+    launch.java = std::move(*java);
+    return {};
+}
+
+// The client steps of the loader's installer, when a loader profile was merged.
+Expected<void> run_loader_install_steps(LaunchContext& launch) {
+    if (!launch.loader_applied) return {};
+    const LaunchFolders& folders = launch.folders;
+    const auto client_jar = client_jar_name(launch.details);
+    return run_instance_loader_steps(launch.app, launch.client, launch.tracker, launch.plan.produced, folders,
+                                     folders.version / client_jar.value_or(""), launch.details.id,
+                                     launch.java->executable);
+}
+
+Expected<void> check_loader_libraries(LaunchContext& launch) {
+    return check_produced_libraries(launch.plan.produced);
+}
+
+Expected<void> start_prepared_game(LaunchContext& launch) {
+    return start_game(launch);
 }
 
 }  // namespace
@@ -173,81 +268,30 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
                                   const Instance& instance, const ProgressTracker& tracker,
                                   const GameStartedHook& game_started) {
     emit_game_log(app, LogLevel::system, "launcher", fmt::format("Подготовка профиля «{}»", instance.name));
-    // The Java search probes beside the fetches and the file checks; its answer is taken where the
-    // game is started. Leaving early stops it.
-    JavaSearchTask java_search(settings);
-    // The launch's cancel flag ends every request of the preparation, not only the downloads.
-    const auto client = state.http.cancelled_by(tracker.cancel_requested);
-
-    auto app_data = app.app_data_dir();
-    if (!app_data) return std::unexpected(app_data.error());
-    // The version names folders: an edited "instance.json" must not lead them elsewhere.
-    if (auto named = check_version_name(instance.version); !named) return named;
-    const LaunchFolders folders = launch_folders(*app_data, instance);
-    if (auto made = create_launch_folders(folders); !made) return made;
-
-    auto fetched = fetch_version_details(app, client, tracker, instance, state.endpoints.game_meta);
-    if (!fetched) return std::unexpected(fetched.error());
-    VersionDetails details = std::move(*fetched);
-    if (auto named = check_record_file_names(details); !named) return named;
-
-    if (auto saved = host::write_file_atomic(folders.version / (details.id + ".json"), write_version_details(details));
-        !saved)
-        return saved;
-    emit_game_log(app, LogLevel::info, "manifest", fmt::format("Версия {} загружена", details.id));
-
-    bool loader_applied = false;
-    if (auto profile = read_instance_loader_profile(app, folders.instance)) {
-        apply_loader_overlay(details, *profile);
-        loader_applied = true;
-        emit_game_log(app, LogLevel::info, "modloader", fmt::format("Оверлей загрузчика: {}", profile->id));
-    }
-
-    java_search.require(required_java_major(details));
-
-    if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
-
-    DownloadPlan plan =
-        build_download_plan(details, folders.version, folders.libraries, folders.indexes, app.platform());
-    for (const std::string& text : plan.skipped) emit_game_log(app, LogLevel::warn, "downloader", text);
-    emit_game_log(app, LogLevel::info, "downloader",
-                  fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", plan.downloads.size()));
-    auto fetched_digests = fetch_companion_sha1(plan.downloads, plan.unverified, client, tracker);
-    if (!fetched_digests) return std::unexpected(fetched_digests.error());
-    if (auto downloaded = download_files(plan.downloads, app, client, tracker, "download"); !downloaded)
-        return downloaded;
-    keep_companion_sha1(plan.downloads, *fetched_digests);
-
-    if (auto extracted = extract_natives(plan.natives, folders.natives); !extracted) return extracted;
-    emit_game_log(app, LogLevel::info, "natives",
-                  fmt::format("Распаковано нативных библиотек: {}", plan.natives.size()));
-
-    // The check above makes the index's file name plain.
-    std::vector<std::string> skipped_assets;
-    auto assets = read_asset_list(folders.indexes / (details.assetIndex.id + ".json"), folders.objects,
-                                  state.endpoints.game_assets, &skipped_assets);
-    if (!assets) return std::unexpected(assets.error());
-    for (const std::string& text : skipped_assets) emit_game_log(app, LogLevel::warn, "downloader", text);
-    emit_game_log(app, LogLevel::info, "downloader", fmt::format("Проверка {} ассетов", assets->size()));
-    if (auto downloaded = download_files(std::move(*assets), app, client, tracker, "assets"); !downloaded)
-        return downloaded;
-
-    if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
-
-    auto java = obtain_launch_java(app, state, tracker, details, java_search);
-    if (!java) return std::unexpected(java.error());
-    if (loader_applied) {
-        const auto client_jar = client_jar_name(details);
-        if (auto ran = run_instance_loader_steps(app, client, tracker, plan.produced, folders,
-                                                 folders.version / client_jar.value_or(""), details.id,
-                                                 java->executable);
-            !ran)
-            return ran;
-    }
-    if (auto complete = check_produced_libraries(plan.produced); !complete) return complete;
-
-    return start_game(app, state, settings, instance, details, plan.classpath, folders, *java,
-                      *tracker.cancel_requested, game_started);
+    LaunchContext launch{.app = app,
+                         .state = state,
+                         .settings = settings,
+                         .instance = instance,
+                         .tracker = tracker,
+                         .game_started = game_started,
+                         .java_search = JavaSearchTask(settings),
+                         .client = state.http.cancelled_by(tracker.cancel_requested)};
+    const LaunchStep steps[] = {
+        {make_launch_folders},
+        {fetch_version_list, StepProgress{"manifest", 1, "version_manifest_v2.json"}},
+        {fetch_version_record, StepProgress{"manifest", 1, instance.version + ".json"}},
+        {merge_loader_profile},
+        {plan_game_downloads},
+        {download_game_files},  // the downloads enter the phase "download"
+        {unpack_game_natives},
+        {download_game_assets},  // the downloads enter the phase "assets"
+        // Until the Java is chosen; then 98 of 100.
+        {obtain_game_java, StepProgress{"start", 100, "java", 92}},
+        {run_loader_install_steps},
+        {check_loader_libraries},
+        {start_prepared_game},
+    };
+    return run_launch_steps(launch, steps);
 }
 
 }  // namespace hadrel

@@ -8,7 +8,7 @@
 #include "core/state.hpp"
 #include "download/progress.hpp"
 #include "instances/instance_store.hpp"
-#include "launch/game_start.hpp"
+#include "launch/launch_context.hpp"
 #include "versions/loader_profile.hpp"
 #include "versions/manifest.hpp"
 
@@ -24,7 +24,7 @@ void apply_loader_overlay(VersionDetails& details, const LoaderProfile& profile)
 
 // Runs the whole preparation inside the caller's task and ends with the game started, stored in
 // the running-game slot and watched; or with the first step's error ("CANCELLED" when the cancel
-// flag was found set at a checkpoint or by a download). `game_started` is start_game's.
+// flag was found raised between two steps or by a step). `game_started` is start_game's.
 Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
                                   const Instance& instance, const ProgressTracker& tracker,
                                   const GameStartedHook& game_started = {});

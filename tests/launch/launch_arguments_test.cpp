@@ -8,6 +8,7 @@
 #include "launch/java_command.hpp"
 #include "launch/launch_arguments.hpp"
 #include "support/record_from_json.hpp"
+#include "support/variable_folders.hpp"
 #include "support/version_fixtures.hpp"
 
 namespace hadrel::testing {
@@ -129,8 +130,8 @@ TEST(BuildGameArgs, BuiltInListWhenTheRecordHasNeitherForm) {
     const auto details = record_from_json<VersionDetails>(kVersionWithNeither);
     Settings settings;
     settings.accessToken = "  tok ";
-    const auto vars =
-        build_launch_variables(details, "Steve", "uuid-1", settings, "/g", "/a", "/l", "/n", host::kWindows);
+    const auto vars = build_launch_variables(details, {"Steve", "uuid-1"}, settings,
+                                             variable_folders("/g", "/a", "/l", "/n"), host::kWindows);
     EXPECT_EQ(build_game_args(details, vars, host::kWindows),
               (Texts{"--username",    "Steve",   "--version", "rd-132211", "--gameDir",     "/g",  "--assetsDir", "/a",
                      "--assetIndex",  "pre-1.6", "--uuid",    "uuid-1",    "--accessToken", "tok", "--userType",  "msa",
@@ -170,8 +171,9 @@ TEST(BuildGameArgs, TheRealRecordsFeatureRules) {
     Settings settings;
     settings.windowWidth = 1600;
     settings.windowHeight = 900;
-    const auto vars = build_launch_variables(details, "Steve", "uuid-1", settings, "/inst", "/mc/assets",
-                                             "/mc/libraries", "/inst/.natives/1.21.4", host::kLinux);
+    const auto vars = build_launch_variables(
+        details, {"Steve", "uuid-1"}, settings,
+        variable_folders("/inst", "/mc/assets", "/mc/libraries", "/inst/.natives/1.21.4"), host::kLinux);
     EXPECT_EQ(build_game_args(details, vars, host::kLinux),
               (Texts{"--username", "Steve", "--version", "1.21.4", "--gameDir", "/inst", "--assetsDir", "/mc/assets",
                      "--assetIndex", "19", "--uuid", "uuid-1", "--accessToken", "0", "--clientId", "${clientid}",
@@ -208,8 +210,10 @@ TEST(GameCommand, NewerVersionEndToEnd) {
     Settings settings;
     settings.memoryMb = 3072;
     settings.jvmArgs = "-XX:+UseG1GC -Dsun.rmi.dgc.client.gcInterval=3600000";
-    const auto vars = build_launch_variables(details, "Steve", "uuid-1", settings, "C:\\inst", "C:\\mc\\assets",
-                                             "C:\\mc\\libraries", "C:\\inst\\.natives\\1.21.1", host::kWindows);
+    const auto vars = build_launch_variables(
+        details, {"Steve", "uuid-1"}, settings,
+        variable_folders("C:\\inst", "C:\\mc\\assets", "C:\\mc\\libraries", "C:\\inst\\.natives\\1.21.1"),
+        host::kWindows);
     const auto spec = build_java_command("java.exe", build_jvm_args(details, vars, settings.jvmArgs, host::kWindows),
                                          details.mainClass, build_game_args(details, vars, host::kWindows),
                                          "C:\\mc\\versions\\1.21.1\\1.21.1.jar", "C:\\inst");

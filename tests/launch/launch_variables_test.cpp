@@ -8,6 +8,7 @@
 #include "launch/launch_variables.hpp"
 #include "support/native_paths.hpp"
 #include "support/record_from_json.hpp"
+#include "support/variable_folders.hpp"
 #include "support/version_fixtures.hpp"
 
 namespace hadrel::testing {
@@ -17,7 +18,8 @@ LaunchVariables variables_with_token(const std::string& token) {
     Settings settings;
     settings.accessToken = token;
     const auto details = record_from_json<VersionDetails>(kVersionWithArguments);
-    return build_launch_variables(details, "Steve", "u-u-i-d", settings, "/g", "/a", "/l", "/n", host::kWindows);
+    return build_launch_variables(details, {"Steve", "u-u-i-d"}, settings, variable_folders("/g", "/a", "/l", "/n"),
+                                  host::kWindows);
 }
 
 TEST(BuildLaunchVariables, HoldsExactlyTheNineteenNames) {
@@ -26,10 +28,11 @@ TEST(BuildLaunchVariables, HoldsExactlyTheNineteenNames) {
     settings.windowWidth = 1920;
     settings.windowHeight = 1080;
     const auto details = record_from_json<VersionDetails>(kVersionWithArguments);
-    const LaunchVariables v = build_launch_variables(details, "Steve", "0f9e8d7c-6b5a-4a3b-8c2d-1e0f9a8b7c6d", settings,
-                                                     native_path("/data/inst"), native_path("/data/mc/assets"),
-                                                     native_path("/data/mc/libraries"),
-                                                     native_path("/data/inst/.natives/1.21.1"), host::kWindows);
+    const LaunchVariables v = build_launch_variables(
+        details, {"Steve", "0f9e8d7c-6b5a-4a3b-8c2d-1e0f9a8b7c6d"}, settings,
+        variable_folders(native_path("/data/inst"), native_path("/data/mc/assets"), native_path("/data/mc/libraries"),
+                         native_path("/data/inst/.natives/1.21.1")),
+        host::kWindows);
     const LaunchVariables expected = {
         {"auth_player_name", "Steve"},
         {"auth_uuid", "0f9e8d7c-6b5a-4a3b-8c2d-1e0f9a8b7c6d"},
@@ -53,7 +56,8 @@ TEST(BuildLaunchVariables, HoldsExactlyTheNineteenNames) {
     };
     EXPECT_EQ(v, expected);
 
-    const auto on_linux = build_launch_variables(details, "Steve", "x", settings, "/g", "/a", "/l", "/n", host::kLinux);
+    const auto on_linux = build_launch_variables(details, {"Steve", "x"}, settings,
+                                                 variable_folders("/g", "/a", "/l", "/n"), host::kLinux);
     EXPECT_EQ(on_linux.at("classpath_separator"), ":");
 }
 
@@ -65,7 +69,8 @@ TEST(BuildLaunchVariables, PathThatIsNotUtf8BecomesReplacementCharacter) {
 #else
     const std::filesystem::path dir = "/data/\xff-inst";
 #endif
-    const auto v = build_launch_variables(details, "Steve", "x", Settings{}, dir, "/a", "/l", "/n", host::kWindows);
+    const auto v = build_launch_variables(details, {"Steve", "x"}, Settings{}, variable_folders(dir, "/a", "/l", "/n"),
+                                          host::kWindows);
     EXPECT_EQ(v.at("game_directory"), "/data/\xEF\xBF\xBD-inst");
 }
 

@@ -12,6 +12,7 @@
 #include "support/archive_maker.hpp"
 #include "support/record_from_json.hpp"
 #include "support/temp_dir.hpp"
+#include "support/variable_folders.hpp"
 #include "support/version_fixtures.hpp"
 
 namespace hadrel::testing {
@@ -94,7 +95,8 @@ Texts texts(const std::vector<std::filesystem::path>& paths) {
 std::vector<std::string> jvm_args_of(std::string_view record, const std::filesystem::path& natives,
                                      const host::TargetPlatform& platform, const std::string& user = "") {
     const auto details = record_from_json<VersionDetails>(record);
-    const auto vars = build_launch_variables(details, "Steve", "uuid-1", Settings{}, "/g", "/a", "/l", natives, platform);
+    const auto vars = build_launch_variables(details, {"Steve", "uuid-1"}, Settings{},
+                                             variable_folders("/g", "/a", "/l", natives), platform);
     return build_jvm_args(details, vars, user, platform);
 }
 

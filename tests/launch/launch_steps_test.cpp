@@ -1,0 +1,128 @@
+// The launch's step runner: the order, the progress each step starts in, the first failure, and
+// the cancel flag looked at between two steps.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "launch/launch_steps.hpp"
+#include "support/recording_sink.hpp"
+#include "support/temp_dir.hpp"
+
+namespace hadrel::testing {
+namespace {
+
+// Each step sends one event named after it, with the progress it finds.
+Expected<void> record_step(LaunchContext& launch, std::string_view name) {
+    (void)launch.app.emit(name, json::write_compact(launch.tracker.payload(0)));
+    return {};
+}
+Expected<void> step_a(LaunchContext& launch) {
+    return record_step(launch, "a");
+}
+Expected<void> step_b(LaunchContext& launch) {
+    return record_step(launch, "b");
+}
+Expected<void> step_that_fails(LaunchContext& launch) {
+    (void)record_step(launch, "fails");
+    return std::unexpected(new_launcher_error(ErrorCode::network_error, "no route"));
+}
+Expected<void> step_that_cancels(LaunchContext& launch) {
+    (void)record_step(launch, "cancels");
+    launch.tracker.cancel_requested->store(true);
+    return {};
+}
+
+Settings settings_without_java_search(const TempDir& dir) {
+    // The search's only candidate does not exist: it ends at once, and nothing here waits for it.
+    Settings settings;
+    settings.javaAuto = false;
+    settings.javaPath = (dir.path() / "no-java").string();
+    return settings;
+}
+
+struct StepsRun {
+    TempDir dir;
+    RecordingSink sink;
+    AppHandle app{sink};
+    AppState state;
+    Settings settings = settings_without_java_search(dir);
+    Instance instance;
+    ProgressTracker tracker = progress_new(state.cancel_requested);
+    GameStartedHook no_hook;
+    LaunchContext launch{.app = app,
+                         .state = state,
+                         .settings = settings,
+                         .instance = instance,
+                         .tracker = tracker,
+                         .game_started = no_hook,
+                         .java_search = JavaSearchTask(settings),
+                         .client = state.http};
+
+    Expected<void> run(std::span<const LaunchStep> steps) { return run_launch_steps(launch, steps); }
+    std::vector<std::string> ran() const {
+        std::vector<std::string> names;
+        for (const auto& event : sink.events()) names.push_back(event.name);
+        return names;
+    }
+};
+
+TEST(LaunchSteps, RunInOrderEachInTheProgressItNames) {
+    StepsRun r;
+    const LaunchStep steps[] = {
+        {step_a},
+        {step_b, StepProgress{"manifest", 1, "1.21.1.json"}},
+        {step_a, StepProgress{"start", 100, "java", 92}},
+        {step_b},  // keeps the phase it finds
+    };
+    EXPECT_TRUE(r.run(steps));
+    EXPECT_EQ(r.ran(), (std::vector<std::string>{"a", "b", "a", "b"}));
+    const auto events = r.sink.events();
+    ASSERT_EQ(events.size(), 4u);
+    EXPECT_EQ(events[0].payload, R"({"phase":"prepare","file":"","percent":0.0,"speedBps":0,"loaded":0,"total":0})");
+    EXPECT_EQ(events[1].payload,
+              R"({"phase":"manifest","file":"1.21.1.json","percent":0.0,"speedBps":0,"loaded":0,"total":1})");
+    EXPECT_EQ(events[2].payload,
+              R"({"phase":"start","file":"java","percent":92.0,"speedBps":0,"loaded":92,"total":100})");
+    EXPECT_EQ(events[3].payload, events[2].payload);
+}
+
+TEST(LaunchSteps, TheFirstFailureEndsTheLaunchWithItsError) {
+    StepsRun r;
+    const LaunchStep steps[] = {{step_a}, {step_that_fails}, {step_b}};
+    const auto ran = r.run(steps);
+    ASSERT_FALSE(ran);
+    EXPECT_EQ(ran.error(), new_launcher_error(ErrorCode::network_error, "no route"));
+    EXPECT_EQ(r.ran(), (std::vector<std::string>{"a", "fails"}));
+}
+
+// The flag is looked at before every step but the first (a launch refused at once still says what
+// it prepares), and nothing of the next step runs, its progress included.
+TEST(LaunchSteps, ARaisedCancelFlagEndsTheLaunchBeforeTheNextStep) {
+    struct Case {
+        const char* what;
+        bool raised_before;
+        std::vector<LaunchStep> steps;
+        std::vector<std::string> ran;
+    };
+    const Case cases[] = {
+        {"raised by a step",
+         false,
+         {{step_a}, {step_that_cancels}, {step_b, StepProgress{"start", 100, "java", 92}}},
+         {"a", "cancels"}},
+        {"raised before the launch", true, {{step_a}, {step_b, StepProgress{"start", 100, "java", 92}}}, {"a"}},
+    };
+    for (const Case& c : cases) {
+        StepsRun r;
+        if (c.raised_before) r.state.cancel_requested->store(true);
+        const auto ran = r.run(c.steps);
+        ASSERT_FALSE(ran) << c.what;
+        EXPECT_EQ(ran.error(), launch_cancelled_error()) << c.what;
+        EXPECT_EQ(r.ran(), c.ran) << c.what;
+        EXPECT_EQ(r.tracker.payload(0).phase, "prepare") << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace hadrel::testing
