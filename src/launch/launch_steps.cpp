@@ -17,11 +17,9 @@ Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
 }
 
 Expected<void> run_launch_steps(LaunchContext& launch, std::span<const LaunchStep> steps) {
-    bool first = true;
     for (const LaunchStep& step : steps) {
-        if (!first)
+        if (step.cancel_point)
             if (auto go_on = cancel_checkpoint(launch.tracker); !go_on) return go_on;
-        first = false;
         if (step.progress) enter_step_progress(launch.tracker, *step.progress);
         if (auto done = step.run(launch); !done) return done;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // A launch as a list of steps run in order by one runner, which enters each step's progress phase
-// and stops the launch when its cancel flag is found raised between two steps.
+// and stops the launch when its cancel flag is found raised before a step that checks it.
 
 #include <cstdint>
 #include <optional>
@@ -28,13 +28,16 @@ struct LaunchStep {
     // Entered before the step runs. None: the step keeps the phase it finds, or its downloads
     // enter their own.
     std::optional<StepProgress> progress = std::nullopt;
+    // The launch's cancel flag is looked at before this step (the launch's two checkpoints: before
+    // the downloads and before the Java; a step may also check within itself).
+    bool cancel_point = false;
 };
 
 // "CANCELLED" ("Запуск отменён") when the launch's cancel flag is raised.
 Expected<void> cancel_checkpoint(const ProgressTracker& tracker);
 
-// Runs the steps in order until one fails, and returns its error. Before each step but the first
-// the cancel flag is checked; then the step's progress is entered.
+// Runs the steps in order until one fails, and returns its error. Before a cancel point the cancel
+// flag is checked; then the step's progress is entered.
 Expected<void> run_launch_steps(LaunchContext& launch, std::span<const LaunchStep> steps);
 
 }  // namespace hadrel

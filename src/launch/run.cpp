@@ -281,12 +281,12 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
         {fetch_version_list, StepProgress{"manifest", 1, "version_manifest_v2.json"}},
         {fetch_version_record, StepProgress{"manifest", 1, instance.version + ".json"}},
         {merge_loader_profile},
-        {plan_game_downloads},
+        {plan_game_downloads, std::nullopt, true},
         {download_game_files},  // the downloads enter the phase "download"
         {unpack_game_natives},
         {download_game_assets},  // the downloads enter the phase "assets"
         // Until the Java is chosen; then 98 of 100.
-        {obtain_game_java, StepProgress{"start", 100, "java", 92}},
+        {obtain_game_java, StepProgress{"start", 100, "java", 92}, true},
         {run_loader_install_steps},
         {check_loader_libraries},
         {start_prepared_game},

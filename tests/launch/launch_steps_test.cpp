@@ -97,8 +97,8 @@ TEST(LaunchSteps, TheFirstFailureEndsTheLaunchWithItsError) {
     EXPECT_EQ(r.ran(), (std::vector<std::string>{"a", "fails"}));
 }
 
-// The flag is looked at before every step but the first (a launch refused at once still says what
-// it prepares), and nothing of the next step runs, its progress included.
+// The flag is looked at before a cancel point only, and nothing of that step runs, its progress
+// included; a step that is no cancel point runs on.
 TEST(LaunchSteps, ARaisedCancelFlagEndsTheLaunchBeforeTheNextStep) {
     struct Case {
         const char* what;
@@ -109,9 +109,16 @@ TEST(LaunchSteps, ARaisedCancelFlagEndsTheLaunchBeforeTheNextStep) {
     const Case cases[] = {
         {"raised by a step",
          false,
-         {{step_a}, {step_that_cancels}, {step_b, StepProgress{"start", 100, "java", 92}}},
+         {{step_a}, {step_that_cancels}, {step_b, StepProgress{"start", 100, "java", 92}, true}},
          {"a", "cancels"}},
-        {"raised before the launch", true, {{step_a}, {step_b, StepProgress{"start", 100, "java", 92}}}, {"a"}},
+        {"raised before the launch",
+         true,
+         {{step_a}, {step_b, StepProgress{"start", 100, "java", 92}, true}},
+         {"a"}},
+        {"raised by a step, then a step that does not check it",
+         false,
+         {{step_that_cancels}, {step_a}, {step_b, StepProgress{"start", 100, "java", 92}, true}},
+         {"cancels", "a"}},
     };
     for (const Case& c : cases) {
         StepsRun r;
