@@ -4,9 +4,9 @@
 #include "instances/instance_record.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/launch_folders.hpp"
-#include "mods/loader_info.hpp"
-#include "mods/loader_install.hpp"
-#include "mods/loader_uninstall.hpp"
+#include "loaders/loader_info.hpp"
+#include "loaders/loader_install.hpp"
+#include "loaders/loader_uninstall.hpp"
 
 namespace hadrel::commands {
 namespace {

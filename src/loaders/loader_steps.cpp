@@ -1,4 +1,4 @@
-#include "launch/loader_steps.hpp"
+#include "loaders/loader_steps.hpp"
 
 #include <algorithm>
 #include <map>
@@ -14,13 +14,13 @@
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
-#include "launch/java_command.hpp"
-#include "launch/loader_step_files.hpp"
-#include "launch/loader_step_libraries.hpp"
-#include "launch/processor_run.hpp"
-#include "mods/installer_archive.hpp"
-#include "mods/installer_values.hpp"
-#include "mods/loader_steps_mark.hpp"
+#include "java/java_command.hpp"
+#include "loaders/installer_archive.hpp"
+#include "loaders/installer_values.hpp"
+#include "loaders/loader_step_files.hpp"
+#include "loaders/loader_step_libraries.hpp"
+#include "loaders/loader_steps_mark.hpp"
+#include "loaders/processor_run.hpp"
 #include "util/safe_path.hpp"
 #include "util/sha1.hpp"
 

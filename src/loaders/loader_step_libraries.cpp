@@ -1,4 +1,4 @@
-#include "launch/loader_step_libraries.hpp"
+#include "loaders/loader_step_libraries.hpp"
 
 #include <map>
 #include <optional>
@@ -13,8 +13,8 @@
 #include "download/downloader.hpp"
 #include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
-#include "launch/loader_step_files.hpp"
-#include "mods/installer_archive.hpp"
+#include "loaders/installer_archive.hpp"
+#include "loaders/loader_step_files.hpp"
 #include "util/safe_path.hpp"
 #include "util/sha1.hpp"
 #include "versions/maven.hpp"

@@ -1,14 +1,14 @@
-#include "mods/loader_install.hpp"
+#include "loaders/loader_install.hpp"
 
 #include <fmt/format.h>
 
 #include "core/log.hpp"
 #include "host/file_io.hpp"
 #include "instances/instance_record.hpp"
-#include "mods/install_profile.hpp"
-#include "mods/loader_profile_fetch.hpp"
-#include "mods/loader_steps_mark.hpp"
-#include "mods/replace_together.hpp"
+#include "loaders/install_profile.hpp"
+#include "loaders/loader_profile_fetch.hpp"
+#include "loaders/loader_steps_mark.hpp"
+#include "loaders/replace_together.hpp"
 #include "net/http_client.hpp"
 #include "util/safe_path.hpp"
 #include "util/sha1.hpp"

@@ -1,4 +1,4 @@
-#include "launch/processor_run.hpp"
+#include "loaders/processor_run.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "core/log.hpp"
-#include "launch/output_lines.hpp"
+#include "util/output_lines.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {

@@ -13,7 +13,7 @@
 #include "download/progress.hpp"
 #include "launch/download_plan.hpp"
 #include "launch/launch_folders.hpp"
-#include "mods/install_profile.hpp"
+#include "loaders/install_profile.hpp"
 #include "net/http_client.hpp"
 
 namespace hadrel {

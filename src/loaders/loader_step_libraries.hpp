@@ -8,7 +8,7 @@
 #include "core/app_handle.hpp"
 #include "core/error.hpp"
 #include "download/progress.hpp"
-#include "launch/loader_steps.hpp"
+#include "loaders/loader_steps.hpp"
 #include "net/http_client.hpp"
 
 namespace hadrel {

@@ -13,7 +13,7 @@
 #include "core/keyed_locks.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
-#include "mods/loader_info.hpp"
+#include "loaders/loader_info.hpp"
 #include "net/http_client.hpp"
 
 namespace hadrel {
