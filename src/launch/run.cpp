@@ -88,19 +88,16 @@ std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
 // The steps of the instance's loader installer, when its install kept them ("modloader-install.json");
 // a record that cannot be read is a WARN line, and the launch goes on without the steps. The
 // progress is back at the start phase afterwards.
-Expected<void> run_instance_loader_steps(const AppHandle& app, const net::HttpClient& client,
-                                         const ProgressTracker& tracker, std::span<const ProducedLibrary> produced,
-                                         const LaunchFolders& folders, const std::filesystem::path& client_jar,
-                                         const std::string& game_version, const std::filesystem::path& java) {
-    auto record = read_instance_install_record(folders.instance);
+Expected<void> run_instance_loader_steps(const LoaderStepsContext& context, const LoaderStepsGame& game) {
+    const ProgressTracker& tracker = context.tracker;
+    auto record = read_instance_install_record(game.instance);
     if (!record) {
-        emit_game_log(app, LogLevel::warn, "modloader",
+        emit_game_log(context.app, LogLevel::warn, "modloader",
                       fmt::format("Не удалось прочитать {}: {}", kLoaderInstallFileName, record.error().message));
         return {};
     }
     if (!*record) return {};
-    const LoaderStepsInput input{**record, produced, folders, client_jar, game_version, java};
-    auto ran = run_loader_steps(app, client, tracker, input);
+    auto ran = run_loader_steps(context, **record, game);
     progress_start_phase(tracker, 100, "start");
     progress_set_file(tracker, "java");
     tracker.loaded->fetch_add(98);
@@ -157,11 +154,8 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
     for (const std::string& text : plan.skipped) emit_game_log(app, LogLevel::warn, "downloader", text);
     emit_game_log(app, LogLevel::info, "downloader",
                   fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", plan.downloads.size()));
-    auto fetched_digests = fetch_companion_sha1(plan.downloads, plan.unverified, client, tracker);
-    if (!fetched_digests) return std::unexpected(fetched_digests.error());
-    if (auto downloaded = download_files(plan.downloads, app, client, tracker, "download"); !downloaded)
+    if (auto downloaded = download_verified(plan.downloads, plan.unverified, app, client, tracker); !downloaded)
         return downloaded;
-    keep_companion_sha1(plan.downloads, *fetched_digests);
 
     if (auto extracted = extract_natives(plan.natives, folders.natives); !extracted) return extracted;
     emit_game_log(app, LogLevel::info, "natives",
@@ -183,11 +177,14 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
     if (!java) return std::unexpected(java.error());
     if (loader_applied) {
         const auto client_jar = client_jar_name(details);
-        if (auto ran = run_instance_loader_steps(app, client, tracker, plan.produced, folders,
-                                                 folders.version / client_jar.value_or(""), details.id,
-                                                 java->executable);
-            !ran)
-            return ran;
+        const LoaderStepsGame game{plan.produced,
+                                   folders.game,
+                                   folders.libraries,
+                                   folders.instance,
+                                   folders.version / client_jar.value_or(""),
+                                   details.id,
+                                   java->executable};
+        if (auto ran = run_instance_loader_steps({app, client, tracker}, game); !ran) return ran;
     }
     if (auto complete = check_produced_libraries(plan.produced); !complete) return complete;
 

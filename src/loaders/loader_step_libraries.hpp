@@ -3,13 +3,11 @@
 
 #include <set>
 #include <string>
-#include <string_view>
 
-#include "core/app_handle.hpp"
 #include "core/error.hpp"
-#include "download/progress.hpp"
+#include "loaders/install_profile.hpp"
+#include "loaders/installer_archive.hpp"
 #include "loaders/loader_steps.hpp"
-#include "net/http_client.hpp"
 
 namespace hadrel {
 
@@ -17,11 +15,9 @@ namespace hadrel {
 // installer embeds, each in place: from the installer's "maven/" entry when it holds the file (its
 // SHA-1 checked when one is given), else downloaded and verified like the launch's downloads. A
 // library neither in place, in the installer nor with an address is "NO_FILE": the install is
-// incomplete. `entries` are the installer's entry names; the path text of each library it looked
-// at goes into `used`.
-Expected<void> ensure_installer_libraries(const AppHandle& app, const net::HttpClient& client,
-                                          const ProgressTracker& tracker, const LoaderStepsInput& in,
-                                          std::string_view installer, const std::set<std::string>& entries,
-                                          std::set<std::string>& used);
+// incomplete. Answers the path text of each library it looked at.
+Expected<std::set<std::string>> ensure_installer_libraries(const LoaderStepsContext& context,
+                                                           const LoaderInstallRecord& record,
+                                                           const LoaderStepsGame& game, const InstallerJar& installer);
 
 }  // namespace hadrel
