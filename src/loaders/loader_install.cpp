@@ -50,11 +50,10 @@ Expected<std::optional<LoaderInstallRecord>> keep_installer(const std::filesyste
 
 }  // namespace
 
-Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           const net::HttpClient& client, KeyedLocks& folder_locks,
-                                           const std::filesystem::path& libraries_dir,
+Expected<LoaderInstallInfo> install_loader(const LoaderInstallContext& context,
                                            const std::filesystem::path& instance_folder, const Instance& instance,
                                            std::string_view loader) {
+    const auto& [app, endpoints, client, folder_locks, libraries_dir] = context;
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установка {} для Minecraft {}…", loader, instance.version));
 
