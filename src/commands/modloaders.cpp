@@ -4,9 +4,9 @@
 #include "instances/instance_record.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/launch_folders.hpp"
-#include "mods/loader_info.hpp"
-#include "mods/loader_install.hpp"
-#include "mods/loader_uninstall.hpp"
+#include "loaders/loader_info.hpp"
+#include "loaders/loader_install.hpp"
+#include "loaders/loader_uninstall.hpp"
 
 namespace hadrel::commands {
 namespace {
@@ -34,8 +34,9 @@ Answer install_modloader(CommandContext& ctx) {
     if (!instance) return fail(std::move(instance).error());
     auto app_data = ctx.app.app_data_dir();
     if (!app_data) return fail(std::move(app_data).error());
-    auto info = install_loader(ctx.app, ctx.state.endpoints, ctx.state.http, ctx.state.instance_folders,
-                               launch_folders(*app_data, *instance).libraries, *folder, *instance, loader);
+    const LoaderInstallContext context{ctx.app, ctx.state.endpoints, ctx.state.http, ctx.state.instance_folders,
+                                       launch_folders(*app_data, *instance).libraries};
+    auto info = install_loader(context, *folder, *instance, loader);
     if (!info) return fail(std::move(info).error());
     return info_answer(*info);
 }

@@ -7,10 +7,10 @@
 #include "host/path_text.hpp"
 #include "host/stale_temporaries.hpp"
 #include "instances/instance_store.hpp"
-#include "mods/install_profile.hpp"
-#include "mods/loader_info.hpp"
-#include "mods/loader_profile_fetch.hpp"
-#include "mods/loader_steps_mark.hpp"
+#include "loaders/install_profile.hpp"
+#include "loaders/loader_info.hpp"
+#include "loaders/loader_profile_fetch.hpp"
+#include "loaders/loader_steps_mark.hpp"
 #include "versions/loader_profile.hpp"
 
 namespace hadrel::commands {

@@ -153,4 +153,14 @@ void keep_companion_sha1(std::span<const DownloadItem> items, std::span<const st
     }
 }
 
+Expected<void> download_verified(std::span<DownloadItem> items, std::span<const UnverifiedLibrary> unverified,
+                                 const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker) {
+    auto fetched = fetch_companion_sha1(items, unverified, client, tracker);
+    if (!fetched) return std::unexpected(fetched.error());
+    if (auto downloaded = download_files({items.begin(), items.end()}, app, client, tracker, "download"); !downloaded)
+        return downloaded;
+    keep_companion_sha1(items, *fetched);
+    return {};
+}
+
 }  // namespace hadrel

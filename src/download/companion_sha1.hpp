@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/app_handle.hpp"
 #include "core/error.hpp"
 #include "download/downloader.hpp"
 #include "download/progress.hpp"
@@ -45,5 +46,12 @@ Expected<std::vector<std::size_t>> fetch_companion_sha1(std::span<DownloadItem> 
 // Keeps the digest of each listed (verified) item beside its file. A digest that cannot be written
 // is left out: the next launch fetches it again.
 void keep_companion_sha1(std::span<const DownloadItem> items, std::span<const std::size_t> fetched);
+
+// The whole sequence for a list with unverified items: their digests fetched (fetch_companion_sha1,
+// which fills their `sha1` in `items`), every item downloaded and checked (download_files, in the
+// phase "download"), and then the fetched digests kept beside their files. The first failure ends
+// it; nothing is kept before all the downloads succeeded.
+Expected<void> download_verified(std::span<DownloadItem> items, std::span<const UnverifiedLibrary> unverified,
+                                 const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker);
 
 }  // namespace hadrel

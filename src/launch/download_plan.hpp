@@ -14,17 +14,10 @@
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/platform.hpp"
+#include "loaders/produced_library.hpp"
 #include "versions/manifest.hpp"
 
 namespace hadrel {
-
-// A library file with an empty address: a mod loader's installer steps make it, nothing downloads it.
-struct ProducedLibrary {
-    std::string name;            // the library's name
-    std::string relative;        // its path under the libraries folder, as the record gives it
-    std::filesystem::path path;  // the file
-    std::string sha1;            // empty when the record gives none
-};
 
 struct DownloadPlan {
     std::vector<DownloadItem> downloads;         // in order of adding; one item per target

@@ -5,7 +5,7 @@
 
 #include "core/log.hpp"
 #include "launch/log_line.hpp"
-#include "launch/output_lines.hpp"
+#include "util/output_lines.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {

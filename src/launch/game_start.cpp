@@ -10,7 +10,7 @@
 #include "launch/child_game_process.hpp"
 #include "launch/game_exit.hpp"
 #include "launch/game_output.hpp"
-#include "launch/java_command.hpp"
+#include "java/java_command.hpp"
 #include "launch/last_played.hpp"
 #include "launch/launch_arguments.hpp"
 #include "launch/launch_variables.hpp"

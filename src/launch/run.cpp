@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <unordered_set>
 #include <vector>
 
 #include <fmt/format.h>
@@ -16,7 +15,7 @@
 #include "instances/version_name.hpp"
 #include "java/java_search_task.hpp"
 #include "json/utf8.hpp"
-#include "mods/install_profile.hpp"
+#include "loaders/install_profile.hpp"
 #include "launch/asset_list.hpp"
 #include "launch/download_plan.hpp"
 #include "launch/game_start.hpp"
@@ -24,68 +23,14 @@
 #include "launch/launch_folders.hpp"
 #include "launch/launch_java.hpp"
 #include "launch/launch_steps.hpp"
-#include "launch/loader_steps.hpp"
+#include "loaders/loader_steps.hpp"
 #include "launch/natives.hpp"
 #include "net/http_client.hpp"
 #include "util/safe_path.hpp"
+#include "versions/loader_overlay.hpp"
 #include "versions/manifest_fetch.hpp"
 
 namespace hadrel {
-namespace {
-
-// What names one library whatever its version: "group:artifact", then the classifier and the
-// extension when the name has them ("g:a:v:natives-linux@zip" → "g:a:natives-linux@zip"). "@jar"
-// is the extension a name without one has, so it is left out ("g:a:v@jar" → "g:a"). A name of
-// fewer than three parts stands for itself.
-std::string library_key(std::string_view name) {
-    const std::size_t first = name.find(':');
-    const std::size_t second = first == std::string_view::npos ? first : name.find(':', first + 1);
-    if (second == std::string_view::npos) return std::string(name);
-    std::string key(name.substr(0, second));
-    std::string_view rest = name.substr(second + 1);  // version, then classifier and extension
-    const std::size_t at = rest.find('@');
-    std::string_view extension = at == std::string_view::npos ? "" : rest.substr(at);
-    if (extension == "@jar") extension = "";
-    rest = rest.substr(0, at);
-    if (const std::size_t colon = rest.find(':'); colon != std::string_view::npos)
-        key.append(rest.substr(colon));
-    key.append(extension);
-    return key;
-}
-
-}  // namespace
-
-void apply_loader_overlay(VersionDetails& details, const LoaderProfile& profile) {
-    details.mainClass = profile.mainClass;
-
-    std::unordered_set<std::string> loader_names;
-    std::unordered_set<std::string> loader_keys;
-    for (const Library& library : profile.libraries) {
-        loader_names.insert(library.name);
-        loader_keys.insert(library_key(library.name));
-    }
-    std::erase_if(details.libraries, [&](const Library& library) {
-        return !loader_names.contains(library.name) && loader_keys.contains(library_key(library.name));
-    });
-
-    std::unordered_set<std::string> known;
-    for (const Library& library : details.libraries) known.insert(library.name);
-    for (const Library& library : profile.libraries)
-        if (!known.contains(library.name)) details.libraries.push_back(library);
-
-    if (profile.arguments) {
-        if (details.arguments) {
-            details.arguments->game.insert(details.arguments->game.end(), profile.arguments->game.begin(),
-                                           profile.arguments->game.end());
-            details.arguments->jvm.insert(details.arguments->jvm.end(), profile.arguments->jvm.begin(),
-                                          profile.arguments->jvm.end());
-        } else {
-            details.arguments = profile.arguments;
-        }
-    }
-    if (!details.minecraftArguments) details.minecraftArguments = profile.minecraftArguments;
-}
-
 namespace {
 
 // The record's `id` names the saved record and the client jar, its asset index `id` the index
@@ -124,19 +69,16 @@ std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
 // The steps of the instance's loader installer, when its install kept them ("modloader-install.json");
 // a record that cannot be read is a WARN line, and the launch goes on without the steps. The
 // progress is back at the start phase afterwards.
-Expected<void> run_instance_loader_steps(const AppHandle& app, const net::HttpClient& client,
-                                         const ProgressTracker& tracker, std::span<const ProducedLibrary> produced,
-                                         const LaunchFolders& folders, const std::filesystem::path& client_jar,
-                                         const std::string& game_version, const std::filesystem::path& java) {
-    auto record = read_instance_install_record(folders.instance);
+Expected<void> run_instance_loader_steps(const LoaderStepsContext& context, const LoaderStepsGame& game) {
+    const ProgressTracker& tracker = context.tracker;
+    auto record = read_instance_install_record(game.instance);
     if (!record) {
-        emit_game_log(app, LogLevel::warn, "modloader",
+        emit_game_log(context.app, LogLevel::warn, "modloader",
                       fmt::format("Не удалось прочитать {}: {}", kLoaderInstallFileName, record.error().message));
         return {};
     }
     if (!*record) return {};
-    const LoaderStepsInput input{**record, produced, folders, client_jar, game_version, java};
-    auto ran = run_loader_steps(app, client, tracker, input);
+    auto ran = run_loader_steps(context, **record, game);
     progress_start_phase(tracker, 100, "start");
     progress_set_file(tracker, "java");
     tracker.loaded->fetch_add(98);
@@ -208,14 +150,8 @@ Expected<void> plan_game_downloads(LaunchContext& launch) {
 // The client, the libraries and the asset index; the digests of libraries whose record gives
 // none come from their repository first.
 Expected<void> download_game_files(LaunchContext& launch) {
-    DownloadPlan& plan = launch.plan;
-    auto fetched_digests = fetch_companion_sha1(plan.downloads, plan.unverified, launch.client, launch.tracker);
-    if (!fetched_digests) return std::unexpected(fetched_digests.error());
-    if (auto downloaded = download_files(plan.downloads, launch.app, launch.client, launch.tracker, "download");
-        !downloaded)
-        return downloaded;
-    keep_companion_sha1(plan.downloads, *fetched_digests);
-    return {};
+    return download_verified(launch.plan.downloads, launch.plan.unverified, launch.app, launch.client,
+                             launch.tracker);
 }
 
 Expected<void> unpack_game_natives(LaunchContext& launch) {
@@ -249,9 +185,14 @@ Expected<void> run_loader_install_steps(LaunchContext& launch) {
     if (!launch.loader_applied) return {};
     const LaunchFolders& folders = launch.folders;
     const auto client_jar = client_jar_name(launch.details);
-    return run_instance_loader_steps(launch.app, launch.client, launch.tracker, launch.plan.produced, folders,
-                                     folders.version / client_jar.value_or(""), launch.details.id,
-                                     launch.java->executable);
+    const LoaderStepsGame game{launch.plan.produced,
+                               folders.game,
+                               folders.libraries,
+                               folders.instance,
+                               folders.version / client_jar.value_or(""),
+                               launch.details.id,
+                               launch.java->executable};
+    return run_instance_loader_steps({launch.app, launch.client, launch.tracker}, game);
 }
 
 Expected<void> check_loader_libraries(LaunchContext& launch) {

@@ -10,8 +10,8 @@
 
 #include "host/file_io.hpp"
 #include "instances/instance_store.hpp"
-#include "mods/install_profile.hpp"
-#include "mods/loader_info.hpp"
+#include "loaders/install_profile.hpp"
+#include "loaders/loader_info.hpp"
 #include "support/archive_maker.hpp"
 #include "support/command_call.hpp"
 #include "support/fake_server.hpp"

@@ -13,7 +13,7 @@
 #include "instances/instance_store.hpp"
 #include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
-#include "mods/loader_info.hpp"
+#include "loaders/loader_info.hpp"
 #include "support/fake_server.hpp"
 #include "support/user_folders.hpp"
 #include "support/version_fixtures.hpp"

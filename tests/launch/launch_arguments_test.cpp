@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "launch/java_command.hpp"
+#include "java/java_command.hpp"
 #include "launch/launch_arguments.hpp"
 #include "support/record_from_json.hpp"
 #include "support/variable_folders.hpp"

@@ -1,4 +1,4 @@
-#include "launch/output_lines.hpp"
+#include "util/output_lines.hpp"
 
 #include <cstdint>
 

@@ -13,10 +13,20 @@
 #include "core/keyed_locks.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
-#include "mods/loader_info.hpp"
+#include "loaders/loader_info.hpp"
 #include "net/http_client.hpp"
 
 namespace hadrel {
+
+// What an install works with beyond the instance: the game log, the services and the client of
+// every request, the instance folders' locks, and the shared libraries folder.
+struct LoaderInstallContext {
+    const AppHandle& app;
+    const host::ServiceEndpoints& endpoints;
+    const net::HttpClient& client;
+    KeyedLocks& folder_locks;
+    std::filesystem::path libraries_dir;
+};
 
 // `loader` is "fabric", "forge" or "neoforge", exactly; anything else is "UNKNOWN_LOADER". The
 // profile is fetched for `instance.version`; then, holding the folder's lock in `folder_locks`,
@@ -27,9 +37,7 @@ namespace hadrel {
 // (written for an installer with steps, removed otherwise) and the mark of the steps that ran.
 // The installer jar goes to `libraries_dir` first; it is shared, and not part of the instance.
 // Every request goes through `client`.
-Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           const net::HttpClient& client, KeyedLocks& folder_locks,
-                                           const std::filesystem::path& libraries_dir,
+Expected<LoaderInstallInfo> install_loader(const LoaderInstallContext& context,
                                            const std::filesystem::path& instance_folder, const Instance& instance,
                                            std::string_view loader);
 

@@ -1,4 +1,4 @@
-#include "launch/java_command.hpp"
+#include "java/java_command.hpp"
 
 namespace hadrel {
 

@@ -1,4 +1,4 @@
-#include "mods/loader_versions.hpp"
+#include "loaders/loader_versions.hpp"
 
 #include <array>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "launch/loader_steps.hpp"
+#include "loaders/loader_steps.hpp"
 
 #include <algorithm>
 #include <map>
@@ -14,13 +14,13 @@
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
-#include "launch/java_command.hpp"
-#include "launch/loader_step_files.hpp"
-#include "launch/loader_step_libraries.hpp"
-#include "launch/processor_run.hpp"
-#include "mods/installer_archive.hpp"
-#include "mods/installer_values.hpp"
-#include "mods/loader_steps_mark.hpp"
+#include "java/java_command.hpp"
+#include "loaders/installer_archive.hpp"
+#include "loaders/installer_values.hpp"
+#include "loaders/loader_step_files.hpp"
+#include "loaders/loader_step_libraries.hpp"
+#include "loaders/loader_steps_mark.hpp"
+#include "loaders/processor_run.hpp"
 #include "util/safe_path.hpp"
 #include "util/sha1.hpp"
 
@@ -69,25 +69,25 @@ FileStamps stamp_files(const fs::path& folder) {
 
 class LoaderSteps {
 public:
-    LoaderSteps(const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker,
-                const LoaderStepsInput& input)
-        : app_(app), client_(client), tracker_(tracker), in_(input),
-          work_(input.folders.instance / kStepsWorkFolder) {}
+    LoaderSteps(const LoaderStepsContext& context, const LoaderInstallRecord& record, const LoaderStepsGame& game)
+        : app_(context.app), tracker_(context.tracker), context_(context), record_(record), game_(game),
+          work_(game.instance / kStepsWorkFolder) {}
 
     Expected<void> run() {
         if (auto read = read_installer(); !read) return read;
-        auto names = installer_entry_names(installer_);
+        auto names = installer_entry_names(installer_.bytes);
         if (!names) return std::unexpected(names.error());
-        entries_ = std::move(*names);
+        installer_.entries = std::move(*names);
         // What the libraries folder held before: the files put there from here on (libraries
         // unpacked or downloaded for the steps, the steps' own files) go into the mark.
-        const FileStamps before = stamp_files(in_.folders.libraries);
-        if (auto ready = ensure_installer_libraries(app_, client_, tracker_, in_, installer_, entries_, written_); !ready)
-            return ready;
+        const FileStamps before = stamp_files(game_.libraries);
+        auto used = ensure_installer_libraries(context_, record_, game_, installer_);
+        if (!used) return std::unexpected(used.error());
+        written_ = std::move(*used);
         if (auto resolved = resolve_values(); !resolved) return resolved;
 
         std::vector<const InstallProcessor*> steps;
-        for (const InstallProcessor& step : in_.record.profile.processors)
+        for (const InstallProcessor& step : record_.profile.processors)
             if (runs_on_client(step)) steps.push_back(&step);
         for (std::size_t i = 0; i < steps.size(); ++i)
             if (auto ran = run_step(*steps[i], i, steps.size()); !ran) return ran;
@@ -96,28 +96,28 @@ public:
 
 private:
     Expected<void> read_installer() {
-        const auto path = join_safe_relative(in_.folders.libraries, in_.record.installer);
+        const auto path = join_safe_relative(game_.libraries, record_.installer);
         if (!path)
             return std::unexpected(new_launcher_error(
-                ErrorCode::path_error, fmt::format("Недопустимый путь установщика «{}»", in_.record.installer)));
+                ErrorCode::path_error, fmt::format("Недопустимый путь установщика «{}»", record_.installer)));
         installer_path_ = *path;
         auto bytes = host::read_file(installer_path_);
-        if (bytes && sha1_equal(bytes_sha1_hex(*bytes), in_.record.installerSha1)) {
-            installer_ = std::move(*bytes);
+        if (bytes && sha1_equal(bytes_sha1_hex(*bytes), record_.installerSha1)) {
+            installer_.bytes = std::move(*bytes);
             return {};
         }
-        return std::unexpected(incomplete_install(fmt::format("Установщик {} отсутствует или повреждён", in_.record.installer)));
+        return std::unexpected(incomplete_install(fmt::format("Установщик {} отсутствует или повреждён", record_.installer)));
     }
 
     // The client values of `data` and the built-in ones; data files are unpacked into the work
     // folder.
     Expected<void> resolve_values() {
         std::map<std::string, fs::path> extract;
-        for (const auto& [key, entry] : in_.record.profile.data) {
+        for (const auto& [key, entry] : record_.profile.data) {
             if (!entry.client) continue;
             const std::string& raw = *entry.client;
             if (raw.size() >= 2 && raw.front() == '[' && raw.back() == ']') {
-                auto path = installer_library_path(std::string_view(raw).substr(1, raw.size() - 2), in_.folders.libraries);
+                auto path = installer_library_path(std::string_view(raw).substr(1, raw.size() - 2), game_.libraries);
                 if (!path) return std::unexpected(path.error());
                 values_[key] = path_text(*path);
             } else if (raw.size() >= 2 && raw.front() == '\'' && raw.back() == '\'') {
@@ -125,7 +125,7 @@ private:
             } else if (raw.starts_with('/')) {
                 const std::string name = raw.substr(1);
                 const auto target = join_safe_relative(work_.path(), name);
-                if (!target || !entries_.contains(name))
+                if (!target || !installer_.entries.contains(name))
                     return std::unexpected(incomplete_install(fmt::format("Файл {} установщика отсутствует", raw)));
                 extract.emplace(name, *target);
                 values_[key] = path_text(*target);
@@ -134,22 +134,22 @@ private:
             }
         }
         values_["SIDE"] = "client";
-        values_["MINECRAFT_JAR"] = path_text(in_.client_jar);
-        values_["MINECRAFT_VERSION"] = in_.game_version;
-        values_["ROOT"] = path_text(in_.folders.game);
+        values_["MINECRAFT_JAR"] = path_text(game_.client_jar);
+        values_["MINECRAFT_VERSION"] = game_.game_version;
+        values_["ROOT"] = path_text(game_.game_folder);
         values_["INSTALLER"] = path_text(installer_path_);
-        values_["LIBRARY_DIR"] = path_text(in_.folders.libraries);
+        values_["LIBRARY_DIR"] = path_text(game_.libraries);
         if (auto made = host::create_dirs(work_.path()); !made) return made;
-        return extract_installer_entries(installer_, extract);
+        return extract_installer_entries(installer_.bytes, extract);
     }
 
     // The step's outputs as files with their SHA-1.
     Expected<std::vector<std::pair<fs::path, std::string>>> step_outputs(const InstallProcessor& step) const {
         std::vector<std::pair<fs::path, std::string>> outputs;
         for (const auto& [file, sha1] : step.outputs) {
-            auto path = resolve_installer_argument(file, in_.folders.libraries, values_);
+            auto path = resolve_installer_argument(file, game_.libraries, values_);
             if (!path) return std::unexpected(path.error());
-            auto digest = resolve_installer_argument(sha1, in_.folders.libraries, values_);
+            auto digest = resolve_installer_argument(sha1, game_.libraries, values_);
             if (!digest) return std::unexpected(digest.error());
             outputs.emplace_back(host::path_from_utf8(*path), std::move(*digest));
         }
@@ -157,7 +157,7 @@ private:
     }
 
     Expected<host::ProcessSpec> step_command(const InstallProcessor& step) const {
-        auto jar = installer_library_path(step.jar, in_.folders.libraries);
+        auto jar = installer_library_path(step.jar, game_.libraries);
         if (!jar) return std::unexpected(jar.error());
         auto jar_bytes = host::read_file(*jar);
         if (!jar_bytes) return std::unexpected(incomplete_install(fmt::format("Библиотека {} отсутствует", step.jar)));
@@ -170,17 +170,17 @@ private:
 
         std::vector<std::string> classpath{path_text(*jar)};
         for (const std::string& descriptor : step.classpath) {
-            auto path = installer_library_path(descriptor, in_.folders.libraries);
+            auto path = installer_library_path(descriptor, game_.libraries);
             if (!path) return std::unexpected(path.error());
             if (std::ranges::find(classpath, path_text(*path)) == classpath.end()) classpath.push_back(path_text(*path));
         }
         std::vector<std::string> args;
         for (const std::string& arg : step.args) {
-            auto resolved = resolve_installer_argument(arg, in_.folders.libraries, values_);
+            auto resolved = resolve_installer_argument(arg, game_.libraries, values_);
             if (!resolved) return std::unexpected(resolved.error());
             args.push_back(std::move(*resolved));
         }
-        return build_java_command(in_.java, {}, *main_class, std::move(args),
+        return build_java_command(game_.java, {}, *main_class, std::move(args),
                                   join_classpath(classpath, app_.platform()), work_.path());
     }
 
@@ -240,40 +240,40 @@ private:
     // The mark: the libraries the steps use, the installer's libraries of the loader profile, every
     // output named, and every file under the libraries folder changed since the start.
     Expected<void> write_mark(const FileStamps& before) {
-        const FileStamps after = stamp_files(in_.folders.libraries);
+        const FileStamps after = stamp_files(game_.libraries);
         for (const auto& [file, stamp] : after) {
             const auto old = before.find(file);
             if (old == before.end() || old->second != stamp) written_.insert(file);
         }
-        LoaderStepsMark mark{in_.record.installerSha1, {}};
+        LoaderStepsMark mark{record_.installerSha1, {}};
         for (const std::string& file : written_) {
             auto digest = file_sha1_hex(host::path_from_utf8(file));
             if (digest) mark.files.emplace(file, std::move(*digest));
         }
-        if (auto saved = write_loader_steps_mark(in_.folders.instance, mark); !saved) return saved;
+        if (auto saved = write_loader_steps_mark(game_.instance, mark); !saved) return saved;
         emit_game_log(app_, LogLevel::info, "modloader", "Шаги установщика загрузчика выполнены");
         return {};
     }
 
     const AppHandle& app_;
-    const net::HttpClient& client_;
     const ProgressTracker& tracker_;
-    const LoaderStepsInput& in_;
+    const LoaderStepsContext& context_;
+    const LoaderInstallRecord& record_;
+    const LoaderStepsGame& game_;
     WorkFolder work_;
     fs::path installer_path_;
-    std::string installer_;
-    std::set<std::string> entries_;
+    InstallerJar installer_;
     InstallerValues values_;
     std::set<std::string> written_;  // path texts
 };
 
 }  // namespace
 
-Expected<void> run_loader_steps(const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker,
-                                const LoaderStepsInput& input) {
-    if (loader_steps_marked(input.folders.instance, input.record.installerSha1)) return {};
-    if (input.record.profile.processors.empty() && input.record.profile.libraries.empty()) return {};
-    return LoaderSteps(app, client, tracker, input).run();
+Expected<void> run_loader_steps(const LoaderStepsContext& context, const LoaderInstallRecord& record,
+                                const LoaderStepsGame& game) {
+    if (loader_steps_marked(game.instance, record.installerSha1)) return {};
+    if (record.profile.processors.empty() && record.profile.libraries.empty()) return {};
+    return LoaderSteps(context, record, game).run();
 }
 
 Expected<void> check_produced_libraries(std::span<const ProducedLibrary> produced) {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "mods/install_profile.hpp"
-#include "mods/installer_values.hpp"
+#include "loaders/install_profile.hpp"
+#include "loaders/installer_values.hpp"
 #include "support/native_paths.hpp"
 
 namespace hadrel::testing {

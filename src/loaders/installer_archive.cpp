@@ -1,4 +1,4 @@
-#include "mods/installer_archive.hpp"
+#include "loaders/installer_archive.hpp"
 
 #include "host/archive.hpp"
 #include "host/file_io.hpp"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "mods/loader_info.hpp"
+#include "loaders/loader_info.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "mods/loader_profile_fetch.hpp"
+#include "loaders/loader_profile_fetch.hpp"
 
 #include <optional>
 #include <vector>
@@ -9,10 +9,10 @@
 #include "host/archive_file.hpp"
 #include "host/file_io.hpp"
 #include "host/unique_file.hpp"
-#include "net/error_text.hpp"
 #include "json/json.hpp"
 #include "json/utf8.hpp"
-#include "mods/loader_versions.hpp"
+#include "loaders/loader_versions.hpp"
+#include "net/error_text.hpp"
 
 namespace hadrel {
 namespace {

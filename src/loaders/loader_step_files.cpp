@@ -1,4 +1,4 @@
-#include "launch/loader_step_files.hpp"
+#include "loaders/loader_step_files.hpp"
 
 #include <system_error>
 

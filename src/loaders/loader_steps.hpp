@@ -11,9 +11,8 @@
 #include "core/app_handle.hpp"
 #include "core/error.hpp"
 #include "download/progress.hpp"
-#include "launch/download_plan.hpp"
-#include "launch/launch_folders.hpp"
-#include "mods/install_profile.hpp"
+#include "loaders/install_profile.hpp"
+#include "loaders/produced_library.hpp"
 #include "net/http_client.hpp"
 
 namespace hadrel {
@@ -21,13 +20,23 @@ namespace hadrel {
 // The progress phase of the steps: step n of m, the step's jar as the label.
 inline constexpr std::string_view kLoaderStepsPhase = "modloader";
 
-struct LoaderStepsInput {
-    const LoaderInstallRecord& record;
+// What the steps report to and fetch through: the game log, the client of their downloads, and
+// the launch's progress with its cancel flag.
+struct LoaderStepsContext {
+    const AppHandle& app;
+    const net::HttpClient& client;
+    const ProgressTracker& tracker;
+};
+
+// The game the steps install into.
+struct LoaderStepsGame {
     std::span<const ProducedLibrary> produced;  // the loader profile's libraries without an address
-    const LaunchFolders& folders;
-    std::filesystem::path client_jar;  // MINECRAFT_JAR
-    std::string game_version;          // MINECRAFT_VERSION
-    std::filesystem::path java;        // the launch's Java
+    std::filesystem::path game_folder;          // ROOT
+    std::filesystem::path libraries;            // LIBRARY_DIR
+    std::filesystem::path instance;             // the instance's folder: the mark and the steps' work folder
+    std::filesystem::path client_jar;           // MINECRAFT_JAR
+    std::string game_version;                   // MINECRAFT_VERSION
+    std::filesystem::path java;                 // the launch's Java
 };
 
 // Does nothing when the instance's mark says the steps ran for this installer and their files
@@ -37,8 +46,8 @@ struct LoaderStepsInput {
 // are); the steps run in order, a step whose named outputs are all in place with their SHA-1
 // skipped; a step that fails or leaves an output missing or with another SHA-1 ends it with its
 // outputs deleted. The mark is written only after the last step succeeded.
-Expected<void> run_loader_steps(const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker,
-                                const LoaderStepsInput& input);
+Expected<void> run_loader_steps(const LoaderStepsContext& context, const LoaderInstallRecord& record,
+                                const LoaderStepsGame& game);
 
 // Each library without an address must be there (with its SHA-1 when the profile gives one), else
 // "NO_FILE" naming it: the loader's install is incomplete.

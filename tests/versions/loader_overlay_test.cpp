@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "launch/download_plan.hpp"
-#include "launch/run.hpp"
 #include "support/record_from_json.hpp"
 #include "support/version_fixtures.hpp"
+#include "versions/loader_overlay.hpp"
 
 namespace hadrel {
 namespace {

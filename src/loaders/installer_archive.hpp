@@ -12,6 +12,12 @@
 
 namespace hadrel {
 
+// An installer read whole, with the names of its file entries.
+struct InstallerJar {
+    std::string bytes;
+    std::set<std::string> entries;
+};
+
 // The names of the installer's file entries.
 Expected<std::set<std::string>> installer_entry_names(std::string_view installer);
 

@@ -1,4 +1,4 @@
-#include "mods/loader_info.hpp"
+#include "loaders/loader_info.hpp"
 
 #include <system_error>
 

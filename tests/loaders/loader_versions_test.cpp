@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "json/json.hpp"
-#include "mods/loader_versions.hpp"
+#include "loaders/loader_versions.hpp"
 #include "support/version_fixtures.hpp"
 
 namespace hadrel::testing {

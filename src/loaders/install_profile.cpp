@@ -1,4 +1,4 @@
-#include "mods/install_profile.hpp"
+#include "loaders/install_profile.hpp"
 
 #include <algorithm>
 #include <system_error>

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "launch/output_lines.hpp"
+#include "util/output_lines.hpp"
 #include "support/test_pipe.hpp"
 
 namespace hadrel::testing {

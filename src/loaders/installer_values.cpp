@@ -1,4 +1,4 @@
-#include "mods/installer_values.hpp"
+#include "loaders/installer_values.hpp"
 
 #include <fmt/format.h>
 

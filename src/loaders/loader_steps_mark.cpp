@@ -1,4 +1,4 @@
-#include "mods/loader_steps_mark.hpp"
+#include "loaders/loader_steps_mark.hpp"
 
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"

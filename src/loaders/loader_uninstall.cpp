@@ -1,13 +1,13 @@
-#include "mods/loader_uninstall.hpp"
+#include "loaders/loader_uninstall.hpp"
 
 #include <optional>
 #include <system_error>
 
 #include "host/file_io.hpp"
 #include "instances/instance_record.hpp"
-#include "mods/install_profile.hpp"
-#include "mods/loader_info.hpp"
-#include "mods/loader_steps_mark.hpp"
+#include "loaders/install_profile.hpp"
+#include "loaders/loader_info.hpp"
+#include "loaders/loader_steps_mark.hpp"
 
 namespace hadrel {
 namespace {

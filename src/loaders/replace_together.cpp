@@ -1,4 +1,4 @@
-#include "mods/replace_together.hpp"
+#include "loaders/replace_together.hpp"
 
 #include <optional>
 #include <system_error>

@@ -1,4 +1,4 @@
-#include "launch/loader_step_libraries.hpp"
+#include "loaders/loader_step_libraries.hpp"
 
 #include <map>
 #include <optional>
@@ -10,28 +10,27 @@
 
 #include "core/log.hpp"
 #include "download/companion_sha1.hpp"
-#include "download/downloader.hpp"
 #include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
-#include "launch/loader_step_files.hpp"
-#include "mods/installer_archive.hpp"
+#include "loaders/installer_archive.hpp"
+#include "loaders/loader_step_files.hpp"
 #include "util/safe_path.hpp"
 #include "util/sha1.hpp"
 #include "versions/maven.hpp"
 
 namespace hadrel {
 
-Expected<void> ensure_installer_libraries(const AppHandle& app, const net::HttpClient& client,
-                                          const ProgressTracker& tracker, const LoaderStepsInput& in,
-                                          std::string_view installer, const std::set<std::string>& entries,
-                                          std::set<std::string>& used) {
+Expected<std::set<std::string>> ensure_installer_libraries(const LoaderStepsContext& context,
+                                                           const LoaderInstallRecord& record,
+                                                           const LoaderStepsGame& game, const InstallerJar& installer) {
+    std::set<std::string> used;
     std::map<std::string, std::filesystem::path> extract;
     std::vector<std::pair<std::string, std::string>> extracted_sha1;  // target text, SHA-1
     std::vector<DownloadItem> downloads;
     std::vector<UnverifiedLibrary> unverified;
     std::unordered_set<std::string> targets;
 
-    for (const Library& library : in.record.profile.libraries) {
+    for (const Library& library : record.profile.libraries) {
         const DownloadArtifact* listed =
             library.downloads && library.downloads->artifact ? &*library.downloads->artifact : nullptr;
         std::optional<DownloadArtifact> artifact = listed ? std::optional(*listed) : library_from_maven(library);
@@ -40,7 +39,7 @@ Expected<void> ensure_installer_libraries(const AppHandle& app, const net::HttpC
             if (!path) continue;
             artifact = DownloadArtifact{*path, "", "", 0};
         }
-        const auto target = join_safe_relative(in.folders.libraries, artifact->path);
+        const auto target = join_safe_relative(game.libraries, artifact->path);
         if (!target)
             return std::unexpected(new_launcher_error(
                 ErrorCode::path_error,
@@ -48,7 +47,7 @@ Expected<void> ensure_installer_libraries(const AppHandle& app, const net::HttpC
         used.insert(path_text(*target));
         if (!targets.insert(path_text(*target)).second || file_in_place(*target, artifact->sha1)) continue;
         const std::string entry = "maven/" + artifact->path;
-        if (entries.contains(entry)) {
+        if (installer.entries.contains(entry)) {
             extract.emplace(entry, *target);
             extracted_sha1.emplace_back(path_text(*target), artifact->sha1);
         } else if (!artifact->url.empty()) {
@@ -58,16 +57,17 @@ Expected<void> ensure_installer_libraries(const AppHandle& app, const net::HttpC
             return std::unexpected(incomplete_install(fmt::format("Библиотека {} отсутствует", library.name)));
         }
     }
-    for (const ProducedLibrary& library : in.produced) {
+    for (const ProducedLibrary& library : game.produced) {
         const std::string entry = "maven/" + library.relative;
-        if (!entries.contains(entry)) continue;
+        if (!installer.entries.contains(entry)) continue;
         used.insert(path_text(library.path));
         if (!targets.insert(path_text(library.path)).second || file_in_place(library.path, library.sha1)) continue;
         extract.emplace(entry, library.path);
         extracted_sha1.emplace_back(path_text(library.path), library.sha1);
     }
 
-    if (auto written = extract_installer_entries(installer, extract); !written) return written;
+    if (auto written = extract_installer_entries(installer.bytes, extract); !written)
+        return std::unexpected(written.error());
     for (const auto& [target, sha1] : extracted_sha1) {
         if (sha1.empty()) continue;
         auto digest = file_sha1_hex(host::path_from_utf8(target));
@@ -78,14 +78,12 @@ Expected<void> ensure_installer_libraries(const AppHandle& app, const net::HttpC
                                                       digest.value_or(""), sha1)));
         }
     }
-    if (downloads.empty()) return {};
-    emit_game_log(app, LogLevel::info, "modloader",
+    if (downloads.empty()) return used;
+    emit_game_log(context.app, LogLevel::info, "modloader",
                   fmt::format("Загрузка библиотек установщика: {}", downloads.size()));
-    auto fetched = fetch_companion_sha1(downloads, unverified, client, tracker);
-    if (!fetched) return std::unexpected(fetched.error());
-    if (auto done = download_files(downloads, app, client, tracker, "download"); !done) return done;
-    keep_companion_sha1(downloads, *fetched);
-    return {};
+    if (auto done = download_verified(downloads, unverified, context.app, context.client, context.tracker); !done)
+        return std::unexpected(done.error());
+    return used;
 }
 
 }  // namespace hadrel

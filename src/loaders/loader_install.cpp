@@ -1,14 +1,14 @@
-#include "mods/loader_install.hpp"
+#include "loaders/loader_install.hpp"
 
 #include <fmt/format.h>
 
 #include "core/log.hpp"
 #include "host/file_io.hpp"
 #include "instances/instance_record.hpp"
-#include "mods/install_profile.hpp"
-#include "mods/loader_profile_fetch.hpp"
-#include "mods/loader_steps_mark.hpp"
-#include "mods/replace_together.hpp"
+#include "loaders/install_profile.hpp"
+#include "loaders/loader_profile_fetch.hpp"
+#include "loaders/loader_steps_mark.hpp"
+#include "loaders/replace_together.hpp"
 #include "net/http_client.hpp"
 #include "util/safe_path.hpp"
 #include "util/sha1.hpp"
@@ -50,11 +50,10 @@ Expected<std::optional<LoaderInstallRecord>> keep_installer(const std::filesyste
 
 }  // namespace
 
-Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           const net::HttpClient& client, KeyedLocks& folder_locks,
-                                           const std::filesystem::path& libraries_dir,
+Expected<LoaderInstallInfo> install_loader(const LoaderInstallContext& context,
                                            const std::filesystem::path& instance_folder, const Instance& instance,
                                            std::string_view loader) {
+    const auto& [app, endpoints, client, folder_locks, libraries_dir] = context;
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установка {} для Minecraft {}…", loader, instance.version));
 

@@ -1,4 +1,4 @@
-#include "launch/processor_run.hpp"
+#include "loaders/processor_run.hpp"
 
 #include <atomic>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include <fmt/format.h>
 
 #include "core/log.hpp"
-#include "launch/output_lines.hpp"
+#include "util/output_lines.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {
@@ -42,24 +42,30 @@ private:
     std::deque<std::string> lines_;
 };
 
-// Reads one pipe until its end; once `stop` is set, also until the pipe stays quiet for one poll,
-// so that a grandchild still holding the pipe open cannot keep the reader forever.
-void read_pipe(host::PipeReader reader, OutputTail& tail, const std::atomic<bool>& stop) {
-    LineSplitter splitter;
-    const auto on_line = [&tail](std::string text) { tail.line(lossy_utf8(text)); };
-    char buffer[kOutputBufferSize];
-    for (;;) {
-        const auto readable = reader.wait_readable(kPoll);
-        if (!readable) break;
-        if (!*readable) {
-            if (stop.load()) break;
-            continue;
+// One pipe of the step, read to its end; once `stop` is set, also until the pipe stays quiet for one
+// poll, so that a grandchild still holding the pipe open cannot keep the reader forever. A failed
+// wait or read ends the stream as its end does.
+class ProcessorPipe {
+public:
+    ProcessorPipe(host::PipeReader reader, const std::atomic<bool>& stop) : reader_(std::move(reader)), stop_(stop) {}
+
+    std::expected<std::size_t, std::error_code> read(std::span<char> buffer) {
+        for (;;) {
+            const auto readable = reader_.wait_readable(kPoll);
+            if (!readable) return 0;
+            if (*readable) return reader_.read(buffer).value_or(0);
+            if (stop_.load()) return 0;
         }
-        const auto got = reader.read(std::span<char>(buffer, sizeof buffer));
-        if (!got || *got == 0) break;
-        splitter.feed(std::string_view(buffer, *got), on_line);
     }
-    splitter.finish(on_line);
+
+private:
+    host::PipeReader reader_;
+    const std::atomic<bool>& stop_;
+};
+
+void read_pipe(host::PipeReader reader, OutputTail& tail, const std::atomic<bool>& stop) {
+    ProcessorPipe pipe(std::move(reader), stop);
+    read_lines(pipe, [&tail](std::string text) { tail.line(std::move(text)); });
 }
 
 }  // namespace
