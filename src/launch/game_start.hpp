@@ -2,9 +2,9 @@
 // The last stretch of a launch: the Java runtime, the account, the command line, the start of the
 // game, its place in the running-game slot, `lastPlayed`, and the three tasks that watch it.
 
-#include <atomic>
 #include <functional>
 #include <span>
+#include <stop_token>
 #include <string>
 
 #include "core/app_handle.hpp"
@@ -26,11 +26,11 @@ std::uint32_t required_java_major(const VersionDetails& details);
 using GameStartedHook = std::function<void(const host::ProcessHandle& game)>;
 
 // Starts the prepared version with the launch's Java (obtain_launch_java). A launch cancelled
-// while the game starts (`cancelled`) ends with "CANCELLED" and the game is ended; once the game
-// is stored nothing fails any more.
+// (`cancel` stopped) while the game starts ends with "CANCELLED" and the game is killed at once;
+// once the game is stored nothing fails any more.
 Expected<void> start_game(const AppHandle& app, AppState& state, const Settings& settings, const Instance& instance,
                           const VersionDetails& details, std::span<const std::string> classpath,
                           const LaunchFolders& folders, const JavaCandidate& java,
-                          const std::atomic<bool>& cancelled, const GameStartedHook& game_started = {});
+                          std::stop_token cancel, const GameStartedHook& game_started = {});
 
 }  // namespace hadrel

@@ -83,7 +83,7 @@ Expected<void> ensure_installer_libraries(const AppHandle& app, const net::HttpC
                   fmt::format("Загрузка библиотек установщика: {}", downloads.size()));
     auto fetched = fetch_companion_sha1(downloads, unverified, client, tracker);
     if (!fetched) return std::unexpected(fetched.error());
-    if (auto done = download_files(downloads, app, client, tracker, "download"); !done) return done;
+    if (auto done = download_files(downloads, app, client, tracker, ProgressPhase::download); !done) return done;
     keep_companion_sha1(downloads, *fetched);
     return {};
 }

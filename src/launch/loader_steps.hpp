@@ -18,9 +18,6 @@
 
 namespace hadrel {
 
-// The progress phase of the steps: step n of m, the step's jar as the label.
-inline constexpr std::string_view kLoaderStepsPhase = "modloader";
-
 struct LoaderStepsInput {
     const LoaderInstallRecord& record;
     std::span<const ProducedLibrary> produced;  // the loader profile's libraries without an address

@@ -17,7 +17,8 @@
 namespace hadrel {
 namespace {
 
-constexpr std::chrono::milliseconds kPoll{50};
+// How long a pipe stays quiet after the step's end before its reader gives up on it.
+constexpr std::chrono::milliseconds kQuietAfterEnd{50};
 
 // The lines of both streams, forwarded and the last ones kept.
 class OutputTail {
@@ -42,17 +43,19 @@ private:
     std::deque<std::string> lines_;
 };
 
-// Reads one pipe until its end; once `stop` is set, also until the pipe stays quiet for one poll,
-// so that a grandchild still holding the pipe open cannot keep the reader forever.
-void read_pipe(host::PipeReader reader, OutputTail& tail, const std::atomic<bool>& stop) {
+// Reads one pipe until its end; once the step has ended (`ended` stopped), also until the pipe
+// stays quiet for a moment, so that a grandchild still holding the pipe open cannot keep the
+// reader forever. The pipe is the only thing a reader can wait on, so it looks at `ended` each
+// time that moment passes quietly.
+void read_pipe(host::PipeReader reader, OutputTail& tail, const std::stop_token& ended) {
     LineSplitter splitter;
     const auto on_line = [&tail](std::string text) { tail.line(lossy_utf8(text)); };
     char buffer[kOutputBufferSize];
     for (;;) {
-        const auto readable = reader.wait_readable(kPoll);
+        const auto readable = reader.wait_readable(kQuietAfterEnd);
         if (!readable) break;
         if (!*readable) {
-            if (stop.load()) break;
+            if (ended.stop_requested()) break;
             continue;
         }
         const auto got = reader.read(std::span<char>(buffer, sizeof buffer));
@@ -76,34 +79,34 @@ Expected<ProcessorOutcome> run_processor(const AppHandle& app, host::ProcessSpec
             ErrorCode::spawn_error, fmt::format("Не удалось запустить Java: {}", io_error_text(child.error()))));
 
     OutputTail tail(app);
-    std::atomic<bool> stop = false;
+    // Each reader's own stop token tells it the step has ended; dropping the readers stops and
+    // joins them.
     std::vector<std::jthread> readers;
     std::optional<host::PipeReader> pipes[] = {child->take_stdout(), child->take_stderr()};
     for (std::optional<host::PipeReader>& pipe : pipes) {
         if (!pipe) continue;
-        readers.emplace_back([&tail, &stop, reader = std::make_shared<host::PipeReader>(std::move(*pipe))] {
-            read_pipe(std::move(*reader), tail, stop);
-        });
+        readers.emplace_back([&tail, reader = std::make_shared<host::PipeReader>(std::move(*pipe))](
+                                 std::stop_token ended) { read_pipe(std::move(*reader), tail, ended); });
     }
 
+    // A cancel kills the step at once, which ends the wait below.
+    std::atomic<bool> cancelled = false;
     std::optional<host::ExitStatus> status;
-    bool cancelled = false;
-    while (!status) {
-        if (!cancelled && tracker.cancelled()) {
-            (void)child->kill();
-            cancelled = true;
-        }
-        auto waited = child->wait_for(kPoll);
+    {
+        const std::stop_callback kill_on_cancel(tracker.stop_token(), [&cancelled, handle = child->handle()] {
+            cancelled.store(true);
+            (void)handle.kill();
+        });
+        auto waited = child->wait();
         if (!waited) {
             (void)child->kill();
-            if (auto ended = child->wait()) status = *ended;
-            break;
+            waited = child->wait();
         }
-        if (*waited) status = **waited;
+        if (waited) status = *waited;
     }
-    stop.store(true);
+    for (std::jthread& reader : readers) reader.request_stop();
     readers.clear();  // joins
-    if (cancelled) return std::unexpected(launch_cancelled_error());
+    if (cancelled.load()) return std::unexpected(launch_cancelled_error());
     if (!status)
         return std::unexpected(new_launcher_error(ErrorCode::spawn_error, "Не удалось дождаться шага установщика"));
     return ProcessorOutcome{status->code, tail.take()};

@@ -99,21 +99,21 @@ Expected<void> check_record_file_names(const VersionDetails& details) {
 Expected<VersionDetails> fetch_version_details(const AppHandle& app, const net::HttpClient& client,
                                                const ProgressTracker& tracker, const Instance& instance,
                                                std::string_view game_meta) {
-    progress_start_phase(tracker, 1, "manifest");
-    progress_set_file(tracker, "version_manifest_v2.json");
+    tracker.start_phase(1, ProgressPhase::manifest);
+    tracker.set_file("version_manifest_v2.json");
     emit_game_log(app, LogLevel::info, "network", "Загрузка манифеста версий Mojang…");
     auto manifest = fetch_version_manifest(client, game_meta);
     if (!manifest) return std::unexpected(manifest.error());
-    tracker.loaded->fetch_add(1);
+    tracker.add_loaded(1);
 
     const VersionSummary* summary = find_version_summary(*manifest, instance.version);
     if (!summary) return std::unexpected(version_not_found_error(instance.version));
 
-    progress_start_phase(tracker, 1, "manifest");
-    progress_set_file(tracker, instance.version + ".json");
+    tracker.start_phase(1, ProgressPhase::manifest);
+    tracker.set_file(instance.version + ".json");
     auto details = client.get_json(summary->url, &read_version_details);
     if (!details) return std::unexpected(launcher_error_from_http(details.error()));
-    tracker.loaded->fetch_add(1);
+    tracker.add_loaded(1);
     return std::move(*details);
 }
 
@@ -156,9 +156,7 @@ Expected<void> run_instance_loader_steps(const AppHandle& app, const net::HttpCl
     if (!*record) return {};
     const LoaderStepsInput input{**record, produced, folders, client_jar, game_version, java};
     auto ran = run_loader_steps(app, client, tracker, input);
-    progress_start_phase(tracker, 100, "start");
-    progress_set_file(tracker, "java");
-    tracker.loaded->fetch_add(98);
+    tracker.start_step(StartStep::java_ready);
     return ran;
 }
 
@@ -176,8 +174,8 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
     // The Java search probes beside the fetches and the file checks; its answer is taken where the
     // game is started. Leaving early stops it.
     JavaSearchTask java_search(settings);
-    // The launch's cancel flag ends every request of the preparation, not only the downloads.
-    const auto client = state.http.cancelled_by(tracker.cancel_requested);
+    // The launch's stop ends every request of the preparation, not only the downloads.
+    const auto client = state.http.cancelled_by(tracker.stop_token());
 
     auto app_data = app.app_data_dir();
     if (!app_data) return std::unexpected(app_data.error());
@@ -214,7 +212,7 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
                   fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", plan.downloads.size()));
     auto fetched_digests = fetch_companion_sha1(plan.downloads, plan.unverified, client, tracker);
     if (!fetched_digests) return std::unexpected(fetched_digests.error());
-    if (auto downloaded = download_files(plan.downloads, app, client, tracker, "download"); !downloaded)
+    if (auto downloaded = download_files(plan.downloads, app, client, tracker, ProgressPhase::download); !downloaded)
         return downloaded;
     keep_companion_sha1(plan.downloads, *fetched_digests);
 
@@ -229,7 +227,7 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
     if (!assets) return std::unexpected(assets.error());
     for (const std::string& text : skipped_assets) emit_game_log(app, LogLevel::warn, "downloader", text);
     emit_game_log(app, LogLevel::info, "downloader", fmt::format("Проверка {} ассетов", assets->size()));
-    if (auto downloaded = download_files(std::move(*assets), app, client, tracker, "assets"); !downloaded)
+    if (auto downloaded = download_files(std::move(*assets), app, client, tracker, ProgressPhase::assets); !downloaded)
         return downloaded;
 
     if (auto go_on = cancel_checkpoint(tracker); !go_on) return go_on;
@@ -247,7 +245,7 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
     if (auto complete = check_produced_libraries(plan.produced); !complete) return complete;
 
     return start_game(app, state, settings, instance, details, plan.classpath, folders, *java,
-                      *tracker.cancel_requested, game_started);
+                      tracker.stop_token(), game_started);
 }
 
 }  // namespace hadrel
