@@ -91,11 +91,10 @@ Fixture generate(const fs::path& root, std::size_t count, double scale) {
     return f;
 }
 
-double time_ours(const std::vector<hadrel::DownloadItem>& items, std::string_view phase) {
+double time_ours(const std::vector<hadrel::DownloadItem>& items, hadrel::ProgressPhase phase) {
     DropEvents sink;
     hadrel::AppHandle app(sink);
-    auto cancel = std::make_shared<std::atomic<bool>>(false);
-    const auto tracker = hadrel::progress_new(cancel);
+    const hadrel::ProgressTracker tracker;
     const hadrel::net::HttpClient client(hadrel::net::ClientSettings{hadrel::net::kConnectTimeout, {}});
     const auto start = Clock::now();
     auto r = hadrel::download_files(items, app, client, tracker, phase);
@@ -165,7 +164,7 @@ void run_fixture(std::string_view label, std::size_t count, double scale, int ro
         curl_cold.push_back(time_curl(f, base, c, work / "curl.cfg"));
         curl_cpu_cold.push_back(cpu_seconds(RUSAGE_CHILDREN) - curl_cpu);
         const double ours_cpu = cpu_seconds(RUSAGE_SELF);
-        ours_cold.push_back(time_ours(items_into(tree), "assets"));
+        ours_cold.push_back(time_ours(items_into(tree), hadrel::ProgressPhase::assets));
         ours_cpu_cold.push_back(cpu_seconds(RUSAGE_SELF) - ours_cpu);
         cold_ratio.push_back(ours_cold.back() / curl_cold.back());
         fs::remove_all(c);
@@ -174,7 +173,7 @@ void run_fixture(std::string_view label, std::size_t count, double scale, int ro
     std::vector<double> ours_warm, sha_warm, warm_ratio;
     for (int round = 0; round < rounds; ++round) {
         sha_warm.push_back(time_sha1sum(f, tree));
-        ours_warm.push_back(time_ours(items_into(tree), "assets"));
+        ours_warm.push_back(time_ours(items_into(tree), hadrel::ProgressPhase::assets));
         warm_ratio.push_back(ours_warm.back() / sha_warm.back());
     }
 

@@ -473,9 +473,9 @@ std::vector<const CachedFile*> asset_files(const Fixture& f) {
 
 // download_files over items all present: their checks, as the launch runs them.
 double time_check(const std::vector<hadrel::DownloadItem>& items, const hadrel::AppHandle& app,
-                  std::string_view phase) {
+                  hadrel::ProgressPhase phase) {
     const hadrel::net::HttpClient client = hadrel::net::HttpClient::with_connect_timeout(hadrel::net::kConnectTimeout);
-    const auto tracker = hadrel::progress_new(std::make_shared<std::atomic<bool>>(false));
+    const hadrel::ProgressTracker tracker;
     const auto start = Clock::now();
     if (auto checked = hadrel::download_files(items, app, client, tracker, phase); !checked)
         fail("download_files failed: " + checked.error().message);
@@ -539,8 +539,8 @@ Pieces measure_pieces(const Fixture& f, const hadrel::AppHandle& app, const std:
     const auto asset_items = items_of(asset_files(f), base, game);
     Pieces p{record_items.size(), asset_items.size(), {}, {}, {}};
     for (int round = 0; round < rounds; ++round) {
-        p.record_check.push_back(time_check(record_items, app, "download"));
-        p.asset_check.push_back(time_check(asset_items, app, "assets"));
+        p.record_check.push_back(time_check(record_items, app, hadrel::ProgressPhase::download));
+        p.asset_check.push_back(time_check(asset_items, app, hadrel::ProgressPhase::assets));
         p.probe.push_back(time_java_probe());
     }
     return p;

@@ -1,9 +1,9 @@
 // launch_game and cancel_launch.
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <stop_token>
 
 #include <fmt/format.h>
 
@@ -27,14 +27,17 @@ public:
         slot->launch_in_progress = true;
         return LaunchReservation(std::move(slot));
     }
-    // The launch is accepted: its cancel flag is raised when a cancel that came in after it has
-    // already run, lowered otherwise.
-    void accept(std::uint64_t arrival, std::atomic<bool>& cancel_requested) {
+    // The launch is accepted: its stop source becomes the slot's, already stopped when a cancel
+    // that came in after it has already run. The token ends the launch's work.
+    std::stop_token accept(std::uint64_t arrival) {
         std::lock_guard lock(slot_->mutex);
         slot_->launch_arrival = arrival;
-        cancel_requested.store(slot_->cancel_arrival > arrival);
+        slot_->launch_stop = stop_;
+        if (slot_->cancel_arrival > arrival) stop_.request_stop();
+        return stop_.get_token();
     }
-    LaunchReservation(LaunchReservation&& other) noexcept : slot_(std::move(other.slot_)) {}
+    LaunchReservation(LaunchReservation&& other) noexcept
+        : slot_(std::move(other.slot_)), stop_(std::move(other.stop_)) {}
     LaunchReservation(const LaunchReservation&) = delete;
     LaunchReservation& operator=(const LaunchReservation&) = delete;
     LaunchReservation& operator=(LaunchReservation&&) = delete;
@@ -47,6 +50,7 @@ public:
 private:
     explicit LaunchReservation(std::shared_ptr<RunningGameSlot> slot) : slot_(std::move(slot)) {}
     std::shared_ptr<RunningGameSlot> slot_;
+    std::stop_source stop_;
 };
 
 Expected<Instance> find_launch_instance(const AppHandle& app, std::string_view id) {
@@ -59,7 +63,7 @@ Expected<Instance> find_launch_instance(const AppHandle& app, std::string_view i
 
 void announce_launch(const AppHandle& app, const Instance& instance) {
     ProgressPayload payload;
-    payload.phase = "prepare";
+    payload.phase = phase_name(ProgressPhase::prepare);
     payload.file = instance.name;
     payload.total = 100;
     (void)app.emit("launch-progress", json::write_compact(payload));
@@ -84,13 +88,12 @@ Answer launch_game(CommandContext& ctx) {
     if (!instance) return fail(std::move(instance).error());
 
     announce_launch(ctx.app, *instance);
-    reservation->accept(ctx.arrival, *ctx.state.cancel_requested);
-    const ProgressTracker tracker = progress_new(ctx.state.cancel_requested);
+    const ProgressTracker tracker(reservation->accept(ctx.arrival));
     Expected<void> launched;
     {
         SpeedTicker ticker(ctx.app, tracker);
         launched = prepare_and_launch(ctx.app, ctx.state, *settings, *instance, tracker);
-        tracker.done->store(true);
+        tracker.mark_done();
         ticker.finish();
     }
     tracker.emit(ctx.app, 0);
@@ -104,14 +107,16 @@ Answer launch_game(CommandContext& ctx) {
 }
 
 Answer cancel_launch(CommandContext& ctx) {
-    ctx.state.java_download_cancels.raise_all();
+    ctx.state.java_download_cancels.request_stop_all();
     {
         RunningGameSlot& slot = *ctx.state.running_game;
         std::lock_guard lock(slot.mutex);
         // A launch accepted before this cancel ends, even one whose command has not run yet (it
         // finds the number when it takes the slot); one accepted after it does not.
         slot.cancel_arrival = std::max(slot.cancel_arrival, ctx.arrival);
-        if (ctx.arrival > slot.launch_arrival) ctx.state.cancel_requested->store(true);
+        // The stop's callbacks run here, under the mutex: they end the launch's child processes
+        // and wake its waits, and none of them takes this mutex.
+        if (ctx.arrival > slot.launch_arrival) slot.launch_stop.request_stop();
         if (slot.process) {
             const host::ProcessHandle game = slot.process->handle();
             if (game.kill()) (void)game.wait();

@@ -22,10 +22,10 @@ Answer detect_java(CommandContext&) {
 Answer download_java(CommandContext& ctx) {
     auto settings = ctx.state.settings_snapshot();
     if (!settings) return fail(std::move(settings).error());
-    // A fresh flag of its own, registered while the download runs: a cancel_launch sent before it
-    // started cannot stop it, one sent while it runs does.
-    const CancelFlags::Registration cancel = ctx.state.java_download_cancels.add();
-    const ProgressTracker tracker = progress_new(cancel.flag());
+    // A fresh stop source of its own, registered while the download runs: a cancel_launch sent
+    // before it started cannot stop it, one sent while it runs does.
+    const CancelSources::Registration cancel = ctx.state.java_download_cancels.add();
+    const ProgressTracker tracker(cancel.token());
     auto installed = ensure_java(ctx.app, ctx.state, *settings, tracker, kDefaultJdkMajor, true);
     if (!installed) return fail(std::move(installed).error());
     return json_answer(to_java_info(std::move(*installed)));

@@ -4,21 +4,21 @@
 
 namespace hadrel {
 
-CancelFlags::Registration CancelFlags::add() {
-    auto flag = std::make_shared<std::atomic<bool>>(false);
+void CancelSources::insert(const std::stop_source& source) {
     std::lock_guard lock(mutex_);
-    flags_.push_back(flag);
-    return Registration(*this, std::move(flag));
+    sources_.push_back(source);
 }
 
-void CancelFlags::raise_all() {
+void CancelSources::request_stop_all() {
     std::lock_guard lock(mutex_);
-    for (const Flag& flag : flags_) flag->store(true);
+    // The stops run their callbacks here, under the list's lock: none of them registers or ends
+    // another download.
+    for (std::stop_source& source : sources_) source.request_stop();
 }
 
-void CancelFlags::remove(const Flag& flag) {
+void CancelSources::remove(const std::stop_source& source) {
     std::lock_guard lock(mutex_);
-    std::erase(flags_, flag);
+    std::erase(sources_, source);
 }
 
 }  // namespace hadrel

@@ -1,42 +1,41 @@
 #pragma once
-// The cancel flags of work that runs beside the launch and stops with it (a JDK download started
-// from the settings screen). Each such work registers a fresh flag of its own while it runs, so a
-// cancel sent before it started cannot stop it; cancel_launch raises every registered flag.
+// The stop sources of work that runs beside the launch and stops with it (a JDK download started
+// from the settings screen). Each such work registers a fresh source of its own while it runs, so
+// a cancel sent before it started cannot stop it; cancel_launch requests a stop of every source
+// registered.
 
-#include <atomic>
-#include <memory>
 #include <mutex>
+#include <stop_token>
 #include <vector>
 
 namespace hadrel {
 
-class CancelFlags {
+class CancelSources {
 public:
-    using Flag = std::shared_ptr<std::atomic<bool>>;
-
-    // A fresh, lowered flag, listed while the registration lives.
+    // A fresh stop source, listed while the registration lives; its work owns it.
     class Registration {
     public:
-        Registration(CancelFlags& owner, Flag flag) : owner_(&owner), flag_(std::move(flag)) {}
+        explicit Registration(CancelSources& owner) : owner_(&owner) { owner.insert(source_); }
         Registration(const Registration&) = delete;
         Registration& operator=(const Registration&) = delete;
-        ~Registration() { owner_->remove(flag_); }
-        const Flag& flag() const { return flag_; }
+        ~Registration() { owner_->remove(source_); }
+        std::stop_token token() const { return source_.get_token(); }
 
     private:
-        CancelFlags* owner_;
-        Flag flag_;
+        CancelSources* owner_;
+        std::stop_source source_;
     };
 
-    Registration add();
-    // Raises every flag registered now.
-    void raise_all();
+    Registration add() { return Registration(*this); }
+    // Requests a stop of every source registered now.
+    void request_stop_all();
 
 private:
-    void remove(const Flag& flag);
+    void insert(const std::stop_source& source);
+    void remove(const std::stop_source& source);
 
     std::mutex mutex_;
-    std::vector<Flag> flags_;
+    std::vector<std::stop_source> sources_;
 };
 
 }  // namespace hadrel

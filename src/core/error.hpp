@@ -70,7 +70,7 @@ std::string io_error_text(const std::error_code& ec);
 LauncherError launcher_error_from_io(const std::error_code& ec);
 // "IO_ERROR" / "Not a regular file": a FIFO, a device or a socket where a file is read.
 LauncherError not_regular_file_error();
-// "NETWORK_ERROR" with the client's text; a request its cancel flag ended is "CANCELLED".
+// "NETWORK_ERROR" with the client's text; a request its stop token ended is "CANCELLED".
 LauncherError launcher_error_from_http(const net::HttpError& e);
 LauncherError launcher_error_from_json(const json::JsonError& e);
 LauncherError launcher_error_from_zip(const host::ArchiveError& e);

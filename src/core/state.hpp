@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 
 #include "core/cancel_flags.hpp"
 #include "core/error.hpp"
@@ -33,14 +34,15 @@ struct RunningGameSlot {
     // runs first.
     std::uint64_t launch_arrival = 0;
     std::uint64_t cancel_arrival = 0;
+    // The stop source of the launch accepted last (its launch owns it too); cancel_launch requests
+    // its stop. Stopped only under the mutex.
+    std::stop_source launch_stop;
 };
 
 struct AppState {
     // Counts the calls in the order the shell hands them over (each call's CommandContext::arrival),
     // before they run on workers in any order.
     std::atomic<std::uint64_t> call_arrivals{0};
-    // The launch's cancel flag; raised and lowered only under the running-game slot's mutex.
-    std::shared_ptr<std::atomic<bool>> cancel_requested = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<RunningGameSlot> running_game = std::make_shared<RunningGameSlot>();
     PoisonableMutex<Settings> settings{Settings{}};
     // Orders whole saves (memory and file together), so overlapping saves end in agreement.
@@ -61,15 +63,16 @@ struct AppState {
     KeyedLocks instance_folders;
     // One lock per mod file, held by a mod install from its check of the target to its move.
     KeyedLocks mod_files;
-    // The flags of JDK downloads started by download_java; cancel_launch raises them with its own.
-    CancelFlags java_download_cancels;
+    // The stop sources of JDK downloads started by download_java; cancel_launch stops them with
+    // the launch.
+    CancelSources java_download_cancels;
     // Base addresses of the outside services; set once at start-up, read-only afterwards.
     host::ServiceEndpoints endpoints;
-    // The client every request of the program starts from (a launch or an install adds its cancel
-    // flag to its copy); set once at start-up by program_http_client, read-only afterwards. Until
+    // The client every request of the program starts from (a launch or an install adds its stop
+    // token to its copy); set once at start-up by program_http_client, read-only afterwards. Until
     // then it has the connect time-out and the stall limit but no proxy.
     net::HttpClient http{net::ClientSettings{
-        .connect_timeout = net::kConnectTimeout, .proxies = {}, .stall_limit = net::kStallLimit, .cancel = nullptr}};
+        .connect_timeout = net::kConnectTimeout, .proxies = {}, .stall_limit = net::kStallLimit, .cancel = {}}};
     // The watchers of the running game, which outlive the launch command. Declared last so that it
     // is destroyed first: it stops the game and waits for its watchers while all they use is there.
     GameWatchers game_watchers{running_game};

@@ -47,14 +47,16 @@ LauncherError named_failure(const UnverifiedLibrary& library, const net::HttpErr
 class DigestFetches {
 public:
     DigestFetches(std::span<DownloadItem> items, const net::HttpClient& client, const ProgressTracker& tracker)
-        : items_(items), group_(client), tracker_(tracker) {}
+        : items_(items), group_(client), tracker_(tracker) {
+        group_.wake_on(tracker.stop_token());
+    }
 
     Expected<void> run(std::span<const UnverifiedLibrary* const> wanted) {
         std::size_t next = 0;
         while (!failure_ && (next < wanted.size() || group_.active() > 0)) {
             while (!failure_ && next < wanted.size() && group_.active() < kMaxDownloadsInFlight) start(*wanted[next++]);
             if (failure_ || group_.active() == 0) break;
-            for (auto& ended : group_.run(net::kCancelPoll)) settle(ended);
+            for (auto& ended : group_.run(net::kStallCheck)) settle(ended);
             if (!failure_ && tracker_.cancelled()) failure_ = launch_cancelled_error();
         }
         group_.stop_all();
@@ -97,7 +99,7 @@ private:
             return;
         }
         items_[library.item].sha1 = std::move(*digest);
-        tracker_.loaded->fetch_add(1);
+        tracker_.add_loaded(1);
     }
 
     std::span<DownloadItem> items_;
@@ -138,7 +140,7 @@ Expected<std::vector<std::size_t>> fetch_companion_sha1(std::span<DownloadItem> 
     }
     if (wanted.empty()) return std::vector<std::size_t>{};
 
-    tracker.start_phase(wanted.size(), "download");
+    tracker.start_phase(wanted.size(), ProgressPhase::download);
     if (auto fetched = DigestFetches(items, client, tracker).run(wanted); !fetched)
         return std::unexpected(std::move(fetched).error());
     std::vector<std::size_t> fetched;
@@ -157,7 +159,7 @@ Expected<void> download_verified(std::span<DownloadItem> items, std::span<const 
                                  const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker) {
     auto fetched = fetch_companion_sha1(items, unverified, client, tracker);
     if (!fetched) return std::unexpected(fetched.error());
-    if (auto downloaded = download_files({items.begin(), items.end()}, app, client, tracker, "download"); !downloaded)
+    if (auto downloaded = download_files({items.begin(), items.end()}, app, client, tracker, ProgressPhase::download); !downloaded)
         return downloaded;
     keep_companion_sha1(items, *fetched);
     return {};

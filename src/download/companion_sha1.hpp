@@ -38,7 +38,7 @@ std::filesystem::path kept_sha1_path(const std::filesystem::path& file);
 // there and matches it, else from "{url}.sha1", up to 8 requests at a time, counted by the tracker
 // in the phase "download". Returns the items whose digest was fetched. A request that fails, or a
 // body that holds no digest, is "NETWORK_ERROR" "{library}: {client's text}" and stops the other
-// requests; the cancel flag ends them all with "CANCELLED".
+// requests; a cancel of the tracker ends them all with "CANCELLED".
 Expected<std::vector<std::size_t>> fetch_companion_sha1(std::span<DownloadItem> items,
                                                         std::span<const UnverifiedLibrary> unverified,
                                                         const net::HttpClient& client, const ProgressTracker& tracker);

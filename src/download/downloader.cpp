@@ -42,7 +42,11 @@ constexpr std::size_t kMaxItemsFinishing = kMaxDownloadsInFlight;
 // finishes the file.
 class InFlight {
 public:
-    InFlight(const net::HttpClient& client, std::size_t writers) : group_(client), writers_(writers) {}
+    // A stop of the tracker's token wakes the transfers' wait at once.
+    InFlight(const net::HttpClient& client, std::size_t writers, const ProgressTracker& tracker)
+        : group_(client), writers_(writers) {
+        group_.wake_on(tracker.stop_token());
+    }
 
     // Items not settled yet.
     std::size_t size() const { return downloads_.size(); }
@@ -70,11 +74,11 @@ public:
         return std::nullopt;
     }
 
-    // Moves the transfers on; gives the outcome of each item whose file is settled. A set cancel
-    // flag stops every transfer still waiting for data.
+    // Moves the transfers on; gives the outcome of each item whose file is settled. A cancelled
+    // tracker stops every transfer still waiting for data.
     template <class Outcome>
     void run(const ProgressTracker& tracker, Outcome&& outcome) {
-        for (auto& ended : group_.run(net::kCancelPoll)) settle(ended);
+        for (auto& ended : group_.run(net::kStallCheck)) settle(ended);
         if (tracker.cancelled() && group_.active() > 0) {
             for (auto& [sink, download] : downloads_) download->cancel();
             for (auto& ended : group_.stop_all()) settle(ended);
@@ -115,14 +119,14 @@ private:
 }  // namespace
 
 Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& app, const net::HttpClient& client,
-                              const ProgressTracker& tracker, std::string_view phase) {
+                              const ProgressTracker& tracker, ProgressPhase phase) {
     const std::uint64_t total = std::accumulate(items.begin(), items.end(), std::uint64_t{0},
                                                 [](std::uint64_t sum, const DownloadItem& i) { return sum + i.size; });
     tracker.start_phase(total, phase);
     SpeedTicker ticker(app, tracker);
     FirstError first;
     {
-        InFlight in_flight(client, kMaxDownloadsInFlight);
+        InFlight in_flight(client, kMaxDownloadsInFlight, tracker);
         PresentChecks checks(items, tracker, [&in_flight] { in_flight.wakeup(); });
         const auto outcome = [&first](const Expected<void>& o) { first.record(o); };
         std::size_t next = 0;
@@ -143,7 +147,7 @@ Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& 
             in_flight.run(tracker, outcome);
         }
     }
-    tracker.done->store(true);
+    tracker.mark_done();
     ticker.finish();
     return first.take();
 }
@@ -154,7 +158,7 @@ Expected<void> download_one(const DownloadItem& item, const net::HttpClient& cli
         case PresentVerdict::kept: return {};
         case PresentVerdict::fetch: break;
     }
-    InFlight in_flight(client, 1);
+    InFlight in_flight(client, 1, tracker);
     if (auto ended = in_flight.start(item, tracker)) return *ended;
     std::optional<Expected<void>> result;
     while (!result) in_flight.run(tracker, [&result](const Expected<void>& o) { result = o; });

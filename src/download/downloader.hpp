@@ -1,7 +1,7 @@
 #pragma once
 // Fetches a list of files, up to 8 at a time, each through "<name>.part" beside its target,
 // checked against its SHA-1 and then moved into place. Files already present with the right
-// SHA-1 are kept. Progress goes to the tracker; its cancel flag stops the downloads.
+// SHA-1 are kept. Progress goes to the tracker; a stop of its token stops the downloads at once.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +37,7 @@ inline constexpr std::size_t kMaxDownloadsInFlight = 8;
 // Runs every item to its end, then returns the first error in the order the items finished, or
 // success. Returns only after the speed ticker's final event has gone out.
 Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& app, const net::HttpClient& client,
-                              const ProgressTracker& tracker, std::string_view phase);
+                              const ProgressTracker& tracker, ProgressPhase phase);
 
 // One item on its own, with the same steps and outcomes as inside download_files (no phase, no
 // ticker).

@@ -95,7 +95,7 @@ bool ItemDownload::on_chunk(std::string_view bytes) {
         gathered_.append(bytes);
         if (gathered_.size() >= kGatherBytes) post_gathered();
     }
-    tracker_.loaded->fetch_add(bytes.size());
+    tracker_.add_loaded(bytes.size());
     return true;
 }
 

@@ -45,7 +45,7 @@ public:
     bool on_head(const net::ResponseHead& head) override;
     bool on_chunk(std::string_view bytes) override;
 
-    // The cancel flag was seen while the transfer waited; the outcome is then "CANCELLED".
+    // The tracker's cancel was seen while the transfer waited; the outcome is then "CANCELLED".
     void cancel() {
         if (!ended_) cancelled_ = true;
     }

@@ -14,7 +14,7 @@ PresentVerdict check_present(const DownloadItem& item, const ProgressTracker& tr
     if (!std::filesystem::exists(item.path, ec)) return PresentVerdict::fetch;
     auto actual = file_sha1_hex(item.path);
     if (!actual || !sha1_equal(*actual, item.sha1)) return PresentVerdict::fetch;
-    tracker.loaded->fetch_add(item.size);
+    tracker.add_loaded(item.size);
     return PresentVerdict::kept;
 }
 

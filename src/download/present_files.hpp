@@ -18,7 +18,7 @@
 namespace hadrel {
 
 enum class PresentVerdict {
-    cancelled,  // the cancel flag was set: the item fails with "CANCELLED" and nothing was touched
+    cancelled,  // the tracker was cancelled: the item fails with "CANCELLED" and nothing was touched
     kept,       // the target is there with the right SHA-1: counted as loaded, nothing to fetch
     fetch,      // the item must be downloaded
 };

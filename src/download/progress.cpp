@@ -1,55 +1,80 @@
 #include "download/progress.hpp"
 
-#include <chrono>
+#include <atomic>
 #include <condition_variable>
 #include <limits>
+#include <mutex>
 
 namespace hadrel {
 
-ProgressTracker ProgressTracker::make(std::shared_ptr<std::atomic<bool>> cancel_requested) {
-    ProgressTracker t{std::make_shared<std::atomic<std::uint64_t>>(0),
-                      std::make_shared<std::atomic<std::uint64_t>>(0),
-                      std::make_shared<SharedText>(),
-                      std::make_shared<SharedText>(),
-                      std::make_shared<std::atomic<bool>>(false),
-                      std::move(cancel_requested)};
-    t.phase->text = "prepare";
-    return t;
+struct ProgressTracker::State {
+    std::atomic<std::uint64_t> total{0};
+    std::atomic<std::uint64_t> loaded{0};
+    std::atomic<bool> done{false};
+    // Held only to copy or replace the texts.
+    mutable std::mutex text_mutex;
+    ProgressPhase phase = ProgressPhase::prepare;
+    std::string file;
+};
+
+std::string_view phase_name(ProgressPhase phase) {
+    switch (phase) {
+        case ProgressPhase::prepare: return "prepare";
+        case ProgressPhase::manifest: return "manifest";
+        case ProgressPhase::download: return "download";
+        case ProgressPhase::assets: return "assets";
+        case ProgressPhase::java: return "java";
+        case ProgressPhase::modloader: return "modloader";
+        case ProgressPhase::start: return "start";
+    }
+    return "prepare";
 }
 
-void ProgressTracker::start_phase(std::uint64_t new_total, std::string_view phase_name) const {
-    total->store(new_total);
-    loaded->store(0);
+ProgressTracker::ProgressTracker(std::stop_token stop)
+    : state_(std::make_shared<State>()), stop_(std::move(stop)) {}
+
+void ProgressTracker::start_phase(std::uint64_t total, ProgressPhase phase) const {
+    state_->total.store(total);
+    state_->loaded.store(0);
     {
-        std::lock_guard lock(phase->mutex);
-        phase->text = phase_name;
+        std::lock_guard lock(state_->text_mutex);
+        state_->phase = phase;
+        state_->file.clear();
     }
-    {
-        std::lock_guard lock(file->mutex);
-        file->text.clear();
-    }
-    done->store(false);
+    state_->done.store(false);
+}
+
+void ProgressTracker::start_step(StartStep step) const {
+    start_phase(100, ProgressPhase::start);
+    set_file("java");
+    add_loaded(static_cast<std::uint64_t>(step));
 }
 
 void ProgressTracker::set_file(std::string_view label) const {
-    std::lock_guard lock(file->mutex);
-    file->text = label;
+    std::lock_guard lock(state_->text_mutex);
+    state_->file = label;
 }
+
+void ProgressTracker::add_loaded(std::uint64_t amount) const { state_->loaded.fetch_add(amount); }
+std::uint64_t ProgressTracker::loaded() const { return state_->loaded.load(); }
+void ProgressTracker::mark_done() const { state_->done.store(true); }
+bool ProgressTracker::done() const { return state_->done.load(); }
 
 ProgressPayload ProgressTracker::payload(std::uint64_t speed_bps) const {
     ProgressPayload p;
-    std::lock_guard phase_lock(phase->mutex);
-    p.phase = phase->text;
-    std::lock_guard file_lock(file->mutex);
-    p.file = file->text;
+    {
+        std::lock_guard lock(state_->text_mutex);
+        p.phase = phase_name(state_->phase);
+        p.file = state_->file;
+    }
     // In 32-bit floats from the start: 1 of 3 is 33.333336, not the 33.333332 of doubles.
-    const std::uint64_t t = total->load();
+    const std::uint64_t t = state_->total.load();
     if (t != 0) {
-        const float percent = static_cast<float>(loaded->load()) / static_cast<float>(t) * 100.0f;
+        const float percent = static_cast<float>(state_->loaded.load()) / static_cast<float>(t) * 100.0f;
         p.percent = percent > 100.0f ? 100.0f : percent;
     }
-    p.loaded = loaded->load();
-    p.total = total->load();
+    p.loaded = state_->loaded.load();
+    p.total = state_->total.load();
     p.speedBps = speed_bps;
     return p;
 }
@@ -58,32 +83,27 @@ void ProgressTracker::emit(const AppHandle& app, std::uint64_t speed_bps) const 
     (void)app.emit("launch-progress", json::write_compact(payload(speed_bps)));
 }
 
-ProgressTracker progress_new(std::shared_ptr<std::atomic<bool>> cancel_requested) {
-    return ProgressTracker::make(std::move(cancel_requested));
-}
-void progress_start_phase(const ProgressTracker& tracker, std::uint64_t total, std::string_view phase) {
-    tracker.start_phase(total, phase);
-}
-void progress_set_file(const ProgressTracker& tracker, std::string_view label) { tracker.set_file(label); }
+namespace {
 
-void progress_speed_ticker(const AppHandle& app, const ProgressTracker& tracker, std::stop_token stop,
-                           std::chrono::milliseconds tick) {
+// The ticker's loop; returns after its final event. Stopping the token ends the current wait.
+void run_speed_ticker(const AppHandle& app, const ProgressTracker& tracker, std::stop_token stop,
+                      std::chrono::milliseconds tick) {
     using Clock = std::chrono::steady_clock;
     std::mutex mutex;
     std::condition_variable_any wake;
-    std::uint64_t last_loaded = tracker.loaded->load();
+    std::uint64_t last_loaded = tracker.loaded();
     Clock::time_point last_time = Clock::now();
     for (;;) {
         {
             std::unique_lock lock(mutex);
             wake.wait_for(lock, stop, tick, [] { return false; });
         }
-        if (tracker.done->load()) {
+        if (tracker.done()) {
             tracker.emit(app, 0);
             return;
         }
         if (stop.stop_requested()) return;  // abandoned without finishing: no final event
-        const std::uint64_t now_loaded = tracker.loaded->load();
+        const std::uint64_t now_loaded = tracker.loaded();
         const Clock::time_point now = Clock::now();
         double seconds = std::chrono::duration<double>(now - last_time).count();
         if (seconds < 0.001) seconds = 0.001;
@@ -99,9 +119,11 @@ void progress_speed_ticker(const AppHandle& app, const ProgressTracker& tracker,
     }
 }
 
+}  // namespace
+
 SpeedTicker::SpeedTicker(AppHandle app, ProgressTracker tracker, std::chrono::milliseconds tick)
     : thread_([app, tracker = std::move(tracker), tick](std::stop_token stop) {
-          progress_speed_ticker(app, tracker, stop, tick);
+          run_speed_ticker(app, tracker, stop, tick);
       }) {}
 
 SpeedTicker::~SpeedTicker() { finish(); }

@@ -1,13 +1,12 @@
 #pragma once
 // The shared progress of one long operation (a launch or a JDK download), reported to the page as
-// "launch-progress" events. A tracker is a set of handles: copies share the same values, so the
-// downloads in flight and the speed ticker all read and write one state.
+// "launch-progress" events. A tracker is a handle: copies share the same values, so the downloads
+// in flight and the speed ticker all read and write one state. It also carries the operation's
+// stop token, which its users look at and pass down.
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -37,44 +36,63 @@ struct ProgressPayload {
     }
 };
 
-// A text behind its own mutex, held only to copy or replace it.
-struct SharedText {
-    mutable std::mutex mutex;
-    std::string text;
+// The phases the page is told about, in the order a launch goes through them.
+enum class ProgressPhase {
+    prepare,    // before anything is counted
+    manifest,   // the version list and the version's record, one file each
+    download,   // the companion digests, then the client and the libraries, in bytes
+    assets,     // the asset objects, in bytes
+    java,       // a JDK download, in bytes
+    modloader,  // the loader installer's steps, one each, the step's jar as the file
+    start,      // the Java and the start of the game, in percent (StartStep)
 };
 
-struct ProgressTracker {
-    std::shared_ptr<std::atomic<std::uint64_t>> total;
-    // Raised by atomic additions of its users; lowered only by start_phase.
-    std::shared_ptr<std::atomic<std::uint64_t>> loaded;
-    std::shared_ptr<SharedText> file;
-    std::shared_ptr<SharedText> phase;
-    // Set when a download list has finished; ends the speed ticker.
-    std::shared_ptr<std::atomic<bool>> done;
-    // The AppState cancel flag itself; only read here.
-    std::shared_ptr<std::atomic<bool>> cancel_requested;
+// The phase's name in the payload.
+std::string_view phase_name(ProgressPhase phase);
 
-    // Total 0, loaded 0, file "", phase "prepare", not done.
-    static ProgressTracker make(std::shared_ptr<std::atomic<bool>> cancel_requested);
+// Where the start phase stands, in percent of its 100; its file is "java".
+enum class StartStep : std::uint64_t {
+    finding_java = 92,  // the Java search's answer, or a JDK install, is awaited
+    java_ready = 98,    // the Java is there; what is left starts the game
+};
 
-    // Total, then loaded 0, the phase, file "" and done false.
-    void start_phase(std::uint64_t new_total, std::string_view phase_name) const;
+class ProgressTracker {
+public:
+    // Total 0, loaded 0, file "", phase "prepare", not done; cancelled once `stop` is (a default
+    // token never is).
+    explicit ProgressTracker(std::stop_token stop = {});
+
+    // Total, then loaded 0, the phase, file "" and not done.
+    void start_phase(std::uint64_t total, ProgressPhase phase) const;
+    // The start phase at this step, with its file.
+    void start_step(StartStep step) const;
     void set_file(std::string_view label) const;
+    // Raises the count of what is done in the phase; only start_phase lowers it.
+    void add_loaded(std::uint64_t amount) const;
+    std::uint64_t loaded() const;
+    // A download list has finished; ends the speed ticker.
+    void mark_done() const;
+    bool done() const;
+
     // Sends one "launch-progress" event; a failed send is dropped.
     void emit(const AppHandle& app, std::uint64_t speed_bps) const;
-
     // The payload that emit would send now.
     ProgressPayload payload(std::uint64_t speed_bps) const;
-    bool cancelled() const { return cancel_requested->load(); }
+
+    // Whether the operation was cancelled; its users pass the token on to what they start.
+    bool cancelled() const { return stop_.stop_requested(); }
+    const std::stop_token& stop_token() const { return stop_; }
+
+private:
+    struct State;
+    std::shared_ptr<State> state_;
+    std::stop_token stop_;
 };
 
-ProgressTracker progress_new(std::shared_ptr<std::atomic<bool>> cancel_requested);
-void progress_start_phase(const ProgressTracker& tracker, std::uint64_t total, std::string_view phase);
-void progress_set_file(const ProgressTracker& tracker, std::string_view label);
-
-// Every 140 ms sends the speed of the last tick; at the first tick after `done` it sends speed 0
-// and ends. finish() sets nothing: it only cuts the current sleep short, so that the final event
-// goes out as soon as `done` is set rather than up to one tick later.
+// Every 140 ms sends the speed of the last tick; at the first tick after the tracker is done it
+// sends speed 0 and ends. finish() sets nothing: it only cuts the current wait short, so that the
+// final event goes out as soon as the tracker is done rather than up to one tick later. A ticker
+// dropped without the tracker done sends no final event.
 class SpeedTicker {
 public:
     static constexpr std::chrono::milliseconds kTick{140};
@@ -84,15 +102,11 @@ public:
     SpeedTicker(const SpeedTicker&) = delete;
     SpeedTicker& operator=(const SpeedTicker&) = delete;
 
-    // Waits for the ticker's end; call after setting the tracker's `done`.
+    // Waits for the ticker's end; call after mark_done().
     void finish();
 
 private:
     std::jthread thread_;
 };
-
-// The ticker's loop; returns after its final event. Stopping the token ends the current sleep.
-void progress_speed_ticker(const AppHandle& app, const ProgressTracker& tracker, std::stop_token stop,
-                           std::chrono::milliseconds tick = SpeedTicker::kTick);
 
 }  // namespace hadrel

@@ -43,17 +43,17 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
     if (auto made = host::create_dirs(java_dir); !made) return std::unexpected(made.error());
 
     // The release's metadata first: it names the package and its checksum, and a failure here
-    // costs no download. The tracker's cancel flag ends every request of the install.
-    const auto client = state.http.cancelled_by(progress.cancel_requested);
+    // costs no download. The tracker's stop ends every request of the install.
+    const auto client = state.http.cancelled_by(progress.stop_token());
     auto package = fetch_jdk_package(client, state.endpoints.jdk, platform, major);
     if (!package) return std::unexpected(package.error());
 
     // Each major has an archive name of its own, so installs of different majors never meet.
     const fs::path archive_path = java_dir / fmt::format("jdk-{}{}", major, platform.jdk_archive_suffix);
-    progress.start_phase(kJdkSizeEstimate, "java");
+    progress.start_phase(kJdkSizeEstimate, ProgressPhase::java);
     std::vector<DownloadItem> items{DownloadItem{package->url, archive_path, "", fmt::format("Temurin JDK {}", major),
                                                  kJdkSizeEstimate, false}};
-    if (auto downloaded = download_files(std::move(items), app, client, progress, "java"); !downloaded)
+    if (auto downloaded = download_files(std::move(items), app, client, progress, ProgressPhase::java); !downloaded)
         return std::unexpected(downloaded.error());
 
     // The archive is hashed and unpacked straight from its file, whatever its size, and goes

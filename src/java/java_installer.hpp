@@ -33,8 +33,8 @@ std::uint32_t jdk_major_to_fetch(std::uint32_t required_major);
 // A candidate whose major is at least `required_major`. Without `force_download`: the search's,
 // then the java folder's, then a fresh install of jdk_major_to_fetch(required_major); with it, a
 // fresh install (unless another install it had to wait for left one). A fresh JDK still older than
-// required fails with "JAVA_INSTALL_FAILED" naming both majors. The tracker's cancel flag stops
-// the download.
+// required fails with "JAVA_INSTALL_FAILED" naming both majors. A stop of the tracker's token
+// ends the download at once.
 Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
                                     const ProgressTracker& progress, std::uint32_t required_major, bool force_download);
 // The same with the search's inputs given (tests).

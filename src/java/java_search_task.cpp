@@ -1,6 +1,5 @@
 #include "java/java_search_task.hpp"
 
-#include <chrono>
 #include <utility>
 
 namespace hadrel {
@@ -28,16 +27,10 @@ Expected<JavaCandidate> JavaSearchTask::result() {
     return *result_;
 }
 
-Expected<JavaCandidate> JavaSearchTask::result(const std::atomic<bool>& cancelled) {
-    // The cancel flag is a plain atomic that wakes no one: look at it between short waits.
-    constexpr auto kCancelPoll = std::chrono::milliseconds(20);
+Expected<JavaCandidate> JavaSearchTask::result(std::stop_token cancel) {
     {
         std::unique_lock lock(mutex_);
-        while (!result_) {
-            if (cancelled.load()) break;
-            changed_.wait_for(lock, kCancelPoll, [this] { return result_.has_value(); });
-        }
-        if (result_) return *result_;
+        if (changed_.wait(lock, cancel, [this] { return result_.has_value(); })) return *result_;
     }
     thread_.request_stop();
     return std::unexpected(launch_cancelled_error());

@@ -3,11 +3,11 @@
 // before the required major version is known, and stops at the same candidate a search started
 // later would stop at. Nothing is kept from one task to the next: each probes afresh.
 
-#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include "core/error.hpp"
@@ -31,9 +31,9 @@ public:
     // Waits for the search's answer, which is what search_java gives for the required major.
     // Only after require().
     Expected<JavaCandidate> result();
-    // The same, but a raised `cancelled` ends the wait with "CANCELLED" and stops the search
-    // (its probe is killed) instead.
-    Expected<JavaCandidate> result(const std::atomic<bool>& cancelled);
+    // The same, but a stop of `cancel` ends the wait at once with "CANCELLED" and stops the
+    // search (its probe is killed) instead.
+    Expected<JavaCandidate> result(std::stop_token cancel);
 
 private:
     void run(std::stop_token stop, Settings settings, std::optional<JavaSearchInputs> inputs);

@@ -25,7 +25,7 @@ struct JdkPackage {
 };
 
 // "JAVA_INSTALL_FAILED" when the metadata cannot be fetched or names no package URL or no SHA-256;
-// "CANCELLED" when the client's cancel flag ended the request.
+// "CANCELLED" when the client's stop token ended the request.
 Expected<JdkPackage> fetch_jdk_package(const net::HttpClient& client, std::string_view service,
                                        const host::TargetPlatform& platform, std::uint32_t major);
 

@@ -1,7 +1,7 @@
 #include "launch/game_start.hpp"
 
-#include <atomic>
 #include <mutex>
+#include <stop_token>
 
 #include <fmt/format.h>
 
@@ -26,15 +26,22 @@ std::uint32_t required_java_major(const VersionDetails& details) {
 
 namespace {
 
-// Stores the started game, unless the launch was cancelled meanwhile: the cancel flag is raised
-// under the slot's mutex, so a cancel either finds the game stored (and stops it) or is seen here.
+// Kills a started game that is not stored yet.
+struct KillUnstoredGame {
+    host::ProcessHandle game;
+    void operator()() const noexcept { (void)game.kill(); }
+};
+
+// Stores the started game, unless the launch was cancelled meanwhile: the launch's stop is
+// requested under the slot's mutex, so a cancel either finds the game stored (and stops it) or is
+// seen here.
 Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game,
-                                  const std::atomic<bool>& cancelled) {
+                                  const std::stop_token& cancel) {
     std::shared_ptr<GameProcess> dropped;
     bool stored = false;
     {
         std::lock_guard lock(slot.mutex);
-        if (cancelled.load()) {
+        if (cancel.stop_requested()) {
             dropped = std::move(game);
         } else {
             // Whatever the slot still holds is a game that has ended and whose exit waiter has not
@@ -58,7 +65,7 @@ Expected<void> start_game(const LaunchContext& launch) {
     const LaunchFolders& folders = launch.folders;
     const VersionDetails& details = launch.details;
     const std::vector<std::string>& classpath = launch.plan.classpath;
-    const std::atomic<bool>& cancelled = *launch.tracker.cancel_requested;
+    const std::stop_token cancel = launch.tracker.stop_token();
 
     auto account = auth_active_profile(app, state);
     if (!account) return std::unexpected(account.error());
@@ -81,15 +88,18 @@ Expected<void> start_game(const LaunchContext& launch) {
 
     const auto command = build_java_command(launch.java->executable, std::move(jvm_args), details.mainClass,
                                             std::move(game_args), classpath_text, folders.instance);
-    if (cancelled.load()) return std::unexpected(launch_cancelled_error());
+    if (cancel.stop_requested()) return std::unexpected(launch_cancelled_error());
     auto started = start_game_process(command);
     if (!started) return std::unexpected(started.error());
 
     const host::ProcessHandle game = started->process->handle();
-    if (launch.game_started) launch.game_started(game);
-    if (auto stored = store_running_game(*state.running_game, std::move(started->process), cancelled);
-        !stored)
-        return stored;
+    {
+        // Until it is stored, a cancel ends the game at once; once stored, cancel_launch does.
+        const std::stop_callback kill_on_cancel(cancel, KillUnstoredGame{game});
+        if (launch.game_started) launch.game_started(game);
+        if (auto stored = store_running_game(*state.running_game, std::move(started->process), cancel); !stored)
+            return stored;
+    }
     record_last_played(state, folders.instance, launch.instance, local_date_time_now());
 
     state.game_watchers.spawn([app, game, pipe = std::make_shared<std::optional<host::PipeReader>>(

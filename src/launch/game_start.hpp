@@ -14,8 +14,8 @@ namespace hadrel {
 std::uint32_t required_java_major(const VersionDetails& details);
 
 // Starts the prepared version (the launch's folders, record, class path and Java). A launch
-// cancelled while the game starts ends with "CANCELLED" and the game is ended; once the game is
-// stored nothing fails any more.
+// cancelled (its tracker's stop requested) while the game starts ends with "CANCELLED" and the
+// game is killed at once; once the game is stored nothing fails any more.
 Expected<void> start_game(const LaunchContext& launch);
 
 }  // namespace hadrel

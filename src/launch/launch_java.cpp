@@ -12,13 +12,11 @@ namespace hadrel {
 Expected<JavaCandidate> obtain_launch_java(const AppHandle& app, AppState& state, const ProgressTracker& tracker,
                                            const VersionDetails& details, JavaSearchTask& java_search) {
     auto java = ensure_java_after_search(app, state, tracker, required_java_major(details),
-                                         java_search.result(*tracker.cancel_requested));
+                                         java_search.result(tracker.stop_token()));
     if (!java) return std::unexpected(java.error());
     if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
 
-    progress_start_phase(tracker, 100, "start");
-    progress_set_file(tracker, "java");
-    tracker.loaded->fetch_add(98);
+    tracker.start_step(StartStep::java_ready);
     emit_game_log(app, LogLevel::info, "java", fmt::format("{} → {}", java->version, path_text(java->executable)));
     return std::move(*java);
 }

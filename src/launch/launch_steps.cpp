@@ -4,12 +4,16 @@ namespace hadrel {
 namespace {
 
 void enter_step_progress(const ProgressTracker& tracker, const StepProgress& progress) {
-    progress_start_phase(tracker, progress.total, progress.phase);
-    progress_set_file(tracker, progress.file);
-    if (progress.loaded != 0) tracker.loaded->fetch_add(progress.loaded);
+    tracker.start_phase(progress.total, progress.phase);
+    tracker.set_file(progress.file);
+    if (progress.loaded != 0) tracker.add_loaded(progress.loaded);
 }
 
 }  // namespace
+
+StepProgress StepProgress::at(StartStep step) {
+    return {ProgressPhase::start, 100, "java", static_cast<std::uint64_t>(step)};
+}
 
 Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
     if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());

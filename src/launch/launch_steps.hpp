@@ -17,10 +17,13 @@ namespace hadrel {
 // Where a step's progress starts: the phase with its total, the file label, and what already
 // counts as loaded.
 struct StepProgress {
-    std::string_view phase;
+    ProgressPhase phase;
     std::uint64_t total = 0;
     std::string file;
     std::uint64_t loaded = 0;
+
+    // The start phase at this step.
+    static StepProgress at(StartStep step);
 };
 
 struct LaunchStep {
@@ -33,7 +36,7 @@ struct LaunchStep {
     bool cancel_point = false;
 };
 
-// "CANCELLED" ("Запуск отменён") when the launch's cancel flag is raised.
+// "CANCELLED" ("Запуск отменён") when the launch's stop is requested.
 Expected<void> cancel_checkpoint(const ProgressTracker& tracker);
 
 // Runs the steps in order until one fails, and returns its error. Before a cancel point the cancel

@@ -79,9 +79,7 @@ Expected<void> run_instance_loader_steps(const LoaderStepsContext& context, cons
     }
     if (!*record) return {};
     auto ran = run_loader_steps(context, **record, game);
-    progress_start_phase(tracker, 100, "start");
-    progress_set_file(tracker, "java");
-    tracker.loaded->fetch_add(98);
+    tracker.start_step(StartStep::java_ready);
     return ran;
 }
 
@@ -103,7 +101,7 @@ Expected<void> fetch_version_list(LaunchContext& launch) {
     emit_game_log(launch.app, LogLevel::info, "network", "Загрузка манифеста версий Mojang…");
     auto manifest = fetch_version_manifest(launch.client, launch.state.endpoints.game_meta);
     if (!manifest) return std::unexpected(manifest.error());
-    launch.tracker.loaded->fetch_add(1);
+    launch.tracker.add_loaded(1);
 
     const VersionSummary* summary = find_version_summary(*manifest, launch.instance.version);
     if (!summary) return std::unexpected(version_not_found_error(launch.instance.version));
@@ -115,7 +113,7 @@ Expected<void> fetch_version_list(LaunchContext& launch) {
 Expected<void> fetch_version_record(LaunchContext& launch) {
     auto details = launch.client.get_json(launch.record_url, &read_version_details);
     if (!details) return std::unexpected(launcher_error_from_http(details.error()));
-    launch.tracker.loaded->fetch_add(1);
+    launch.tracker.add_loaded(1);
     launch.details = std::move(*details);
     if (auto named = check_record_file_names(launch.details); !named) return named;
 
@@ -170,7 +168,7 @@ Expected<void> download_game_assets(LaunchContext& launch) {
     if (!assets) return std::unexpected(assets.error());
     for (const std::string& text : skipped_assets) emit_game_log(launch.app, LogLevel::warn, "downloader", text);
     emit_game_log(launch.app, LogLevel::info, "downloader", fmt::format("Проверка {} ассетов", assets->size()));
-    return download_files(std::move(*assets), launch.app, launch.client, launch.tracker, "assets");
+    return download_files(std::move(*assets), launch.app, launch.client, launch.tracker, ProgressPhase::assets);
 }
 
 Expected<void> obtain_game_java(LaunchContext& launch) {
@@ -216,18 +214,18 @@ Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const S
                          .tracker = tracker,
                          .game_started = game_started,
                          .java_search = JavaSearchTask(settings),
-                         .client = state.http.cancelled_by(tracker.cancel_requested)};
+                         .client = state.http.cancelled_by(tracker.stop_token())};
     const LaunchStep steps[] = {
         {make_launch_folders},
-        {fetch_version_list, StepProgress{"manifest", 1, "version_manifest_v2.json"}},
-        {fetch_version_record, StepProgress{"manifest", 1, instance.version + ".json"}},
+        {fetch_version_list, StepProgress{ProgressPhase::manifest, 1, "version_manifest_v2.json"}},
+        {fetch_version_record, StepProgress{ProgressPhase::manifest, 1, instance.version + ".json"}},
         {merge_loader_profile},
         {plan_game_downloads, std::nullopt, true},
         {download_game_files},  // the downloads enter the phase "download"
         {unpack_game_natives},
         {download_game_assets},  // the downloads enter the phase "assets"
-        // Until the Java is chosen; then 98 of 100.
-        {obtain_game_java, StepProgress{"start", 100, "java", 92}, true},
+        // Until the Java is chosen; then StartStep::java_ready.
+        {obtain_game_java, StepProgress::at(StartStep::finding_java), true},
         {run_loader_install_steps},
         {check_loader_libraries},
         {start_prepared_game},

@@ -13,8 +13,9 @@
 namespace hadrel {
 
 // Runs the whole preparation inside the caller's task and ends with the game started, stored in
-// the running-game slot and watched; or with the first step's error ("CANCELLED" when the cancel
-// flag was found raised at a checkpoint or by a step). `game_started` is start_game's.
+// the running-game slot and watched; or with the first step's error ("CANCELLED" when the
+// tracker's stop was found requested at a checkpoint, or ended a download, a wait or a child).
+// `game_started` is start_game's.
 Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
                                   const Instance& instance, const ProgressTracker& tracker,
                                   const GameStartedHook& game_started = {});

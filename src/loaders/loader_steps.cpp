@@ -185,9 +185,9 @@ private:
     }
 
     Expected<void> run_step(const InstallProcessor& step, std::size_t index, std::size_t count) {
-        progress_start_phase(tracker_, count, kLoaderStepsPhase);
-        tracker_.loaded->fetch_add(index);
-        progress_set_file(tracker_, step.jar);
+        tracker_.start_phase(count, ProgressPhase::modloader);
+        tracker_.add_loaded(index);
+        tracker_.set_file(step.jar);
         tracker_.emit(app_, 0);
         if (tracker_.cancelled()) return std::unexpected(launch_cancelled_error());
 

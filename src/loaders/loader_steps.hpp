@@ -17,11 +17,8 @@
 
 namespace hadrel {
 
-// The progress phase of the steps: step n of m, the step's jar as the label.
-inline constexpr std::string_view kLoaderStepsPhase = "modloader";
-
 // What the steps report to and fetch through: the game log, the client of their downloads, and
-// the launch's progress with its cancel flag.
+// the launch's progress with its stop token.
 struct LoaderStepsContext {
     const AppHandle& app;
     const net::HttpClient& client;

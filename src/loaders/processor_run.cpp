@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 #include <fmt/format.h>
@@ -17,7 +18,8 @@
 namespace hadrel {
 namespace {
 
-constexpr std::chrono::milliseconds kPoll{50};
+// How long a pipe stays quiet after the step's end before its reader gives up on it.
+constexpr std::chrono::milliseconds kQuietAfterEnd{50};
 
 // The lines of both streams, forwarded and the last ones kept.
 class OutputTail {
@@ -42,29 +44,30 @@ private:
     std::deque<std::string> lines_;
 };
 
-// One pipe of the step, read to its end; once `stop` is set, also until the pipe stays quiet for one
-// poll, so that a grandchild still holding the pipe open cannot keep the reader forever. A failed
-// wait or read ends the stream as its end does.
+// One pipe of the step, read to its end; once the step has ended (`ended` stopped), also until the
+// pipe stays quiet for a moment, so that a grandchild still holding the pipe open cannot keep the
+// reader forever. The pipe is the only thing a reader can wait on, so it looks at `ended` each time
+// that moment passes quietly. A failed wait or read ends the stream as its end does.
 class ProcessorPipe {
 public:
-    ProcessorPipe(host::PipeReader reader, const std::atomic<bool>& stop) : reader_(std::move(reader)), stop_(stop) {}
+    ProcessorPipe(host::PipeReader reader, std::stop_token ended) : reader_(std::move(reader)), ended_(std::move(ended)) {}
 
     std::expected<std::size_t, std::error_code> read(std::span<char> buffer) {
         for (;;) {
-            const auto readable = reader_.wait_readable(kPoll);
+            const auto readable = reader_.wait_readable(kQuietAfterEnd);
             if (!readable) return 0;
             if (*readable) return reader_.read(buffer).value_or(0);
-            if (stop_.load()) return 0;
+            if (ended_.stop_requested()) return 0;
         }
     }
 
 private:
     host::PipeReader reader_;
-    const std::atomic<bool>& stop_;
+    std::stop_token ended_;
 };
 
-void read_pipe(host::PipeReader reader, OutputTail& tail, const std::atomic<bool>& stop) {
-    ProcessorPipe pipe(std::move(reader), stop);
+void read_pipe(host::PipeReader reader, OutputTail& tail, const std::stop_token& ended) {
+    ProcessorPipe pipe(std::move(reader), ended);
     read_lines(pipe, [&tail](std::string text) { tail.line(std::move(text)); });
 }
 
@@ -82,34 +85,34 @@ Expected<ProcessorOutcome> run_processor(const AppHandle& app, host::ProcessSpec
             ErrorCode::spawn_error, fmt::format("Не удалось запустить Java: {}", io_error_text(child.error()))));
 
     OutputTail tail(app);
-    std::atomic<bool> stop = false;
+    // Each reader's own stop token tells it the step has ended; dropping the readers stops and
+    // joins them.
     std::vector<std::jthread> readers;
     std::optional<host::PipeReader> pipes[] = {child->take_stdout(), child->take_stderr()};
     for (std::optional<host::PipeReader>& pipe : pipes) {
         if (!pipe) continue;
-        readers.emplace_back([&tail, &stop, reader = std::make_shared<host::PipeReader>(std::move(*pipe))] {
-            read_pipe(std::move(*reader), tail, stop);
-        });
+        readers.emplace_back([&tail, reader = std::make_shared<host::PipeReader>(std::move(*pipe))](
+                                 std::stop_token ended) { read_pipe(std::move(*reader), tail, ended); });
     }
 
+    // A cancel kills the step at once, which ends the wait below.
+    std::atomic<bool> cancelled = false;
     std::optional<host::ExitStatus> status;
-    bool cancelled = false;
-    while (!status) {
-        if (!cancelled && tracker.cancelled()) {
-            (void)child->kill();
-            cancelled = true;
-        }
-        auto waited = child->wait_for(kPoll);
+    {
+        const std::stop_callback kill_on_cancel(tracker.stop_token(), [&cancelled, handle = child->handle()] {
+            cancelled.store(true);
+            (void)handle.kill();
+        });
+        auto waited = child->wait();
         if (!waited) {
             (void)child->kill();
-            if (auto ended = child->wait()) status = *ended;
-            break;
+            waited = child->wait();
         }
-        if (*waited) status = **waited;
+        if (waited) status = *waited;
     }
-    stop.store(true);
+    for (std::jthread& reader : readers) reader.request_stop();
     readers.clear();  // joins
-    if (cancelled) return std::unexpected(launch_cancelled_error());
+    if (cancelled.load()) return std::unexpected(launch_cancelled_error());
     if (!status)
         return std::unexpected(new_launcher_error(ErrorCode::spawn_error, "Не удалось дождаться шага установщика"));
     return ProcessorOutcome{status->code, tail.take()};

@@ -1,7 +1,7 @@
 #pragma once
 // One processing step of a mod loader's installer as a child process: its output lines go to the
 // game log from source "modloader" as they come, the last of them are kept for an error text, and
-// the launch's cancel flag ends it.
+// a stop of the launch's token ends it.
 
 #include <string>
 #include <vector>
@@ -22,8 +22,8 @@ struct ProcessorOutcome {
 };
 
 // Runs the command (its output is piped here, whatever the spec says) to its end. "SPAWN_ERROR"
-// when it cannot start; "CANCELLED" when the cancel flag is seen set (checked every 50 ms), after
-// the process was killed.
+// when it cannot start; "CANCELLED" when the tracker's stop is requested while it runs: the
+// process is killed at once.
 Expected<ProcessorOutcome> run_processor(const AppHandle& app, host::ProcessSpec command, const ProgressTracker& tracker);
 
 }  // namespace hadrel

@@ -33,7 +33,7 @@ struct TransferEnd {
     enum class Kind {
         completed,  // the whole body was delivered
         stopped,    // a sink callback returned false, or the caller stopped the transfer
-        cancelled,  // the client's cancel flag was raised; `error` is the cancel
+        cancelled,  // the client's stop token was stopped; `error` is the cancel
         failed,     // `error` says why (also a stall: no byte for the client's stall limit)
     };
     Kind kind = Kind::completed;

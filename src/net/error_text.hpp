@@ -23,7 +23,7 @@ HttpError body_error();
 HttpError decode_error();
 // No byte arrived for the client's stall limit.
 HttpError timed_out_error();
-// The client's cancel flag was raised.
+// A stop of the client's token ended the request.
 HttpError cancelled_error();
 
 // Statuses from 400 to 599 are failures.

@@ -14,9 +14,9 @@ HttpClient HttpClient::with_connect_timeout(std::chrono::milliseconds timeout) {
     return client;
 }
 
-HttpClient HttpClient::cancelled_by(CancelFlag flag) const {
+HttpClient HttpClient::cancelled_by(std::stop_token stop) const {
     HttpClient client(*this);
-    client.settings_.cancel = std::move(flag);
+    client.settings_.cancel = std::move(stop);
     return client;
 }
 
@@ -33,7 +33,7 @@ TransferEnd HttpClient::get_stream(std::string_view url, BodySink& sink) const {
         return TransferEnd{kind, std::move(started).error()};
     }
     for (;;) {
-        auto ended = group.run(kCancelPoll);
+        auto ended = group.run(kStallCheck);
         if (!ended.empty()) return std::move(ended.front().end);
     }
 }

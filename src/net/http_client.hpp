@@ -2,15 +2,15 @@
 // The one HTTP client of the back end: GET only, HTTP/1.1, TLS 1.2 or newer with the system's
 // trust store, up to 10 redirects, proxies from the environment, no headers of our own. The
 // program configures one client at start-up and each command call (and each launch) uses a copy,
-// adding its own cancel flag where it has one; a client is a small value, and copies share
+// adding its own stop token where it has one; a client is a small value, and copies share
 // nothing but their settings.
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <expected>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -26,8 +26,8 @@ namespace hadrel::net {
 inline constexpr std::chrono::milliseconds kConnectTimeout{30'000};
 // A request during which no byte arrives for this long fails with "operation timed out".
 inline constexpr std::chrono::milliseconds kStallLimit{60'000};
-// How often a waiting request looks at its client's cancel flag and stall limit.
-inline constexpr std::chrono::milliseconds kCancelPoll{100};
+// How often a waiting request looks at its stall limit (a stop wakes it at once).
+inline constexpr std::chrono::milliseconds kStallCheck{100};
 // The most a JSON document (or another small text) from a service may hold: the largest real
 // one is a few MiB, and an endless body must not take the memory with it.
 inline constexpr std::size_t kDocumentLimit = 64u * 1024 * 1024;
@@ -35,16 +35,14 @@ inline constexpr std::size_t kDocumentLimit = 64u * 1024 * 1024;
 // installer) may hold: real ones are a few tens of MiB.
 inline constexpr std::size_t kInstallerLimit = 256u * 1024 * 1024;
 
-using CancelFlag = std::shared_ptr<const std::atomic<bool>>;
-
 struct ClientSettings {
     // None: no limit of the client's own.
     std::optional<std::chrono::milliseconds> connect_timeout;
     ProxyConfig proxies;
     std::chrono::milliseconds stall_limit = kStallLimit;
-    // When set, raising it ends every request of the client within kCancelPoll as cancelled, and
-    // no new one starts.
-    CancelFlag cancel = nullptr;
+    // A stop requested on it ends every request of the client at once as cancelled, and no new
+    // one starts.
+    std::stop_token cancel = {};
 };
 
 class HttpClient {
@@ -55,8 +53,8 @@ public:
     // Proxies from the environment and the given connect time-out.
     static HttpClient with_connect_timeout(std::chrono::milliseconds timeout);
 
-    // The same client, its requests ended by `flag` (none: by nothing).
-    HttpClient cancelled_by(CancelFlag flag) const;
+    // The same client, its requests ended by a stop of `stop`.
+    HttpClient cancelled_by(std::stop_token stop) const;
     // The same client with another stall limit.
     HttpClient with_stall_limit(std::chrono::milliseconds limit) const;
 

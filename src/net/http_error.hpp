@@ -7,7 +7,7 @@ namespace hadrel::net {
 // A failed HTTP request: the client's own text ("error sending request for url (...)", ...).
 struct HttpError {
     std::string text;
-    // The request was ended by its client's cancel flag, not by the network: callers report the
+    // The request was ended by a stop of its client's token, not by the network: callers report the
     // cancel, not this text.
     bool cancelled = false;
 };

@@ -8,9 +8,13 @@ namespace hadrel::net {
 TransferGroup::TransferGroup(const HttpClient& client) : settings_(client.settings()) {
     ensure_curl_initialized();
     multi_.reset(curl_multi_init());
+    wake_on_cancel_.emplace(settings_.cancel, Waker{this});
 }
 
 TransferGroup::~TransferGroup() {
+    // A stop requested meanwhile waits here for its wakeup to return.
+    wake_on_stop_.reset();
+    wake_on_cancel_.reset();
     for (auto& [handle, transfer] : transfers_) curl_multi_remove_handle(multi_.get(), handle);
     transfers_.clear();
 }
@@ -95,5 +99,7 @@ std::vector<TransferGroup::Ended> TransferGroup::stop_all() {
 void TransferGroup::wakeup() {
     if (multi_) curl_multi_wakeup(multi_.get());
 }
+
+void TransferGroup::wake_on(std::stop_token stop) { wake_on_stop_.emplace(std::move(stop), Waker{this}); }
 
 }  // namespace hadrel::net

@@ -1,13 +1,16 @@
 #pragma once
 // Several transfers run together on the calling thread over one libcurl multi handle. The caller
 // starts transfers, then calls run() until they have ended; nothing runs between calls. Each
-// run() also applies the client's cancel flag (every transfer ends as cancelled) and its stall
-// limit (a transfer that received nothing for that long fails with "operation timed out"), so a
-// caller that runs at least every kCancelPoll sees both in time.
+// run() also applies the client's stop token (every transfer ends as cancelled; a stop wakes a
+// waiting run() at once) and its stall limit (a transfer that received nothing for that long
+// fails with "operation timed out"), so a caller that runs at least every kStallCheck sees the
+// stall in time.
 
 #include <chrono>
 #include <expected>
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <unordered_map>
 #include <vector>
 
@@ -27,7 +30,7 @@ public:
 
     // Starts a GET whose head and body go to the sink, which must live until the transfer has
     // ended. A URL that cannot be requested fails here, before anything is sent; so does any
-    // request once the client's cancel flag is raised (with the cancel as its error).
+    // request once the client's stop is requested (with the cancel as its error).
     std::expected<void, HttpError> start(std::string_view url, BodySink& sink);
 
     std::size_t active() const { return transfers_.size(); }
@@ -46,10 +49,19 @@ public:
 
     // From any thread: cuts the current or next wait of run() short.
     void wakeup();
+    // A stop of `stop` (another than the client's) cuts the current or next wait of run() short,
+    // from the thread that requests it; the caller looks at the token itself. One such token.
+    void wake_on(std::stop_token stop);
 
 private:
+    // Calls wakeup() of its group.
+    struct Waker {
+        TransferGroup* group;
+        void operator()() const noexcept { group->wakeup(); }
+    };
+
     void collect(std::vector<Ended>& ended);
-    bool cancel_raised() const { return settings_.cancel && settings_.cancel->load(); }
+    bool cancel_raised() const { return settings_.cancel.stop_requested(); }
     // Ends, as failed with `error` or as `kind`, the transfers that `pick` chooses.
     template <class Pick>
     void end_where(std::vector<Ended>& ended, TransferEnd::Kind kind, const HttpError& error, Pick pick);
@@ -57,6 +69,9 @@ private:
     ClientSettings settings_;
     MultiHandle multi_;
     std::unordered_map<CURL*, std::unique_ptr<Transfer>> transfers_;
+    // Last: gone before the multi handle they wake.
+    std::optional<std::stop_callback<Waker>> wake_on_cancel_;
+    std::optional<std::stop_callback<Waker>> wake_on_stop_;
 };
 
 }  // namespace hadrel::net

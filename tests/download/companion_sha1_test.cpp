@@ -50,8 +50,8 @@ protected:
 
     TempDir dir;
     FakeServer server;
-    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
-    ProgressTracker tracker = progress_new(cancel);
+    std::stop_source cancel;
+    ProgressTracker tracker{cancel.get_token()};
     net::HttpClient client;
 };
 
@@ -159,7 +159,7 @@ TEST_F(FetchCompanionSha1, CancelEndsAStalledRequest) {
     std::vector<DownloadItem> items = {item("/slow.jar")};
     auto running = std::async(std::launch::async, [&] { return fetch(items, {{0, "g:slow:1"}}); });
     ASSERT_TRUE(server.wait_for_stalled(1, std::chrono::seconds(30)));
-    cancel->store(true);
+    cancel.request_stop();
     ASSERT_EQ(running.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     const auto got = running.get();
     ASSERT_FALSE(got);

@@ -34,8 +34,8 @@ protected:
     TempDir dir;
     RecordingSink events;
     AppHandle app{events};
-    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
-    ProgressTracker tracker = progress_new(cancel);
+    std::stop_source cancel;
+    ProgressTracker tracker{cancel.get_token()};
     net::HttpClient client{net::ClientSettings{std::nullopt, net::ProxyConfig{}}};
 
     // An item served at "/<name>" with this body, for the target "<dir>/<name>".
@@ -45,7 +45,7 @@ protected:
         return DownloadItem{server.url("/" + name), dir / name, bytes_sha1_hex(body), name, body.size()};
     }
 
-    Expected<void> run(std::vector<DownloadItem> items, std::string_view phase = "download") {
+    Expected<void> run(std::vector<DownloadItem> items, ProgressPhase phase = ProgressPhase::download) {
         return download_files(std::move(items), app, client, tracker, phase);
     }
 
@@ -76,7 +76,7 @@ TEST_F(DownloaderTest, DownloadsVerifiesAndMovesIntoPlace) {
     for (int i = 0; i < 20; ++i) items.push_back(serve("lib" + std::to_string(i) + ".jar", std::string(1000 + i, 'a' + i % 26)));
     items[3].path = dir / "deep" / "er" / "lib3.jar";  // missing folders are made
     items[4].sha1 = upper(items[4].sha1);               // either case
-    auto r = run(items, "download");
+    auto r = run(items, ProgressPhase::download);
     ASSERT_TRUE(r) << r.error().message;
     for (const auto& item : items) EXPECT_TRUE(sha1_equal(bytes_sha1_hex(content(item.path)), item.sha1)) << item.name;
     EXPECT_EQ(content(items[3].path), std::string(1003, 'd'));
@@ -221,7 +221,7 @@ TEST_F(DownloaderTest, FailedMoveIntoPlaceIsAnIoErrorOfItsItem) {
 }
 
 TEST_F(DownloaderTest, EmptyListStartsThePhaseAndSendsTheFinalEvent) {
-    ASSERT_TRUE(run({}, "assets"));
+    ASSERT_TRUE(run({}, ProgressPhase::assets));
     // Normally the one final event; a thread delayed past a tick may add an identical one.
     const auto sent = events.events();
     ASSERT_FALSE(sent.empty());
@@ -245,7 +245,7 @@ TEST_F(DownloaderTest, PresentFileWithMatchingDigestIsKeptWithoutRequest) {
     tracker.set_file("before");
     ASSERT_TRUE(download_one(kept, client, tracker));
     EXPECT_EQ(server.requests("/kept.bin"), 0u);
-    EXPECT_EQ(tracker.loaded->load(), 3u);
+    EXPECT_EQ(tracker.loaded(), 3u);
     EXPECT_EQ(tracker.payload(0).file, "before");  // the label is not changed by a kept file
 
     ASSERT_TRUE(run({kept, fetched}));
@@ -266,7 +266,7 @@ TEST_F(DownloaderTest, ManyPresentFilesAreCheckedWithoutRequests) {
         items.push_back(item);
         total += item.size;
     }
-    ASSERT_TRUE(run(items, "assets"));
+    ASSERT_TRUE(run(items, ProgressPhase::assets));
     EXPECT_EQ(server.total_requests(), 20u + 4u);
     EXPECT_EQ(number(last_event(), "loaded"), total);
     for (const auto& item : items) EXPECT_EQ(bytes_sha1_hex(content(item.path)), item.sha1);
@@ -276,7 +276,7 @@ TEST_F(DownloaderTest, EmptyDigestAlwaysDownloadsAgainUnchecked) {
     auto item = serve("jdk.zip", "fresh bytes");
     item.sha1 = "";
     put(item.path, "old bytes");
-    ASSERT_TRUE(run({item}, "java"));
+    ASSERT_TRUE(run({item}, ProgressPhase::java));
     EXPECT_EQ(server.requests("/jdk.zip"), 1u);
     EXPECT_EQ(content(item.path), "fresh bytes");
 }
@@ -418,7 +418,7 @@ TEST_F(DownloaderTest, CancelBeforeTheCallSendsNothing) {
     auto a = serve("a.jar", "new a");
     auto b = serve("b.jar", "new b");
     put(a.path, "old a");
-    cancel->store(true);
+    cancel.request_stop();
     auto r = run({a, b});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), launch_cancelled_error());
@@ -433,7 +433,9 @@ TEST_F(DownloaderTest, CancelBeforeTheCallSendsNothing) {
 TEST_F(DownloaderTest, CancelSeenWhenATransferStartsIsCancelled) {
     auto a = serve("a.jar", "new a");
     put(a.path, "old a");
-    client = client.cancelled_by(std::make_shared<std::atomic<bool>>(true));
+    std::stop_source raised;
+    raised.request_stop();
+    client = client.cancelled_by(raised.get_token());
     auto r = run({a});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), launch_cancelled_error());
@@ -445,9 +447,9 @@ TEST_F(DownloaderTest, CancelMidListStopsTransfersAndQueuedItems) {
     std::vector<DownloadItem> items;
     for (int i = 0; i < 12; ++i)
         items.push_back(serve("obj" + std::to_string(i), std::string(50000, 'o'), Reply{.stall_after = 1000}));
-    auto result = std::async(std::launch::async, [&] { return run(items, "assets"); });
+    auto result = std::async(std::launch::async, [&] { return run(items, ProgressPhase::assets); });
     ASSERT_TRUE(server.wait_for_stalled(8, std::chrono::seconds(20)));
-    cancel->store(true);
+    cancel.request_stop();
     auto r = result.get();  // returns although the server still holds every body back
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), launch_cancelled_error());
@@ -471,7 +473,8 @@ TEST_F(DownloaderTest, CancelWhileStalledEndsTheItemPromptly) {
     for (const std::size_t size : {std::size_t{10000}, std::size_t{kMaxBodyWrittenInline + 10000}}) {
         for (const auto& c : cases) {
             FakeServer stalling;
-            cancel->store(false);
+            cancel = std::stop_source();  // a fresh launch
+            tracker = ProgressTracker(cancel.get_token());
             Reply reply = c.reply;
             reply.body = std::string(size, 's');
             stalling.on("/stuck.jar", reply);
@@ -479,7 +482,7 @@ TEST_F(DownloaderTest, CancelWhileStalledEndsTheItemPromptly) {
             put(item.path, "old");
             auto result = std::async(std::launch::async, [&] { return run({item}); });
             ASSERT_TRUE(stalling.wait_for_stalled(1, std::chrono::seconds(20))) << c.what << ", " << size;
-            cancel->store(true);
+            cancel.request_stop();
             auto r = result.get();
             ASSERT_FALSE(r) << c.what << ", " << size;
             EXPECT_EQ(r.error(), launch_cancelled_error()) << c.what << ", " << size;

@@ -15,8 +15,8 @@ namespace {
 struct TrackerTest : ::testing::Test {
     RecordingSink events;
     AppHandle app{events};
-    std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
-    ProgressTracker tracker = progress_new(cancel);
+    std::stop_source cancel;
+    ProgressTracker tracker{cancel.get_token()};
 
     std::string emitted(std::uint64_t speed) {
         tracker.emit(app, speed);
@@ -54,39 +54,39 @@ TEST_F(TrackerTest, PercentIsComputedIn32BitFloatAndCapped) {
         {1, 2, "50.0"},
     };
     for (const auto& c : cases) {
-        tracker.total->store(c.total);
-        tracker.loaded->store(c.loaded);
+        tracker.start_phase(c.total, ProgressPhase::prepare);
+        tracker.add_loaded(c.loaded);
         EXPECT_EQ(emitted(7), fmt::format(R"({{"phase":"prepare","file":"","percent":{},"speedBps":7,"loaded":{},"total":{}}})",
                                           c.percent, c.loaded, c.total));
     }
 }
 
 TEST_F(TrackerTest, StartPhaseResetsLoadedFileAndDone) {
-    tracker.loaded->store(99);
+    tracker.add_loaded(99);
     tracker.set_file("old.jar");
-    tracker.done->store(true);
-    progress_start_phase(tracker, 1, "manifest");
+    tracker.mark_done();
+    tracker.start_phase(1, ProgressPhase::manifest);
     EXPECT_EQ(emitted(0), R"({"phase":"manifest","file":"","percent":0.0,"speedBps":0,"loaded":0,"total":1})");
-    EXPECT_FALSE(tracker.done->load());
-    progress_set_file(tracker, "version_manifest_v2.json");
-    tracker.loaded->fetch_add(1);
+    EXPECT_FALSE(tracker.done());
+    tracker.set_file("version_manifest_v2.json");
+    tracker.add_loaded(1);
     EXPECT_EQ(emitted(0),
               R"({"phase":"manifest","file":"version_manifest_v2.json","percent":100.0,"speedBps":0,"loaded":1,"total":1})");
 }
 
 TEST_F(TrackerTest, CopiesShareTheValuesAndTheCancelFlag) {
     ProgressTracker copy = tracker;
-    copy.start_phase(10, "download");
-    copy.loaded->fetch_add(4);
-    EXPECT_EQ(tracker.loaded->load(), 4u);
+    copy.start_phase(10, ProgressPhase::download);
+    copy.add_loaded(4);
+    EXPECT_EQ(tracker.loaded(), 4u);
     EXPECT_FALSE(tracker.cancelled());
-    cancel->store(true);
+    cancel.request_stop();
     EXPECT_TRUE(copy.cancelled());
 }
 
 TEST_F(TrackerTest, TickerFinishedBeforeItsFirstTickSendsOneFinalEvent) {
     SpeedTicker ticker(app, tracker, std::chrono::hours(1));  // the first tick never comes by itself
-    tracker.done->store(true);
+    tracker.mark_done();
     ticker.finish();
     const auto sent = events.events();
     ASSERT_EQ(sent.size(), 1u);
@@ -105,15 +105,15 @@ TEST_F(TrackerTest, TickerReportsNoSpeedWhenANewPhaseSetLoadedBack) {
         }
         return std::nullopt;
     };
-    tracker.start_phase(100000, "download");
-    tracker.loaded->store(50000);
+    tracker.start_phase(100000, ProgressPhase::download);
+    tracker.add_loaded(50000);
     SpeedTicker ticker(app, tracker);
     ASSERT_TRUE(wait_for_events(1));
-    tracker.start_phase(100000, "assets");  // loaded goes back to 0
+    tracker.start_phase(100000, ProgressPhase::assets);  // loaded goes back to 0
     ASSERT_TRUE(first_event([](const json::Value& v) { return *v.find("phase")->as_string() == "assets"; }));
-    tracker.loaded->fetch_add(1000);
+    tracker.add_loaded(1000);
     EXPECT_TRUE(first_event([&](const json::Value& v) { return number(v, "loaded") == 1000 && number(v, "speedBps") > 0; }));
-    tracker.done->store(true);
+    tracker.mark_done();
     ticker.finish();
     const auto sent = events.events();
     EXPECT_EQ(number(payload(sent.back()), "speedBps"), 0u);  // the final event

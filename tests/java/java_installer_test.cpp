@@ -59,7 +59,7 @@ protected:
     Expected<JavaCandidate> install(std::uint32_t major = 21, bool force = true) {
         return install(major, force, fresh_tracker());
     }
-    static ProgressTracker fresh_tracker() { return progress_new(std::make_shared<std::atomic<bool>>(false)); }
+    static ProgressTracker fresh_tracker(std::stop_token stop = {}) { return ProgressTracker(std::move(stop)); }
 
     fs::path java_dir() const { return folders_.app_data() / "java"; }
     fs::path installed_java() const { return java_dir() / testing::kStandInTop / "bin" / "java"; }
@@ -358,10 +358,11 @@ TEST_F(JavaInstallTest, CancelDuringTheDownload) {
     stalled.stall_after = jdk_.size() / 2;
     server_.on(std::string(testing::kArchivePath), stalled);
 
-    const ProgressTracker tracker = fresh_tracker();
+    std::stop_source cancel;
+    const ProgressTracker tracker = fresh_tracker(cancel.get_token());
     auto running = std::async(std::launch::async, [&] { return install(21, true, tracker); });
     ASSERT_TRUE(server_.wait_for_stalled(1, 60s));
-    tracker.cancel_requested->store(true);
+    cancel.request_stop();
     const auto got = running.get();
     ASSERT_FALSE(got);
     EXPECT_EQ(got.error(), launch_cancelled_error());

@@ -203,15 +203,15 @@ TEST_F(JavaSearchTest, ACancelEndsTheWaitForTheAnswerAndStopsTheProbe) {
     in.probe_limit = std::chrono::minutes(30);  // only the cancel can end the stuck probe
     JavaSearchTask task(Settings{}, in);
     task.require(17);
-    std::atomic<bool> cancelled = false;
+    std::stop_source cancel;
     std::jthread canceller([&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (host::read_file(pid_file).value_or("").find('\n') == std::string::npos &&
                std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(5ms);
-        cancelled = true;
+        cancel.request_stop();
     });
-    EXPECT_EQ(task.result(cancelled), std::unexpected(launch_cancelled_error()));
+    EXPECT_EQ(task.result(cancel.get_token()), std::unexpected(launch_cancelled_error()));
     canceller.join();
     const pid_t pid = std::stoi(host::read_file(pid_file).value_or("0"));
     ASSERT_GT(pid, 0);

@@ -30,7 +30,7 @@ Expected<void> step_that_fails(LaunchContext& launch) {
 }
 Expected<void> step_that_cancels(LaunchContext& launch) {
     (void)record_step(launch, "cancels");
-    launch.tracker.cancel_requested->store(true);
+    launch.state.running_game->launch_stop.request_stop();
     return {};
 }
 
@@ -49,7 +49,7 @@ struct StepsRun {
     AppState state;
     Settings settings = settings_without_java_search(dir);
     Instance instance;
-    ProgressTracker tracker = progress_new(state.cancel_requested);
+    ProgressTracker tracker{state.running_game->launch_stop.get_token()};
     GameStartedHook no_hook;
     LaunchContext launch{.app = app,
                          .state = state,
@@ -72,8 +72,8 @@ TEST(LaunchSteps, RunInOrderEachInTheProgressItNames) {
     StepsRun r;
     const LaunchStep steps[] = {
         {step_a},
-        {step_b, StepProgress{"manifest", 1, "1.21.1.json"}},
-        {step_a, StepProgress{"start", 100, "java", 92}},
+        {step_b, StepProgress{ProgressPhase::manifest, 1, "1.21.1.json"}},
+        {step_a, StepProgress::at(StartStep::finding_java)},
         {step_b},  // keeps the phase it finds
     };
     EXPECT_TRUE(r.run(steps));
@@ -109,20 +109,20 @@ TEST(LaunchSteps, ARaisedCancelFlagEndsTheLaunchBeforeTheNextStep) {
     const Case cases[] = {
         {"raised by a step",
          false,
-         {{step_a}, {step_that_cancels}, {step_b, StepProgress{"start", 100, "java", 92}, true}},
+         {{step_a}, {step_that_cancels}, {step_b, StepProgress::at(StartStep::finding_java), true}},
          {"a", "cancels"}},
         {"raised before the launch",
          true,
-         {{step_a}, {step_b, StepProgress{"start", 100, "java", 92}, true}},
+         {{step_a}, {step_b, StepProgress::at(StartStep::finding_java), true}},
          {"a"}},
         {"raised by a step, then a step that does not check it",
          false,
-         {{step_that_cancels}, {step_a}, {step_b, StepProgress{"start", 100, "java", 92}, true}},
+         {{step_that_cancels}, {step_a}, {step_b, StepProgress::at(StartStep::finding_java), true}},
          {"cancels", "a"}},
     };
     for (const Case& c : cases) {
         StepsRun r;
-        if (c.raised_before) r.state.cancel_requested->store(true);
+        if (c.raised_before) r.state.running_game->launch_stop.request_stop();
         const auto ran = r.run(c.steps);
         ASSERT_FALSE(ran) << c.what;
         EXPECT_EQ(ran.error(), launch_cancelled_error()) << c.what;

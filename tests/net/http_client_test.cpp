@@ -175,12 +175,12 @@ TEST(HttpClient, ARedirectWithAnEndlessBodyReachesItsTargetAtOnce) {
                             .body = std::string(16 * 1024, 'r'), .endless = true});
     server.on("/target", Reply{.body = "arrived"});
     // Far below the client's one-minute stall limit, which the endless body would never reach;
-    // a client still reading the redirect then is ended by its cancel flag.
-    auto give_up = std::make_shared<std::atomic<bool>>(false);
-    const HttpClient client = direct_client().cancelled_by(give_up);
+    // a client still reading the redirect then is ended by its stop token.
+    std::stop_source give_up;
+    const HttpClient client = direct_client().cancelled_by(give_up.get_token());
     auto running = std::async(std::launch::async, [&] { return client.get_bytes(server.url("/hop")); });
     const bool ended = running.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
-    give_up->store(true);
+    give_up.request_stop();
     const auto body = running.get();
     ASSERT_TRUE(ended) << "the client was still reading the redirect's body";
     ASSERT_TRUE(body) << body.error().text;
@@ -282,17 +282,17 @@ TEST(HttpClient, AStallEndsWithOperationTimedOut) {
     server.release();
 }
 
-// The cancel flag ends a request that waits for its head or its body, and stops new ones.
+// A stop of the client's token ends a request that waits for its head or its body, and stops new ones.
 TEST(HttpClient, TheCancelFlagEndsEveryRequest) {
     FakeServer server;
     server.on("/head", Reply{.body = "x", .stall_head = true});
     server.on("/body", Reply{.body = std::string(1000, 'x'), .stall_after = 10});
     for (const char* path : {"/head", "/body"}) {
-        auto flag = std::make_shared<std::atomic<bool>>(false);
-        const HttpClient client = direct_client().cancelled_by(flag);
+        std::stop_source cancel;
+        const HttpClient client = direct_client().cancelled_by(cancel.get_token());
         auto running = std::async(std::launch::async, [&] { return client.get_bytes(server.url(path)); });
         ASSERT_TRUE(server.wait_for_stalled(path == std::string("/head") ? 1 : 2, std::chrono::seconds(30)));
-        flag->store(true);
+        cancel.request_stop();
         // Well before the client's one-minute stall limit; the error shows the flag ended it.
         ASSERT_EQ(running.wait_for(std::chrono::seconds(30)), std::future_status::ready) << path;
         const auto got = running.get();
@@ -301,9 +301,10 @@ TEST(HttpClient, TheCancelFlagEndsEveryRequest) {
         EXPECT_EQ(launcher_error_from_http(got.error()), launch_cancelled_error());
     }
     const std::size_t before = server.total_requests();
-    auto raised = std::make_shared<std::atomic<bool>>(true);
+    std::stop_source raised;
+    raised.request_stop();
     RecordingSink sink;
-    EXPECT_EQ(direct_client().cancelled_by(raised).get_stream(server.url("/x"), sink).kind,
+    EXPECT_EQ(direct_client().cancelled_by(raised.get_token()).get_stream(server.url("/x"), sink).kind,
               TransferEnd::Kind::cancelled);
     EXPECT_EQ(server.total_requests(), before) << "nothing is sent once the flag is up";
     server.release();
