@@ -55,7 +55,7 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
                           const VersionDetails& details, std::span<const std::string> classpath,
                           const LaunchFolders& folders, const JavaCandidate& java,
                           const std::atomic<bool>& cancelled, const GameStartedHook& game_started) {
-    auto account = auth_active_profile(app, state);
+    auto account = auth_active_profile(app, state.accounts);
     if (!account) return std::unexpected(account.error());
     if (trim_white_space(settings.accessToken).empty())
         emit_game_log(app, LogLevel::warn, "auth",
@@ -86,7 +86,7 @@ Expected<void> start_game(const AppHandle& app, AppState& state, const Settings&
     if (auto stored = store_running_game(*state.running_game, std::move(started->process), cancelled);
         !stored)
         return stored;
-    record_last_played(state, folders.instance, instance, local_date_time_now());
+    record_last_played(state.instances, folders.instance, instance, local_date_time_now());
 
     state.game_watchers.spawn([app, game, pipe = std::make_shared<std::optional<host::PipeReader>>(
                                               std::move(started->stdout_pipe))]() mutable {

@@ -10,7 +10,6 @@
 
 #include "core/app_handle.hpp"
 #include "core/error.hpp"
-#include "core/keyed_locks.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
 #include "mods/loader_info.hpp"
@@ -19,7 +18,7 @@
 namespace hadrel {
 
 // `loader` is "fabric", "forge" or "neoforge", exactly; anything else is "UNKNOWN_LOADER". The
-// profile is fetched for `instance.version`; then, holding the folder's lock in `folder_locks`,
+// profile is fetched for `instance.version`; then, holding the folder's lock in `instances`,
 // "modloader-info.json", "modloader.json" and, last, the folder's "instance.json" (read again, with
 // only its `loader` changed) are replaced together: a failure at any of them leaves all three as
 // they were. Nothing is written before the profile has read as a loader profile (and the
@@ -28,7 +27,7 @@ namespace hadrel {
 // The installer jar goes to `libraries_dir` first; it is shared, and not part of the instance.
 // Every request goes through `client`.
 Expected<LoaderInstallInfo> install_loader(const AppHandle& app, const host::ServiceEndpoints& endpoints,
-                                           const net::HttpClient& client, KeyedLocks& folder_locks,
+                                           const net::HttpClient& client, InstanceStore& instances,
                                            const std::filesystem::path& libraries_dir,
                                            const std::filesystem::path& instance_folder, const Instance& instance,
                                            std::string_view loader);
