@@ -27,19 +27,19 @@ AuthProfile* find_account(AccountStore& store, std::string_view uuid) {
 
 }  // namespace
 
-Expected<std::vector<AuthProfile>> auth_list_accounts(const AppHandle& app, AppState& state) {
-    const AccountStoreLock held(state);
+Expected<std::vector<AuthProfile>> auth_list_accounts(const AppHandle& app, AccountFile& accounts) {
+    const AccountStoreLock held(accounts);
     auto store = load_account_store(app, held);
     if (!store) return std::unexpected(store.error());
     return std::move(store->accounts);
 }
 
-Expected<AuthProfile> auth_add_account(const AppHandle& app, AppState& state, std::string_view username) {
+Expected<AuthProfile> auth_add_account(const AppHandle& app, AccountFile& accounts, std::string_view username) {
     auto name = validate_nickname(username);
     if (!name) return std::unexpected(name.error());
     AuthProfile added;
     {
-        const AccountStoreLock held(state);
+        const AccountStoreLock held(accounts);
         auto store = load_account_store(app, held);
         if (!store) return std::unexpected(store.error());
         for (const auto& account : store->accounts)
@@ -57,13 +57,13 @@ Expected<AuthProfile> auth_add_account(const AppHandle& app, AppState& state, st
     return added;
 }
 
-Expected<AuthProfile> auth_rename_active(const AppHandle& app, AppState& state, std::string_view username) {
+Expected<AuthProfile> auth_rename_active(const AppHandle& app, AccountFile& accounts, std::string_view username) {
     auto name = validate_nickname(username);
     if (!name) return std::unexpected(name.error());
     std::string old_name;
     AuthProfile renamed;
     {
-        const AccountStoreLock held(state);
+        const AccountStoreLock held(accounts);
         auto store = load_account_store(app, held);
         if (!store) return std::unexpected(store.error());
         AuthProfile* active = find_account(*store, store->activeUuid);
@@ -76,10 +76,10 @@ Expected<AuthProfile> auth_rename_active(const AppHandle& app, AppState& state, 
     return renamed;
 }
 
-Expected<AuthProfile> auth_select_account(const AppHandle& app, AppState& state, std::string_view uuid) {
+Expected<AuthProfile> auth_select_account(const AppHandle& app, AccountFile& accounts, std::string_view uuid) {
     AuthProfile selected;
     {
-        const AccountStoreLock held(state);
+        const AccountStoreLock held(accounts);
         auto store = load_account_store(app, held);
         if (!store) return std::unexpected(store.error());
         const AuthProfile* found = find_account(*store, uuid);
@@ -92,10 +92,10 @@ Expected<AuthProfile> auth_select_account(const AppHandle& app, AppState& state,
     return selected;
 }
 
-Expected<std::vector<AuthProfile>> auth_remove_account(const AppHandle& app, AppState& state, std::string_view uuid) {
+Expected<std::vector<AuthProfile>> auth_remove_account(const AppHandle& app, AccountFile& accounts, std::string_view uuid) {
     std::vector<AuthProfile> remaining;
     {
-        const AccountStoreLock held(state);
+        const AccountStoreLock held(accounts);
         auto store = load_account_store(app, held);
         if (!store) return std::unexpected(store.error());
         if (store->accounts.size() < 2)

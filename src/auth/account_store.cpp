@@ -72,8 +72,8 @@ AuthProfile active_profile_or_default(const AccountStore& store) {
     return store.accounts.front();
 }
 
-Expected<AuthProfile> auth_active_profile(const AppHandle& app, AppState& state) {
-    const AccountStoreLock held(state);
+Expected<AuthProfile> auth_active_profile(const AppHandle& app, AccountFile& accounts) {
+    const AccountStoreLock held(accounts);
     auto store = load_account_store(app, held);
     if (!store) return std::unexpected(store.error());
     return active_profile_or_default(*store);

@@ -11,7 +11,6 @@
 
 #include "core/app_handle.hpp"
 #include "core/error.hpp"
-#include "core/state.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {
@@ -49,11 +48,19 @@ struct StoredAuth : json::TwoForm<AccountStore, AuthProfile> {
     static constexpr std::string_view json_name = "StoredAuth";
 };
 
+// "auth.json" as the program shares it: its lock, held by every account operation from its read of
+// the file to its write, so that overlapping commands neither lose a change nor make two different
+// fresh stores. Only an AccountStoreLock takes it. The program's one lives in AppState.
+class AccountFile {
+    friend class AccountStoreLock;
+    std::mutex mutex_;
+};
+
 // Held from an operation's read of the file to its write; load and save ask for it, so no path
 // reaches the file without it.
 class AccountStoreLock {
 public:
-    explicit AccountStoreLock(AppState& state) : lock_(state.accounts) {}
+    explicit AccountStoreLock(AccountFile& file) : lock_(file.mutex_) {}
     AccountStoreLock(const AccountStoreLock&) = delete;
     AccountStoreLock& operator=(const AccountStoreLock&) = delete;
 
@@ -79,6 +86,6 @@ Expected<void> save_account_store(const AppHandle& app, const AccountStore& stor
 AuthProfile active_profile_or_default(const AccountStore& store);
 
 // Loads the store under the account lock and gives its active account.
-Expected<AuthProfile> auth_active_profile(const AppHandle& app, AppState& state);
+Expected<AuthProfile> auth_active_profile(const AppHandle& app, AccountFile& accounts);
 
 }  // namespace hadrel

@@ -7,28 +7,28 @@
 namespace hadrel::commands {
 namespace {
 
-Answer get_profile(CommandContext& ctx) { return answer(auth_active_profile(ctx.app, ctx.state)); }
+Answer get_profile(CommandContext& ctx) { return answer(auth_active_profile(ctx.app, ctx.state.accounts)); }
 
-Answer list_accounts(CommandContext& ctx) { return answer(auth_list_accounts(ctx.app, ctx.state)); }
+Answer list_accounts(CommandContext& ctx) { return answer(auth_list_accounts(ctx.app, ctx.state.accounts)); }
 
 Answer add_account(CommandContext& ctx) {
     HADREL_ARG(username, std::string, ctx, "username");
-    return answer(auth_add_account(ctx.app, ctx.state, username));
+    return answer(auth_add_account(ctx.app, ctx.state.accounts, username));
 }
 
 Answer set_username(CommandContext& ctx) {
     HADREL_ARG(username, std::string, ctx, "username");
-    return answer(auth_rename_active(ctx.app, ctx.state, username));
+    return answer(auth_rename_active(ctx.app, ctx.state.accounts, username));
 }
 
 Answer select_account(CommandContext& ctx) {
     HADREL_ARG(uuid, std::string, ctx, "uuid");
-    return answer(auth_select_account(ctx.app, ctx.state, uuid));
+    return answer(auth_select_account(ctx.app, ctx.state.accounts, uuid));
 }
 
 Answer remove_account(CommandContext& ctx) {
     HADREL_ARG(uuid, std::string, ctx, "uuid");
-    return answer(auth_remove_account(ctx.app, ctx.state, uuid));
+    return answer(auth_remove_account(ctx.app, ctx.state.accounts, uuid));
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ Answer install_modloader(CommandContext& ctx) {
     if (!instance) return fail(std::move(instance).error());
     auto app_data = ctx.app.app_data_dir();
     if (!app_data) return fail(std::move(app_data).error());
-    const LoaderInstallContext context{ctx.app, ctx.state.endpoints, ctx.state.http, ctx.state.instance_folders,
+    const LoaderInstallContext context{ctx.app, ctx.state.endpoints, ctx.state.http, ctx.state.instances,
                                        launch_folders(*app_data, *instance).libraries};
     auto info = install_loader(context, *folder, *instance, loader);
     if (!info) return fail(std::move(info).error());
@@ -45,8 +45,8 @@ Answer uninstall_modloader(CommandContext& ctx) {
     HADREL_ARG(instance_id, std::string, ctx, "instanceId");
     auto folder = load_instance(ctx.app, instance_id);
     if (!folder) return fail(std::move(folder).error());
-    const auto held = ctx.state.instance_folders.lock(*folder);
-    if (auto done = uninstall_loader(*folder); !done) return fail(std::move(done).error());
+    if (auto done = ctx.state.instances.with_folder_locked(*folder, [&] { return uninstall_loader(*folder); }); !done)
+        return fail(std::move(done).error());
     return null_answer();
 }
 

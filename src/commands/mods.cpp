@@ -34,8 +34,8 @@ Answer modrinth_install(CommandContext& ctx) {
     HADREL_ARG(loader, std::string, ctx, "loader");
     const ModInstallRequest request{std::move(instance_id), std::move(project_id), std::move(game_version),
                                     std::move(loader)};
-    auto installed = install_modrinth_mod(ctx.app, ctx.state.mod_files, ctx.state.http,
-                                          modrinth_v2_base(ctx.state.endpoints.modrinth_api), request);
+    auto installed = ctx.state.mod_installs.install(ctx.app, ctx.state.http,
+                                                   modrinth_v2_base(ctx.state.endpoints.modrinth_api), request);
     if (!installed) return fail(std::move(installed).error());
     return serialize_installed_mod(*installed);
 }

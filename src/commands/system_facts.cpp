@@ -45,7 +45,10 @@ Answer get_system_info(CommandContext& ctx) {
 Answer get_prerequisites(CommandContext&) { return json_answer(check_prerequisites()); }
 
 Answer install_vcredist_command(CommandContext& ctx) {
-    if (auto done = install_vcredist(ctx.app, ctx.state, system_signature_check()); !done) return fail(done.error());
+    if (auto done = ctx.state.vcredist.install(ctx.app, ctx.state.http, ctx.state.endpoints.vc_redist,
+                                               system_signature_check());
+        !done)
+        return fail(done.error());
     return null_answer();
 }
 

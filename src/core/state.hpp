@@ -8,15 +8,20 @@
 #include <mutex>
 #include <stop_token>
 
+#include "auth/account_store.hpp"
+#include "core/app_handle.hpp"
 #include "core/cancel_flags.hpp"
 #include "core/error.hpp"
 #include "core/game_process.hpp"
 #include "core/game_watchers.hpp"
-#include "core/keyed_locks.hpp"
 #include "core/poisonable_mutex.hpp"
 #include "core/settings.hpp"
 #include "host/endpoints.hpp"
+#include "instances/instance_store.hpp"
+#include "java/jdk_installs.hpp"
+#include "mods/modrinth_install.hpp"
 #include "net/http_client.hpp"
+#include "system/vcredist_install.hpp"
 
 namespace hadrel {
 
@@ -45,24 +50,18 @@ struct AppState {
     std::atomic<std::uint64_t> call_arrivals{0};
     std::shared_ptr<RunningGameSlot> running_game = std::make_shared<RunningGameSlot>();
     PoisonableMutex<Settings> settings{Settings{}};
-    // Orders whole saves (memory and file together), so overlapping saves end in agreement.
-    std::mutex settings_save;
-    // Held by every account operation from its read of "auth.json" to its write, so overlapping
-    // commands neither lose a change nor make two different fresh stores.
-    std::mutex accounts;
-    // Held by a JDK install from its download to its unpack: two installs at once would share one
-    // archive and its temporary file.
-    std::mutex java_install;
-    // One Visual C++ runtime install at a time.
-    std::mutex vcredist_install;
-    // Held by create_instance from its choice of a free id until the new record is written, so
-    // that two creations never take the same folder.
-    std::mutex instance_creation;
-    // One lock per instance folder, held by every command that rewrites its "instance.json" from
-    // its read of the record to its write (and by a loader install over its three files).
-    KeyedLocks instance_folders;
-    // One lock per mod file, held by a mod install from its check of the target to its move.
-    KeyedLocks mod_files;
+
+private:
+    // Held by save_settings over a whole save.
+    std::mutex settings_save_;
+
+public:
+    // The stores and installs that share files between commands; each holds its own locks.
+    AccountFile accounts;
+    InstanceStore instances;
+    JdkInstalls jdk_installs;
+    VcRedistInstaller vcredist;
+    ModInstalls mod_installs;
     // The stop sources of JDK downloads started by download_java; cancel_launch stops them with
     // the launch.
     CancelSources java_download_cancels;
@@ -80,6 +79,13 @@ struct AppState {
     // A copy of the settings as they are now; "LOCK_ERROR" "Не удалось прочитать настройки" when
     // their lock is poisoned.
     Expected<Settings> settings_snapshot();
+
+    // Writes the settings to "settings.json" in the app data directory (a file there that does not
+    // read is first kept aside as a damaged copy), then makes them the settings in memory; a failed
+    // save leaves both as they were. "LOCK_ERROR" "Не удалось сохранить настройки" when their lock is
+    // poisoned. Whole saves (memory and file together) run one at a time, so that overlapping saves
+    // end in agreement, and nobody reads values the disk does not hold.
+    Expected<void> save_settings(const AppHandle& app, const Settings& values);
 };
 
 }  // namespace hadrel

@@ -8,6 +8,7 @@
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "instances/folder_listing.hpp"
+#include "instances/instance_record.hpp"
 
 namespace hadrel {
 namespace {
@@ -75,6 +76,23 @@ void sort_instances_by_name(std::vector<Instance>& instances) {
     // std::string compares its bytes as unsigned values.
     std::stable_sort(instances.begin(), instances.end(),
                      [](const Instance& a, const Instance& b) { return a.name < b.name; });
+}
+
+Expected<Instance> InstanceStore::update(const std::filesystem::path& folder, const RecordChange& change,
+                                         const std::optional<Instance>& if_unreadable) {
+    const auto held = folders_.lock(folder);
+    auto record = read_instance_record(folder);
+    if (!record && if_unreadable) record = *if_unreadable;
+    if (!record) return std::unexpected(record.error());
+    if (auto changed = change(*record); !changed) return std::unexpected(changed.error());
+    if (auto written = write_instance_file(folder, *record); !written) return std::unexpected(written.error());
+    return std::move(*record);
+}
+
+Expected<Instance> InstanceStore::update(const AppHandle& app, std::string_view id, const RecordChange& change) {
+    auto folder = load_instance(app, id);
+    if (!folder) return std::unexpected(folder.error());
+    return update(*folder, change);
 }
 
 }  // namespace hadrel

@@ -5,14 +5,19 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "core/app_handle.hpp"
 #include "core/error.hpp"
+#include "core/keyed_locks.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {
@@ -67,5 +72,41 @@ Expected<void> ensure_default_instance(const AppHandle& app);
 
 // Ascending by the bytes of the name, stable.
 void sort_instances_by_name(std::vector<Instance>& instances);
+
+// The operations that change the instances folder, each holding the locks it needs: a change of a
+// folder holds that folder's lock from its read of "instance.json" to its last write, so that
+// overlapping commands never lose each other's change; a creation holds the creation lock from its
+// choice of a free id until the new record is written, so that two creations never take one
+// folder. The program's one store lives in AppState.
+class InstanceStore {
+public:
+    using RecordChange = std::function<Expected<void>(Instance&)>;
+
+    // A new instance of the name and game version, in a folder named after its id (the first free
+    // one of instance_dir_name(name)) with its "mods", "saves" and "config" folders and its
+    // record. Refused as check_version_name refuses the version, "INVALID_NAME" for an empty id;
+    // a folder this call made is removed again when a later step fails.
+    Expected<Instance> create(const AppHandle& app, const std::string& name, const std::string& version);
+
+    // Under the folder's lock: reads its record (read_instance_record), lets `change` alter it and
+    // writes it back. Fails with the read's failure, with `change`'s (nothing is written), or with
+    // the write's. With `if_unreadable`, a record that cannot be read is replaced by that one.
+    Expected<Instance> update(const std::filesystem::path& folder, const RecordChange& change,
+                              const std::optional<Instance>& if_unreadable = std::nullopt);
+    // The same for the instance with this id (load_instance).
+    Expected<Instance> update(const AppHandle& app, std::string_view id, const RecordChange& change);
+
+    // Runs `fn` under the folder's lock, for a change that spans the record and other files of the
+    // folder.
+    template <class F>
+    std::invoke_result_t<F> with_folder_locked(const std::filesystem::path& folder, F&& fn) {
+        const auto held = folders_.lock(folder);
+        return std::forward<F>(fn)();
+    }
+
+private:
+    std::mutex creation_;
+    KeyedLocks folders_;
+};
 
 }  // namespace hadrel

@@ -1,7 +1,6 @@
 #include "java/java_installer.hpp"
 
 #include <algorithm>
-#include <mutex>
 
 #include <fmt/format.h>
 
@@ -101,16 +100,9 @@ namespace {
 // The install, or the JDK that another install we had to wait for left.
 Expected<JavaCandidate> install_when_free(const AppHandle& app, AppState& state, const ProgressTracker& progress,
                                           std::uint32_t required_major, const JavaProbing& probing) {
-    std::unique_lock install(state.java_install, std::try_to_lock);
-    if (!install.owns_lock()) {
-        emit_game_log(app, LogLevel::info, kSource, "Java уже устанавливается — ждём окончания установки…");
-        install.lock();
-        // The install we waited for may have left what we need.
-        auto installed = installed_jdk(app, probing, required_major);
-        if (!installed) return std::unexpected(installed.error());
-        if (*installed) return **installed;
-    }
-    return install_jdk(app, state, progress, required_major, probing);
+    return state.jdk_installs.run(
+        app, [&] { return installed_jdk(app, probing, required_major); },
+        [&] { return install_jdk(app, state, progress, required_major, probing); });
 }
 
 }  // namespace

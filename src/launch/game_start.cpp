@@ -67,7 +67,7 @@ Expected<void> start_game(const LaunchContext& launch) {
     const std::vector<std::string>& classpath = launch.plan.classpath;
     const std::stop_token cancel = launch.tracker.stop_token();
 
-    auto account = auth_active_profile(app, state);
+    auto account = auth_active_profile(app, state.accounts);
     if (!account) return std::unexpected(account.error());
     if (trim_white_space(settings.accessToken).empty())
         emit_game_log(app, LogLevel::warn, "auth",
@@ -100,7 +100,7 @@ Expected<void> start_game(const LaunchContext& launch) {
         if (auto stored = store_running_game(*state.running_game, std::move(started->process), cancel); !stored)
             return stored;
     }
-    record_last_played(state, folders.instance, launch.instance, local_date_time_now());
+    record_last_played(state.instances, folders.instance, launch.instance, local_date_time_now());
 
     state.game_watchers.spawn([app, game, pipe = std::make_shared<std::optional<host::PipeReader>>(
                                               std::move(started->stdout_pipe))]() mutable {

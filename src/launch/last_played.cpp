@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "host/local_time.hpp"
-#include "instances/instance_record.hpp"
 
 namespace hadrel {
 
@@ -14,13 +13,15 @@ std::string local_date_time_now() {
     return std::string(text, n);
 }
 
-void record_last_played(AppState& state, const std::filesystem::path& instance_folder, const Instance& fallback,
-                        const std::string& when) {
-    const auto held = state.instance_folders.lock(instance_folder);
-    Instance record = fallback;
-    if (auto stored = read_instance_record(instance_folder)) record = std::move(*stored);
-    record.lastPlayed = when;
-    (void)write_instance_file(instance_folder, record);
+void record_last_played(InstanceStore& instances, const std::filesystem::path& instance_folder,
+                        const Instance& fallback, const std::string& when) {
+    (void)instances.update(
+        instance_folder,
+        [&](Instance& record) -> Expected<void> {
+            record.lastPlayed = when;
+            return {};
+        },
+        fallback);
 }
 
 }  // namespace hadrel

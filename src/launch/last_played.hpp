@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <string>
 
-#include "core/state.hpp"
 #include "instances/instance_store.hpp"
 
 namespace hadrel {
@@ -16,7 +15,7 @@ std::string local_date_time_now();
 // another command made while the game was prepared (a loader, a version) are kept; when it cannot
 // be read, `fallback` is written with the new time. The file is replaced through a temporary file.
 // Every failure is dropped: the game runs whatever happens here. Holds the folder's lock.
-void record_last_played(AppState& state, const std::filesystem::path& instance_folder, const Instance& fallback,
-                        const std::string& when);
+void record_last_played(InstanceStore& instances, const std::filesystem::path& instance_folder,
+                        const Instance& fallback, const std::string& when);
 
 }  // namespace hadrel

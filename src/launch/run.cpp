@@ -12,9 +12,9 @@
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
+#include "instances/optional_file.hpp"
 #include "instances/version_name.hpp"
 #include "java/java_search_task.hpp"
-#include "json/utf8.hpp"
 #include "loaders/install_profile.hpp"
 #include "launch/asset_list.hpp"
 #include "launch/download_plan.hpp"
@@ -46,18 +46,14 @@ Expected<void> check_record_file_names(const VersionDetails& details) {
 // "modloader.json" of the instance, when there is one that reads; a WARN line otherwise.
 std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
                                                           const std::filesystem::path& instance_folder) {
-    const auto file = instance_folder / kLoaderProfileFileName;
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
-    auto text = host::read_file(file);
-    if (text && !json::is_valid_utf8(*text))
-        text = std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
+    auto text = read_optional_file(instance_folder / kLoaderProfileFileName);
     if (!text) {
         emit_game_log(app, LogLevel::warn, "modloader",
                       fmt::format("Не удалось открыть modloader.json: {}", text.error().message));
         return std::nullopt;
     }
-    auto profile = read_loader_profile(*text);
+    if (!*text) return std::nullopt;
+    auto profile = read_loader_profile(**text);
     if (!profile) {
         emit_game_log(app, LogLevel::warn, "modloader",
                       fmt::format("Не удалось прочитать modloader.json: {}", profile.error().display()));

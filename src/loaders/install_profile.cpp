@@ -1,10 +1,8 @@
 #include "loaders/install_profile.hpp"
 
 #include <algorithm>
-#include <system_error>
 
-#include "host/file_io.hpp"
-#include "json/utf8.hpp"
+#include "instances/optional_file.hpp"
 
 namespace hadrel {
 
@@ -23,14 +21,10 @@ json::Result<LoaderInstallRecord> read_loader_install_record(std::string_view te
 std::string write_loader_install_record(const LoaderInstallRecord& record) { return json::write_pretty(record); }
 
 Expected<std::optional<LoaderInstallRecord>> read_instance_install_record(const std::filesystem::path& instance_folder) {
-    const std::filesystem::path file = instance_folder / kLoaderInstallFileName;
-    std::error_code ec;
-    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return std::nullopt;
-    auto text = host::read_file(file);
+    auto text = read_optional_file(instance_folder / kLoaderInstallFileName);
     if (!text) return std::unexpected(text.error());
-    if (!json::is_valid_utf8(*text))
-        return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
-    auto record = read_loader_install_record(*text);
+    if (!*text) return std::nullopt;
+    auto record = read_loader_install_record(**text);
     if (!record) return std::unexpected(launcher_error_from_json(record.error()));
     return std::optional<LoaderInstallRecord>(std::move(*record));
 }

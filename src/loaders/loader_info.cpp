@@ -1,9 +1,6 @@
 #include "loaders/loader_info.hpp"
 
-#include <system_error>
-
-#include "host/file_io.hpp"
-#include "json/utf8.hpp"
+#include "instances/optional_file.hpp"
 
 namespace hadrel {
 
@@ -18,15 +15,10 @@ Expected<LoaderInstallInfo> read_loader_install_info(std::string_view text) {
 }
 
 Expected<std::optional<LoaderInstallInfo>> read_instance_loader_info(const std::filesystem::path& instance_folder) {
-    const std::filesystem::path file = instance_folder / kLoaderInfoFileName;
-    std::error_code ec;
-    const std::filesystem::file_status metadata = std::filesystem::status(file, ec);
-    if (ec || !std::filesystem::exists(metadata)) return std::nullopt;
-    auto text = host::read_file(file);
+    auto text = read_optional_file(instance_folder / kLoaderInfoFileName);
     if (!text) return std::unexpected(text.error());
-    if (!json::is_valid_utf8(*text))
-        return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
-    auto info = read_loader_install_info(*text);
+    if (!*text) return std::nullopt;
+    auto info = read_loader_install_info(**text);
     if (!info) return std::unexpected(info.error());
     return std::optional<LoaderInstallInfo>(std::move(*info));
 }

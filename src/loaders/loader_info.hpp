@@ -37,8 +37,8 @@ std::string serialize_loader_install_info(const LoaderInstallInfo& info, json::L
 // "PARSE_ERROR" with the JSON reader's text when the text is not the record.
 Expected<LoaderInstallInfo> read_loader_install_info(std::string_view text);
 
-// The instance's "modloader-info.json"; none when its metadata cannot be read (as a rule: there is
-// no such file). A file that cannot be read is "IO_ERROR" (text that is not UTF-8 included).
+// The instance's "modloader-info.json"; none when there is no such file. A file that cannot be read
+// (a link to nothing included) is "IO_ERROR", and so is text that is not UTF-8.
 Expected<std::optional<LoaderInstallInfo>> read_instance_loader_info(const std::filesystem::path& instance_folder);
 
 }  // namespace hadrel

@@ -53,7 +53,7 @@ Expected<std::optional<LoaderInstallRecord>> keep_installer(const std::filesyste
 Expected<LoaderInstallInfo> install_loader(const LoaderInstallContext& context,
                                            const std::filesystem::path& instance_folder, const Instance& instance,
                                            std::string_view loader) {
-    const auto& [app, endpoints, client, folder_locks, libraries_dir] = context;
+    const auto& [app, endpoints, client, instances, libraries_dir] = context;
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установка {} для Minecraft {}…", loader, instance.version));
 
@@ -64,26 +64,29 @@ Expected<LoaderInstallInfo> install_loader(const LoaderInstallContext& context,
     auto install_record = keep_installer(libraries_dir, fetched->installer);
     if (!install_record) return std::unexpected(install_record.error());
 
+    LoaderInstallInfo info{std::string(loader), std::move(fetched->version), profile->id};
     // The lock is taken only now, never over the download, so a stalled service holds up no other
     // command of this instance. The record is read again under it: only `loader` changes.
-    const auto held = folder_locks.lock(instance_folder);
-    auto record = read_instance_record(instance_folder);
-    if (!record) return std::unexpected(record.error());
-    record->loader = std::string(loader);
-    LoaderInstallInfo info{std::string(loader), std::move(fetched->version), profile->id};
-    // "instance.json" last: until it names the loader, the instance is the old one throughout. The
-    // install record goes with a loader that has no installer steps, and the mark of the steps that
-    // ran for an earlier install goes in every case.
-    std::vector<FileReplacement> files;
-    files.push_back({instance_folder / kLoaderInfoFileName, serialize_loader_install_info(info, json::Layout::pretty)});
-    files.push_back({instance_folder / kLoaderProfileFileName, std::move(fetched->text)});
-    if (*install_record)
-        files.push_back({instance_folder / kLoaderInstallFileName, write_loader_install_record(**install_record)});
-    else
-        files.push_back({instance_folder / kLoaderInstallFileName, "", true});
-    files.push_back({instance_folder / kLoaderStepsMarkFileName, "", true});
-    files.push_back({instance_folder / kInstanceFileName, instance_to_pretty_json(*record)});
-    if (auto written = replace_together(files); !written) return std::unexpected(written.error());
+    auto written = instances.with_folder_locked(instance_folder, [&]() -> Expected<void> {
+        auto record = read_instance_record(instance_folder);
+        if (!record) return std::unexpected(record.error());
+        record->loader = std::string(loader);
+        // "instance.json" last: until it names the loader, the instance is the old one throughout.
+        // The install record goes with a loader that has no installer steps, and the mark of the
+        // steps that ran for an earlier install goes in every case.
+        std::vector<FileReplacement> files;
+        files.push_back(
+            {instance_folder / kLoaderInfoFileName, serialize_loader_install_info(info, json::Layout::pretty)});
+        files.push_back({instance_folder / kLoaderProfileFileName, std::move(fetched->text)});
+        if (*install_record)
+            files.push_back({instance_folder / kLoaderInstallFileName, write_loader_install_record(**install_record)});
+        else
+            files.push_back({instance_folder / kLoaderInstallFileName, "", true});
+        files.push_back({instance_folder / kLoaderStepsMarkFileName, "", true});
+        files.push_back({instance_folder / kInstanceFileName, instance_to_pretty_json(*record)});
+        return replace_together(files);
+    });
+    if (!written) return std::unexpected(written.error());
 
     emit_game_log(app, LogLevel::info, "modloader",
                   fmt::format("Установлен {} {} ({})", info.loader, info.version, info.profileId));

@@ -10,7 +10,6 @@
 
 #include "core/app_handle.hpp"
 #include "core/error.hpp"
-#include "core/keyed_locks.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
 #include "loaders/loader_info.hpp"
@@ -24,12 +23,12 @@ struct LoaderInstallContext {
     const AppHandle& app;
     const host::ServiceEndpoints& endpoints;
     const net::HttpClient& client;
-    KeyedLocks& folder_locks;
+    InstanceStore& instances;
     std::filesystem::path libraries_dir;
 };
 
 // `loader` is "fabric", "forge" or "neoforge", exactly; anything else is "UNKNOWN_LOADER". The
-// profile is fetched for `instance.version`; then, holding the folder's lock in `folder_locks`,
+// profile is fetched for `instance.version`; then, holding the folder's lock in `instances`,
 // "modloader-info.json", "modloader.json" and, last, the folder's "instance.json" (read again, with
 // only its `loader` changed) are replaced together: a failure at any of them leaves all three as
 // they were. Nothing is written before the profile has read as a loader profile (and the

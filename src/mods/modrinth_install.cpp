@@ -145,9 +145,8 @@ Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file
     return moved;
 }
 
-Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, KeyedLocks& file_locks,
-                                            const net::HttpClient& client, std::string_view api_base,
-                                            const ModInstallRequest& request) {
+Expected<InstalledMod> ModInstalls::install(const AppHandle& app, const net::HttpClient& client,
+                                            std::string_view api_base, const ModInstallRequest& request) {
     const std::string url = net::url_with_query(fmt::format("{}/project/{}/version", api_base, request.projectId),
                                                 version_query_pairs(request.gameVersion, request.loader));
     auto versions = client.get_json(url, &read_mod_versions);
@@ -173,7 +172,7 @@ Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, KeyedLocks& fi
     {
         // Two installs of one file would share its temporary file and race on the target.
         const auto target = *mods_dir / host::path_from_utf8(name);
-        const auto held = file_locks.lock(target);
+        const auto held = file_locks_.lock(target);
         if (auto fetched = fetch_mod_file(client, *file, target); !fetched) return std::unexpected(fetched.error());
     }
 

@@ -42,11 +42,18 @@ const ModFile* choose_mod_file(const ModVersion& version);
 // file). The caller holds the target's lock.
 Expected<void> fetch_mod_file(const net::HttpClient& client, const ModFile& file, const std::filesystem::path& target);
 
-// The whole install: version list from <api_base>/project/<id>/version, choice, download, one
-// "modrinth" log line. Answers the reduced file name and the size the service gave. The download
-// holds the target's lock in `file_locks`.
-Expected<InstalledMod> install_modrinth_mod(const AppHandle& app, KeyedLocks& file_locks,
-                                            const net::HttpClient& client, std::string_view api_base,
-                                            const ModInstallRequest& request);
+// Mod installs into the instances' mods folders: two installs of one file would share its
+// temporary file and race on the target, so each holds the target's lock from its check to its
+// move. The program's one lives in AppState.
+class ModInstalls {
+public:
+    // The whole install: version list from <api_base>/project/<id>/version, choice, download, one
+    // "modrinth" log line. Answers the reduced file name and the size the service gave.
+    Expected<InstalledMod> install(const AppHandle& app, const net::HttpClient& client, std::string_view api_base,
+                                   const ModInstallRequest& request);
+
+private:
+    KeyedLocks file_locks_;
+};
 
 }  // namespace hadrel

@@ -39,7 +39,8 @@ std::string vcredist_started_record(const std::string& timestamp) {
     return w.take();
 }
 
-Expected<void> install_vcredist(const AppHandle& app, AppState& state, const SignatureCheck& check) {
+Expected<void> VcRedistInstaller::install(const AppHandle& app, const net::HttpClient& client,
+                                          std::string_view base_url, const SignatureCheck& check) {
     // An installer that could never be started is not worth downloading.
     if (check.unavailable) return std::unexpected(not_started(*check.unavailable));
     emit_game_log(app, LogLevel::info, "prereq", "Скачиваем Microsoft Visual C++ Redistributable 2015–2022…");
@@ -51,8 +52,8 @@ Expected<void> install_vcredist(const AppHandle& app, AppState& state, const Sig
 
     // One install at a time: another call must not replace the file between this call's
     // signature check and its start.
-    std::lock_guard one_at_a_time(state.vcredist_install);
-    auto body = state.http.get_bytes(state.endpoints.vc_redist + "/vs/17/release/vc_redist.x64.exe", net::kInstallerLimit);
+    std::lock_guard alone(one_at_a_time_);
+    auto body = client.get_bytes(std::string(base_url) + "/vs/17/release/vc_redist.x64.exe", net::kInstallerLimit);
     if (!body) return std::unexpected(launcher_error_from_http(body.error()));
     // Written beside and moved over: a failed write leaves an earlier installer as it was.
     if (auto written = host::write_file_atomic(installer, *body); !written) return std::unexpected(written.error());

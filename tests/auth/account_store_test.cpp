@@ -33,14 +33,14 @@ protected:
     }
     std::string read_auth() const { return host::read_file(auth_file()).value_or("<missing>"); }
     Expected<AccountStore> load() {
-        const AccountStoreLock held(state);
+        const AccountStoreLock held(account_file);
         return load_account_store(app, held);
     }
 
     UserFolders folders;
     RecordingSink sink;
     AppHandle app{sink};
-    AppState state;
+    AccountFile account_file;
 };
 
 std::string one_account_file(const std::string& uuid) {
@@ -58,7 +58,7 @@ std::string one_account_file(const std::string& uuid) {
 }
 
 TEST_F(AccountStoreTest, FirstStartWritesFreshPlayerStoreInElevenLines) {
-    auto profile = auth_active_profile(app, state);
+    auto profile = auth_active_profile(app, account_file);
     ASSERT_TRUE(profile) << profile.error().message;
     EXPECT_EQ(profile->username, "Player");
     EXPECT_EQ(profile->provider, "local");
@@ -69,7 +69,7 @@ TEST_F(AccountStoreTest, FirstStartWritesFreshPlayerStoreInElevenLines) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.app_data()), {}), 1);
 
     ASSERT_TRUE(host::remove_file(auth_file()));
-    auto again = auth_active_profile(app, state);
+    auto again = auth_active_profile(app, account_file);
     ASSERT_TRUE(again);
     EXPECT_NE(again->uuid, profile->uuid);
 }
@@ -173,11 +173,11 @@ TEST_F(AccountStoreTest, ReadableStoreIsReturnedAsReadAndNotRewritten) {
     const AccountStore expected{"nobody", {{"Alex", "u1", "local", false}, {"Steve", "u2", "local", true}}};
     EXPECT_EQ(*store, expected);
     EXPECT_EQ(active_profile_or_default(*store).username, "Alex");
-    EXPECT_EQ(auth_active_profile(app, state)->uuid, "u1");
+    EXPECT_EQ(auth_active_profile(app, account_file)->uuid, "u1");
     EXPECT_EQ(read_auth(), text);
 
     // The next save drops the keys the records do not have.
-    const AccountStoreLock held(state);
+    const AccountStoreLock held(account_file);
     ASSERT_TRUE(save_account_store(app, *store, held));
     EXPECT_EQ(read_auth().find("skin"), std::string::npos);
     EXPECT_EQ(read_auth().find("extra"), std::string::npos);
@@ -194,7 +194,7 @@ TEST_F(AccountStoreTest, UnwritableFolderFailsWithSystemText) {
     // A plain file where the app data folder should be.
     ASSERT_TRUE(host::create_dirs(folders.app_data().parent_path()));
     ASSERT_TRUE(host::write_file(folders.app_data(), "x"));
-    auto profile = auth_active_profile(app, state);
+    auto profile = auth_active_profile(app, account_file);
     ASSERT_FALSE(profile);
     EXPECT_EQ(profile.error().code, ErrorCode::io_error);
     EXPECT_TRUE(profile.error().message.ends_with("(os error 20)")) << profile.error().message;
@@ -206,7 +206,7 @@ TEST_F(AccountStoreTest, FailedSaveLeavesTheOldFileWhole) {
     const std::string before = read_auth();
     {
         const FileSizeLimit cap(before.size() + 10);  // the pretty form of two accounts is larger
-        auto added = auth_add_account(app, state, "Steve");
+        auto added = auth_add_account(app, account_file, "Steve");
         ASSERT_FALSE(added);
         EXPECT_EQ(added.error().code, ErrorCode::io_error);
         EXPECT_TRUE(added.error().message.ends_with("(os error 27)")) << added.error().message;
@@ -225,7 +225,7 @@ TEST_F(AccountStoreTest, OverlappingFirstStartsAgreeOnOneAccount) {
         for (auto& uuid : uuids)
             threads.emplace_back([&] {
                 start.arrive_and_wait();
-                uuid = auth_active_profile(app, state).value_or(AuthProfile{}).uuid;
+                uuid = auth_active_profile(app, account_file).value_or(AuthProfile{}).uuid;
             });
     }
     EXPECT_EQ(std::set<std::string>(uuids.begin(), uuids.end()).size(), 1u);
@@ -241,10 +241,10 @@ TEST_F(AccountStoreTest, OverlappingChangesKeepEveryAccount) {
         for (const auto& name : names)
             threads.emplace_back([&] {
                 start.arrive_and_wait();
-                EXPECT_TRUE(auth_add_account(app, state, name));
+                EXPECT_TRUE(auth_add_account(app, account_file, name));
             });
     }
-    auto accounts = auth_list_accounts(app, state);
+    auto accounts = auth_list_accounts(app, account_file);
     ASSERT_TRUE(accounts);
     EXPECT_EQ(accounts->size(), 9u);
     std::set<std::string> stored;

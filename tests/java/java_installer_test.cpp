@@ -6,6 +6,8 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -372,10 +374,23 @@ TEST_F(JavaInstallTest, CancelDuringTheDownload) {
 
 TEST_F(JavaInstallTest, TwoInstallsAtOnceDownloadOnce) {
     testing::serve_jdk(server_, jdk_);
-    // Both callers find the install lock taken and wait for it.
-    std::unique_lock held(state_.java_install);
+    // Both callers find another install running, one that leaves no JDK, and wait for it.
+    std::promise<void> running;
+    std::promise<void> finish;
+    auto other = std::async(std::launch::async, [&] {
+        return state_.jdk_installs.run(
+            app_, [] { return Expected<std::optional<JavaCandidate>>(std::nullopt); },
+            [&]() -> Expected<JavaCandidate> {
+                running.set_value();
+                finish.get_future().wait();
+                return std::unexpected(launch_cancelled_error());
+            });
+    });
+    running.get_future().wait();
     auto first = std::async(std::launch::async, [&] { return install(); });
     auto second = std::async(std::launch::async, [&] { return install(); });
+    // The other install ends whatever happens below, so that no future is left waiting for ever.
+    std::shared_ptr<void> let_go(nullptr, [&](void*) { finish.set_value(); });
     const auto waiting = [this] {
         const auto lines = log();
         return std::count(lines.begin(), lines.end(),
@@ -383,7 +398,8 @@ TEST_F(JavaInstallTest, TwoInstallsAtOnceDownloadOnce) {
     };
     for (int i = 0; i < 60000 && waiting() < 2; ++i) std::this_thread::sleep_for(1ms);
     ASSERT_EQ(waiting(), 2);
-    held.unlock();
+    let_go.reset();
+    EXPECT_FALSE(other.get());
 
     const auto a = first.get();
     const auto b = second.get();

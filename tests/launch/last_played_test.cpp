@@ -23,8 +23,8 @@ TEST(LastPlayed, KeepsWhatAnotherCommandChangedMeanwhile) {
     changed.version = "1.21.4";
     ASSERT_TRUE(write_instance_file(dir.path(), changed));
 
-    AppState state;
-    record_last_played(state, dir.path(), at_launch, "01.02.2025 10:20");
+    InstanceStore instances;
+    record_last_played(instances, dir.path(), at_launch, "01.02.2025 10:20");
     auto stored = deserialize_instance(host::read_file(dir.path() / "instance.json").value_or(""));
     ASSERT_TRUE(stored);
     changed.lastPlayed = "01.02.2025 10:20";
@@ -35,8 +35,8 @@ TEST(LastPlayed, AnUnreadableFileIsReplacedByTheLaunchCopy) {
     TempDir dir;
     ASSERT_TRUE(host::write_file(dir.path() / "instance.json", "{broken"));
     const Instance at_launch{"id", "Name", "1.21.1", "vanilla", 0, std::nullopt, dir.path().string()};
-    AppState state;
-    record_last_played(state, dir.path(), at_launch, "01.02.2025 10:20");
+    InstanceStore instances;
+    record_last_played(instances, dir.path(), at_launch, "01.02.2025 10:20");
     auto stored = deserialize_instance(host::read_file(dir.path() / "instance.json").value_or(""));
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->lastPlayed, "01.02.2025 10:20");

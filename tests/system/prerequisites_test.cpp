@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/state.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "support/fake_server.hpp"
@@ -216,7 +217,7 @@ TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
         make_executable(file);
         return {};
     };
-    ASSERT_TRUE(install_vcredist(app, state, {accept, std::nullopt}));
+    ASSERT_TRUE(state.vcredist.install(app, state.http, state.endpoints.vc_redist, {accept, std::nullopt}));
     EXPECT_EQ(checked, installer());
     EXPECT_FALSE(std::filesystem::exists(marker)) << "answered only after the installer ended";
     ASSERT_TRUE(host::write_file(go, ""));
@@ -248,7 +249,7 @@ TEST_F(VcRedistInstall, RejectedSignatureStartsNothing) {
 #ifndef _WIN32
     const auto children_before = child_processes();
 #endif
-    auto result = install_vcredist(app, state, {reject, std::nullopt});
+    auto result = state.vcredist.install(app, state.http, state.endpoints.vc_redist, {reject, std::nullopt});
     ASSERT_FALSE(result);
     EXPECT_EQ(display_launcher_error(result.error()), "[SPAWN_ERROR] Не удалось запустить vc_redist: подпись файла недействительна");
 #ifndef _WIN32
@@ -263,7 +264,7 @@ TEST_F(VcRedistInstall, FailedDownloadKeepsEarlierInstaller) {
     ASSERT_TRUE(host::write_file(installer(), "earlier installer"));
     const SignatureCheck accept{[](const std::filesystem::path&) -> std::expected<void, std::string> { return {}; },
                                 std::nullopt};
-    auto result = install_vcredist(app, state, accept);
+    auto result = state.vcredist.install(app, state.http, state.endpoints.vc_redist, accept);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().code, ErrorCode::network_error);
     EXPECT_EQ(result.error().message, "HTTP status client error (404 Not Found) for url (" +
@@ -274,7 +275,7 @@ TEST_F(VcRedistInstall, FailedDownloadKeepsEarlierInstaller) {
 #ifndef _WIN32  // Windows has the system's signature check
 TEST_F(VcRedistInstall, ThisSystemFailsClosedBeforeDownloading) {
     server.on("/vs/17/release/vc_redist.x64.exe", {.body = "MZ"});
-    auto result = install_vcredist(app, state, system_signature_check());
+    auto result = state.vcredist.install(app, state.http, state.endpoints.vc_redist, system_signature_check());
     ASSERT_FALSE(result);
     EXPECT_EQ(display_launcher_error(result.error()),
               "[SPAWN_ERROR] Не удалось запустить vc_redist: проверка цифровой подписи недоступна в этой системе");
