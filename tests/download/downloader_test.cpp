@@ -13,6 +13,7 @@
 #include "download/downloader.hpp"
 #include "download/item_download.hpp"
 #include "host/file_io.hpp"
+#include "support/eventually.hpp"
 #include "support/fake_server.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
@@ -302,8 +303,7 @@ TEST_F(DownloaderTest, FirstErrorToFinishWinsAfterAllItemsEnded) {
     for (int i = 0; i < 6; ++i) items.push_back(serve("filler" + std::to_string(i), std::string(5000, 'f'), Reply{.stall_after = 100}));
     items.push_back(serve("marker.jar", "marker"));
     auto result = std::async(std::launch::async, [&] { return run(items); });
-    for (int i = 0; i < 2000 && server.requests("/marker.jar") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    eventually([&] { return server.requests("/marker.jar") != 0; }, std::chrono::seconds(20));
     ASSERT_TRUE(server.wait_for_stalled(7, std::chrono::seconds(20)));
     server.release();
     auto r = result.get();

@@ -15,6 +15,7 @@
 
 #include "host/path_text.hpp"
 #include "host/platform.hpp"
+#include "support/eventually.hpp"
 #include "support/process_watch.hpp"
 #include "support/scoped_env.hpp"
 #include "support/system_error.hpp"
@@ -467,12 +468,13 @@ TEST(ProcessTest, DetachedStartRunsOnByItself) {
     spec.stdout_mode = StdioMode::null;
     ASSERT_TRUE(start_detached(spec));
     // Nothing to wait on: look for what it leaves behind.
-    for (int i = 0; i < 6000 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(10ms);
     std::string text;
-    for (int i = 0; i < 6000 && text.empty(); ++i) {
-        std::ifstream(marker) >> text;
-        if (text.empty()) std::this_thread::sleep_for(10ms);
-    }
+    testing::eventually(
+        [&] {
+            std::ifstream(marker) >> text;
+            return !text.empty();
+        },
+        std::chrono::minutes(2));
     EXPECT_EQ(text, "ran");
 }
 

@@ -13,6 +13,7 @@
 
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
+#include "support/eventually.hpp"
 #include "support/fake_server.hpp"
 #include "support/recording_sink.hpp"
 #include "support/scoped_env.hpp"
@@ -207,11 +208,12 @@ TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
     ASSERT_TRUE(host::write_file(go, ""));
     // The marker may exist a moment before the installer has written its arguments into it.
     std::string arguments;
-    for (const auto deadline = std::chrono::steady_clock::now() + 60s;
-         arguments != "/install /quiet /norestart " && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(20ms);
-        arguments = host::read_file(marker).value_or("");
-    }
+    eventually(
+        [&] {
+            arguments = host::read_file(marker).value_or("");
+            return arguments == "/install /quiet /norestart ";
+        },
+        60s, 20ms);
     EXPECT_EQ(arguments, "/install /quiet /norestart ");
     const auto events = sink.events();
     ASSERT_EQ(events.size(), 3u);
