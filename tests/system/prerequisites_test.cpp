@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/display_facts.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "support/eventually.hpp"
@@ -111,6 +112,33 @@ esac)");
     const std::string argv = *host::read_file(dir.path() / "argv.log");
     const std::string first = "-NoProfile\n--\n-NonInteractive\n--\n-Command\n--\n" + std::string(kVcRedistScript) + "\n--\n";
     EXPECT_TRUE(argv.starts_with(first)) << argv;
+}
+
+// The platform decides where the answer comes from: PowerShell for Windows, the host's own facts
+// for Linux, which never start PowerShell.
+TEST_F(FakePowerShell, ThePlatformChoosesTheQueries) {
+    install(R"(case "$4" in
+  *VisualStudio*) printf 'v14.38.33135.00\n' ;;
+  *Win32_VideoController*) printf '{"Name":"NVIDIA GeForce RTX 3060","DriverVersion":"31.0.15.3623"}\n' ;;
+  *EdgeUpdate*) printf 'yes\n' ;;
+esac)");
+    const Prerequisites windows_answer = check_prerequisites(host::kWindows);
+    EXPECT_EQ(json::write_compact(windows_answer),
+              R"({"vcredist":true,"vcredistVersion":"v14.38.33135.00","gpu":{"name":"NVIDIA GeForce RTX 3060",)"
+              R"("driverVersion":"31.0.15.3623","software":false},"webview2":true})");
+    ASSERT_TRUE(host::remove_file(dir.path() / "argv.log"));
+
+    const Prerequisites linux_answer = check_prerequisites(host::kLinux);
+    EXPECT_EQ(json::write_compact(linux_answer), json::write_compact(check_prerequisites_from_host_facts()));
+    EXPECT_FALSE(linux_answer.vcredist);
+    EXPECT_EQ(linux_answer.vcredistVersion, "");
+    EXPECT_EQ(linux_answer.webview2, host::web_view_runtime_present());
+    const auto adapter = host::first_display_adapter();
+    ASSERT_EQ(linux_answer.gpu.has_value(), adapter.has_value());
+    if (adapter) {
+        EXPECT_EQ(linux_answer.gpu->name, adapter->name);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "argv.log")) << "PowerShell was started";
 }
 
 TEST_F(FakePowerShell, SilentOrHungQueriesGiveEmptyValues) {
