@@ -30,9 +30,10 @@ set_target_properties(hadrel_libarchive PROPERTIES
 add_library(LibArchive::LibArchive ALIAS hadrel_libarchive)
 
 # Hashes and random bytes (bcrypt), IDNA (normaliz), data protection and signatures (crypt32,
-# wintrust), known folders (ole32, shell32, uuid), sockets (ws2_32), memory (psapi via kernel32).
+# wintrust), known folders (ole32, shell32, uuid), sockets (ws2_32), memory (psapi via kernel32),
+# display devices (user32).
 set(HADREL_WINDOWS_SYSTEM_LIBRARIES bcrypt normaliz crypt32 wintrust ole32 shell32 uuid ws2_32 secur32
-  iphlpapi advapi32)
+  iphlpapi advapi32 user32)
 
 # Static C++ runtime and threads. libstdc++.a and the mingw runtime both define
 # std::type_info::operator==; the first definition wins.

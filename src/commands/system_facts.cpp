@@ -7,6 +7,7 @@
 
 #include "commands/command_table.hpp"
 #include "host/memory.hpp"
+#include "host/platform.hpp"
 #include "java/java.hpp"
 #include "system/prerequisites.hpp"
 #include "system/vcredist_install.hpp"
@@ -42,7 +43,7 @@ Answer get_system_info(CommandContext& ctx) {
     return json_answer(info);
 }
 
-Answer get_prerequisites(CommandContext&) { return json_answer(check_prerequisites()); }
+Answer get_prerequisites(CommandContext&) { return json_answer(check_prerequisites(host::current_platform())); }
 
 Answer install_vcredist_command(CommandContext& ctx) {
     if (auto done = ctx.state.vcredist.install(ctx.app, ctx.state.http, ctx.state.endpoints.vc_redist,

@@ -1,6 +1,7 @@
 #pragma once
-// What the system tells of its display adapter and web view runtime (Linux stand-ins for the
-// Windows registry and adapter queries).
+// What the system tells of its display adapter and of the web view runtime it offers: the
+// kernel's display devices and WebKitGTK on Linux; the display devices and the runtime's
+// registration in the registry on Windows.
 
 #include <optional>
 #include <string>

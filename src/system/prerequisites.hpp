@@ -1,12 +1,13 @@
 #pragma once
 // The machine queries behind get_prerequisites. On Windows they run PowerShell with fixed
-// scripts; the Linux build answers from what Linux itself tells (no Visual C++ runtime exists
-// there; the adapter comes from the kernel's display devices; the web view is WebKitGTK).
+// scripts; elsewhere the answer comes from what the host layer tells (no Visual C++ runtime exists
+// there; on Linux the adapter comes from the kernel's display devices, the web view is WebKitGTK).
 
 #include <chrono>
 #include <string>
 #include <string_view>
 
+#include "host/platform.hpp"
 #include "host/process.hpp"
 #include "system/prerequisites_rules.hpp"
 
@@ -30,7 +31,9 @@ bool probe_webview2(std::chrono::milliseconds limit = kQueryTimeLimit);
 
 // The three queries through PowerShell, one after the other.
 Prerequisites check_prerequisites_with_powershell(std::chrono::milliseconds limit = kQueryTimeLimit);
-// This build's answer: PowerShell on Windows, the Linux stand-ins elsewhere.
-Prerequisites check_prerequisites();
+// What the host layer tells of the display adapter and the web view; no Visual C++ runtime.
+Prerequisites check_prerequisites_from_host_facts();
+// The answer on `platform`: PowerShell on Windows, the host's facts elsewhere.
+Prerequisites check_prerequisites(const host::TargetPlatform& platform);
 
 }  // namespace hadrel

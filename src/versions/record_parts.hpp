@@ -150,25 +150,4 @@ struct Library {
     friend bool operator==(const Library&, const Library&) = default;
 };
 
-// Readers: each reads one record where the reader stands (object or array form, except that an
-// argument's conditional form has no array form). A failure ends the read of the whole document.
-json::Result<Arguments> read_arguments(json::Reader& r);
-json::Result<Argument> read_argument(json::Reader& r);
-json::Result<ArgumentValue> read_argument_value(json::Reader& r);
-json::Result<Rule> read_rule(json::Reader& r);
-json::Result<OsRule> read_os_rule(json::Reader& r);
-json::Result<Library> read_library(json::Reader& r);
-json::Result<LibraryDownloads> read_library_downloads(json::Reader& r);
-json::Result<DownloadArtifact> read_download_artifact(json::Reader& r);
-
-// Writers: each appends the record at the writer's current level; writing cannot fail.
-// `serialize_argument` also writes the entry's ArgumentValue.
-void serialize_arguments(json::Writer& w, const Arguments& value);
-void serialize_argument(json::Writer& w, const Argument& value);
-void serialize_rule(json::Writer& w, const Rule& value);
-void serialize_os_rule(json::Writer& w, const OsRule& value);
-void serialize_library(json::Writer& w, const Library& value);
-void serialize_library_downloads(json::Writer& w, const LibraryDownloads& value);
-void serialize_download_artifact(json::Writer& w, const DownloadArtifact& value);
-
 }  // namespace hadrel

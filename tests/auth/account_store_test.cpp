@@ -19,6 +19,7 @@
 #include "json/json.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -200,8 +201,8 @@ TEST_F(AccountStoreTest, UnwritableFolderFailsWithSystemText) {
     EXPECT_TRUE(profile.error().message.ends_with("(os error 20)")) << profile.error().message;
 }
 
-#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(AccountStoreTest, FailedSaveLeavesTheOldFileWhole) {
+    if (on_windows()) GTEST_SKIP() << kNoFileSizeCap;
     write_auth(R"({"activeUuid":"u1","accounts":[{"username":"Alex","uuid":"u1","provider":"local","premium":false}]})");
     const std::string before = read_auth();
     {
@@ -215,7 +216,6 @@ TEST_F(AccountStoreTest, FailedSaveLeavesTheOldFileWhole) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.app_data()), {}), 1);
     EXPECT_TRUE(sink.events().empty());
 }
-#endif
 
 TEST_F(AccountStoreTest, OverlappingFirstStartsAgreeOnOneAccount) {
     std::vector<std::string> uuids(8);

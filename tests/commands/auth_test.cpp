@@ -11,6 +11,7 @@
 #include "support/command_call.hpp"
 #include "support/no_data_folder.hpp"
 #include "support/recording_sink.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -189,13 +190,12 @@ TEST_F(AuthCommandsTest, UnreadableArgumentsAreRefusedBeforeTheBody) {
     EXPECT_FALSE(std::filesystem::exists(auth_file()));
 }
 
-#ifndef _WIN32  // Windows always answers the roaming application-data folder (a known folder)
 TEST_F(AuthCommandsTest, UnknownDataFolderIsPathError) {
+    if (on_windows()) GTEST_SKIP() << "Windows always answers the roaming application-data folder (a known folder)";
     const NoDataFolder unknown;
     EXPECT_EQ(call("get_profile").body, error("PATH_ERROR", "unknown path"));
     EXPECT_EQ(call("remove_account", R"({"uuid":"u"})").body, error("PATH_ERROR", "unknown path"));
 }
-#endif
 
 }  // namespace
 }  // namespace hadrel::testing

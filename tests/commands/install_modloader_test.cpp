@@ -18,6 +18,7 @@
 #include "support/file_size_limit.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 #include "util/sha1.hpp"
 #include "support/version_fixtures.hpp"
@@ -312,8 +313,8 @@ TEST_F(InstallModloaderTest, UnknownInstanceIsRefusedBeforeAnything) {
     EXPECT_TRUE(sink.events().empty());
 }
 
-#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(InstallModloaderTest, AFailedWriteLeavesTheInstanceAsItWas) {
+    if (on_windows()) GTEST_SKIP() << kNoFileSizeCap;
     // A fabric install is in place; a forge install whose files cannot all be written must keep it.
     serve_fabric();
     ASSERT_EQ(install("fabric").kind, commands::Reply::Kind::ok);
@@ -344,7 +345,6 @@ TEST_F(InstallModloaderTest, AFailedWriteLeavesTheInstanceAsItWas) {
     EXPECT_EQ(folder_snapshot(folder()), with_folder);
     EXPECT_EQ(stored().loader, "fabric");
 }
-#endif
 
 }  // namespace
 }  // namespace hadrel::testing

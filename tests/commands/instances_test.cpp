@@ -10,6 +10,7 @@
 #include "support/folder_snapshot.hpp"
 #include "support/no_data_folder.hpp"
 #include "support/recording_sink.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -112,24 +113,24 @@ TEST_F(InstanceCommandsTest, IdIsFreeOnlyWithoutAnEntryOfThatNameAndWithoutAnIns
 }
 
 TEST_F(InstanceCommandsTest, NameTooLongForTheFileSystemIsInvalidName) {
-#ifdef _WIN32
-    // Windows counts 255 UTF-16 units for a name and 260 for the whole path.
-    EXPECT_EQ(call("create_instance", string_args({{"name", std::string(300, 'x')}, {"version", "1"}})).body,
-              error("INVALID_NAME", "Слишком длинное имя профиля"));
-    EXPECT_EQ(create(std::string(40, 'y')).id, std::string(40, 'y'));
-#else
-    const Reply reply = call("create_instance", string_args({{"name", std::string(300, 'x')}, {"version", "1"}}));
-    EXPECT_EQ(reply.body, error("INVALID_NAME", "Слишком длинное имя профиля"));
-    // 128 Cyrillic letters are 256 bytes, one more than a name may have here.
-    std::string cyrillic;
-    for (int i = 0; i < 128; ++i) cyrillic += "ж";
-    EXPECT_EQ(call("create_instance", string_args({{"name", cyrillic}, {"version", "1"}})).body,
-              error("INVALID_NAME", "Слишком длинное имя профиля"));
-    EXPECT_EQ(create(std::string(255, 'y')).id, std::string(255, 'y'));
-    // The same name again would need the id "{255 bytes}-2".
-    EXPECT_EQ(call("create_instance", string_args({{"name", std::string(255, 'y')}, {"version", "1"}})).body,
-              error("INVALID_NAME", "Слишком длинное имя профиля"));
-#endif
+    if (on_windows()) {
+        // Windows counts 255 UTF-16 units for a name and 260 for the whole path.
+        EXPECT_EQ(call("create_instance", string_args({{"name", std::string(300, 'x')}, {"version", "1"}})).body,
+                  error("INVALID_NAME", "Слишком длинное имя профиля"));
+        EXPECT_EQ(create(std::string(40, 'y')).id, std::string(40, 'y'));
+    } else {
+        const Reply reply = call("create_instance", string_args({{"name", std::string(300, 'x')}, {"version", "1"}}));
+        EXPECT_EQ(reply.body, error("INVALID_NAME", "Слишком длинное имя профиля"));
+        // 128 Cyrillic letters are 256 bytes, one more than a name may have here.
+        std::string cyrillic;
+        for (int i = 0; i < 128; ++i) cyrillic += "ж";
+        EXPECT_EQ(call("create_instance", string_args({{"name", cyrillic}, {"version", "1"}})).body,
+                  error("INVALID_NAME", "Слишком длинное имя профиля"));
+        EXPECT_EQ(create(std::string(255, 'y')).id, std::string(255, 'y'));
+        // The same name again would need the id "{255 bytes}-2".
+        EXPECT_EQ(call("create_instance", string_args({{"name", std::string(255, 'y')}, {"version", "1"}})).body,
+                  error("INVALID_NAME", "Слишком длинное имя профиля"));
+    }
 }
 
 TEST_F(InstanceCommandsTest, InstancesFolderThatIsAFileIsIoError) {
@@ -199,8 +200,8 @@ TEST_F(InstanceCommandsTest, UpdateWithUnknownOrPathLikeIdWritesNothing) {
     EXPECT_EQ(folder_snapshot(folders.root()), before);
 }
 
-#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(InstanceCommandsTest, FailedWriteLeavesTheOldRecordWhole) {
+    if (on_windows()) GTEST_SKIP() << kNoFileSizeCap;
     create("Kept", "1.20");
     const auto file = instances() / "Kept" / "instance.json";
     const std::string before = *host::read_file(file);
@@ -213,7 +214,6 @@ TEST_F(InstanceCommandsTest, FailedWriteLeavesTheOldRecordWhole) {
     EXPECT_EQ(*host::read_file(file), before);
     EXPECT_EQ(folder_snapshot(instances() / "Kept").size(), 4u);  // the record and three folders, no leftovers
 }
-#endif
 
 // A version names the launch's folders: one that is no plain file name is refused before any file
 // work, whether it comes with a new instance or replaces a stored version.
@@ -244,8 +244,8 @@ TEST_F(InstanceCommandsTest, VersionThatIsNoPlainFileNameIsRefusedBeforeAnyFileW
     EXPECT_EQ(folder_snapshot(folders.root()), before);
 }
 
-#ifndef _WIN32  // Windows always answers the roaming application-data folder (a known folder)
 TEST_F(InstanceCommandsTest, UnknownDataFolderIsPathError) {
+    if (on_windows()) GTEST_SKIP() << "Windows always answers the roaming application-data folder (a known folder)";
     const NoDataFolder unknown;
     for (const auto& [name, args] : std::vector<std::pair<std::string, std::string>>{
              {"list_instances", "{}"},
@@ -253,7 +253,6 @@ TEST_F(InstanceCommandsTest, UnknownDataFolderIsPathError) {
              {"update_instance_version", R"({"instanceId":"a","version":"1"})"}})
         EXPECT_EQ(call(name, args).body, error("PATH_ERROR", "unknown path")) << name;
 }
-#endif
 
 TEST_F(InstanceCommandsTest, MissingArgumentsAreRefused) {
     const Reply reply = call("update_instance_version", R"({"version":"1"})");

@@ -9,6 +9,7 @@
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
 #include "support/system_error.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -114,8 +115,8 @@ TEST_F(ModloaderCommandsTest, UnknownInstanceChangesNothing) {
     EXPECT_EQ(folder_snapshot(folders.app_data()), before);
 }
 
-#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(ModloaderCommandsTest, FailedRecordWriteKeepsTheLoaderFiles) {
+    if (on_windows()) GTEST_SKIP() << kNoFileSizeCap;
     put("instance.json", serialize_instance(instance));
     put("modloader.json", "{}");
     put("modloader-info.json", kInfoPretty);
@@ -126,7 +127,6 @@ TEST_F(ModloaderCommandsTest, FailedRecordWriteKeepsTheLoaderFiles) {
     }
     EXPECT_EQ(folder_snapshot(folder()), before);
 }
-#endif
 
 // A loader file that stays would still be merged by the next launch: the uninstall says so
 // instead of answering success.

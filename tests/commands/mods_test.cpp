@@ -1,10 +1,6 @@
 // The mods commands through the dispatcher: the mods folder on disk, the Modrinth search and
 // install against a loopback stand-in for the service.
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -15,10 +11,12 @@
 #include "mods/modrinth_install.hpp"
 #include "support/command_call.hpp"
 #include "support/fake_server.hpp"
+#include "support/folder_metadata_size.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/loopback_endpoints.hpp"
 #include "support/recording_sink.hpp"
 #include "support/system_error.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 #include "util/sha1.hpp"
 
@@ -130,19 +128,14 @@ TEST_F(ModsCommandsTest, ListShowsJarEntriesInByteOrder) {
         ASSERT_TRUE(host::write_file(mods() / name, name));
     ASSERT_TRUE(host::create_dirs(mods() / "libs.jar"));
     // A folder is listed with the size its own metadata gives (Windows gives a folder none).
-#ifdef _WIN32
-    const std::uint64_t folder_size = 0;
-#else
-    struct ::stat st {};
-    ASSERT_EQ(::lstat((mods() / "libs.jar").c_str(), &st), 0);
-    const auto folder_size = st.st_size;
-#endif
+    const auto folder_size = folder_metadata_size(mods() / "libs.jar");
+    ASSERT_TRUE(folder_size);
 
     EXPECT_EQ(ok_body(call("list_mods", R"({"instanceId":"Modded"})")),
               fmt::format(R"([{{"filename":"Zeta.jar","size":8}},{{"filename":"a-1.jar","size":7}},)"
                           R"({{"filename":"a.b.jar","size":7}},{{"filename":"a.jar","size":5}},)"
                           R"({{"filename":"alpha.jar","size":9}},{{"filename":"libs.jar","size":{}}}])",
-                          folder_size));
+                          *folder_size));
     EXPECT_TRUE(sink.events().empty());
 }
 
@@ -176,8 +169,8 @@ TEST_F(ModsCommandsTest, DeleteRemovesTheBareNameAndLogsTheNameAsSent) {
 
 // A name that is not valid UTF-8 is listed with U+FFFD, and that listed name removes it: one file
 // per removal, in the listing's order, when two names read the same.
-#ifndef _WIN32  // Windows names are UTF-16: none holds bytes that are not UTF-8
 TEST_F(ModsCommandsTest, DeleteRemovesAModListedUnderAReplacedName) {
+    if (on_windows()) GTEST_SKIP() << "Windows names are UTF-16: none holds bytes that are not UTF-8";
     make_instance();
     ASSERT_TRUE(host::write_file(mods() / "bad\xff.jar", "1"));
     ASSERT_TRUE(host::write_file(mods() / "bad\xfe.jar", "2"));
@@ -196,7 +189,6 @@ TEST_F(ModsCommandsTest, DeleteRemovesAModListedUnderAReplacedName) {
     EXPECT_EQ(ok_body(call("list_mods", R"({"instanceId":"Modded"})")), R"([{"filename":"keep.jar","size":1}])");
     EXPECT_EQ(log(), (std::vector<std::string>{"WARN mods Удалён мод " + listed, "WARN mods Удалён мод " + listed}));
 }
-#endif
 
 TEST_F(ModsCommandsTest, DeleteOfNothingRemovableIsIoErrorAndLogsNothing) {
     make_instance();

@@ -12,6 +12,7 @@
 #include "host/file_io.hpp"
 #include "support/recording_sink.hpp"
 #include "support/scoped_env.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -88,16 +89,17 @@ TEST_F(SettingsTest, StartUpReadsArrayFormExtraKeysAndOlderPlainToken) {
 
 TEST_F(SettingsTest, TokenProtectedElsewhereReadsAsEmpty) {
     auto mine = host::DataProtection::for_current_user();
-#ifdef _WIN32
-    // The system protects for the signed-in user and a test cannot be another user: a sealed text
-    // the system cannot open stands in for another user's.
-    ASSERT_TRUE(mine.protect("x"));
-    const std::string sealed = "hadrel-protected:v1:bm90IGEgYmxvYiBvZiB0aGlzIHVzZXI=";
-#else
-    auto other = host::DataProtection(folders.root() / "other-user");
-    const std::string sealed = *other.protect("tok-1");
-    ASSERT_TRUE(mine.protect("x"));  // this user has a key too, just not the one used above
-#endif
+    std::string sealed;
+    if (on_windows()) {
+        // The system protects for the signed-in user and a test cannot be another user: a sealed
+        // text the system cannot open stands in for another user's.
+        ASSERT_TRUE(mine.protect("x"));
+        sealed = "hadrel-protected:v1:bm90IGEgYmxvYiBvZiB0aGlzIHVzZXI=";
+    } else {
+        auto other = host::DataProtection(folders.root() / "other-user");
+        sealed = *other.protect("tok-1");
+        ASSERT_TRUE(mine.protect("x"));  // this user has a key too, just not the one used above
+    }
     Settings s;
     s.memoryMb = 2048;
     s.accessToken = sealed;
@@ -107,8 +109,8 @@ TEST_F(SettingsTest, TokenProtectedElsewhereReadsAsEmpty) {
     EXPECT_EQ(read->memoryMb, 2048u);
 }
 
-#ifndef _WIN32  // Windows protects with the user's own key: there is no key file
 TEST_F(SettingsTest, WithoutKeyFolderOnlyATokenCannotBeSaved) {
+    if (on_windows()) GTEST_SKIP() << "Windows protects with the user's own key: there is no key file";
     ASSERT_TRUE(host::create_dirs(folders.app_data()));
     ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", R"([8192,"/opt/java",false,1920,1080,"-Xss2M",""])"));
     ScopedEnv no_config("XDG_CONFIG_HOME", std::nullopt), no_home("HOME", std::nullopt);
@@ -121,10 +123,9 @@ TEST_F(SettingsTest, WithoutKeyFolderOnlyATokenCannotBeSaved) {
     const auto with_token = call(app, state, "save_settings", std::string(R"({"settings":)") + kSaved + "}");
     EXPECT_EQ(with_token.body, R"({"code":"PARSE_ERROR","message":"unknown path"})");
 }
-#endif
 
-#ifndef _WIN32  // Windows protects with the user's own key: there is no key file
 TEST_F(SettingsTest, DamagedKeyIsReplacedAtTheNextSaveOfAToken) {
+    if (on_windows()) GTEST_SKIP() << "Windows protects with the user's own key: there is no key file";
     const auto key = folders.config() / "com.hadrel.launcher" / "data-protection.key";
     ASSERT_TRUE(host::create_dirs(key.parent_path()));
     ASSERT_TRUE(host::write_file(key, "cut short"));
@@ -135,7 +136,6 @@ TEST_F(SettingsTest, DamagedKeyIsReplacedAtTheNextSaveOfAToken) {
     load_settings_on_setup(app, restarted);
     EXPECT_EQ(call(app, restarted, "get_settings", "{}").body, kSaved);
 }
-#endif
 
 TEST_F(SettingsTest, EmptyTokenStaysEmptyOnDisk) {
     EXPECT_NE(settings_to_pretty_json(Settings{}, host::DataProtection::for_current_user())->find("\"accessToken\": \"\""), std::string::npos);

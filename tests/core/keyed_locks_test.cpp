@@ -15,6 +15,7 @@
 
 #include "host/file_io.hpp"
 
+#include "support/eventually.hpp"
 #include "support/temp_dir.hpp"
 
 namespace hadrel::testing {
@@ -49,9 +50,8 @@ TEST(KeyedLocks, OnePathUnderAnySpellingIsOneLock) {
         same_path_done = true;
     });
     // The waiter either gets through (the fault) or goes to sleep in the lock: wait for one.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!same_path_done && !thread_sleeps(waiter_tid) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    eventually([&] { return same_path_done || thread_sleeps(waiter_tid); }, std::chrono::seconds(30),
+               std::chrono::milliseconds(1));
     EXPECT_TRUE(same_path_done || thread_sleeps(waiter_tid));
     EXPECT_FALSE(same_path_done) << "a second spelling of the held path got its lock";
     held.reset();

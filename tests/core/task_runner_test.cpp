@@ -2,6 +2,7 @@
 // idle for the limit.
 
 #include "core/task_runner.hpp"
+#include "support/eventually.hpp"
 
 #include <gtest/gtest.h>
 
@@ -43,10 +44,7 @@ private:
 };
 
 bool wait_until_workers_at_most(TaskRunner& runner, std::size_t count) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (runner.worker_count() > count && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-    return runner.worker_count() <= count;
+    return testing::eventually([&] { return runner.worker_count() <= count; }, 60s, 5ms);
 }
 
 TEST(TaskRunner, IdleWorkersBeyondTheStandingPoolEndAndNewTasksStillRun) {

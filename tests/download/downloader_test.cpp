@@ -13,10 +13,12 @@
 #include "download/downloader.hpp"
 #include "download/item_download.hpp"
 #include "host/file_io.hpp"
+#include "support/eventually.hpp"
 #include "support/fake_server.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
 #include "support/temp_dir.hpp"
+#include "support/this_system.hpp"
 #include "util/sha1.hpp"
 
 namespace hadrel::testing {
@@ -173,8 +175,8 @@ TEST_F(DownloaderTest, PartThatCannotBeMadeIsAnIoErrorOfItsItem) {
 // A write that fails in the middle of a body (the disk is full) fails its item alone, on either
 // writing path: the target keeps its old bytes, the others arrive, no ".part" is left, and the
 // next download brings the file.
-#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
+    if (on_windows()) GTEST_SKIP() << kNoFileSizeCap;
     for (const bool chunked : {false, true}) {
         auto big = serve("big.jar", std::string(chunked ? 600'000 : 60'000, 'g'),
                          Reply{.chunked = chunked, .chunk_size = 10'000});
@@ -198,7 +200,6 @@ TEST_F(DownloaderTest, WriteFailureInTheMiddleOfABodyIsAnIoErrorOfItsItem) {
         std::filesystem::remove(big.path);
     }
 }
-#endif
 
 // The final move fails (a folder holds the target's name): an error of its item, the folder and
 // its content stay, no ".part" is left, and the next download brings the file.
@@ -302,8 +303,7 @@ TEST_F(DownloaderTest, FirstErrorToFinishWinsAfterAllItemsEnded) {
     for (int i = 0; i < 6; ++i) items.push_back(serve("filler" + std::to_string(i), std::string(5000, 'f'), Reply{.stall_after = 100}));
     items.push_back(serve("marker.jar", "marker"));
     auto result = std::async(std::launch::async, [&] { return run(items); });
-    for (int i = 0; i < 2000 && server.requests("/marker.jar") == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    eventually([&] { return server.requests("/marker.jar") != 0; }, std::chrono::seconds(20));
     ASSERT_TRUE(server.wait_for_stalled(7, std::chrono::seconds(20)));
     server.release();
     auto r = result.get();
@@ -335,8 +335,8 @@ TEST_F(DownloaderTest, LostConnectionRemovesThePartAndKeepsTheTarget) {
 
 // A disk that fills up during the body: the item fails with the system's text, and what it had
 // written goes again, small bodies (written as they come) and large ones (handed to a writer) alike.
-#ifndef _WIN32  // no file-size cap on Windows
 TEST_F(DownloaderTest, AFullDiskRemovesThePartAndKeepsTheTarget) {
+    if (on_windows()) GTEST_SKIP() << kNoFileSizeCap;
     for (const std::size_t size : {std::size_t{30000}, std::size_t{3} * 1024 * 1024}) {
         auto item = serve("big" + std::to_string(size) + ".jar", std::string(size, 'b'));
         put(item.path, "previous");
@@ -352,7 +352,6 @@ TEST_F(DownloaderTest, AFullDiskRemovesThePartAndKeepsTheTarget) {
         EXPECT_TRUE(parts().empty()) << size;
     }
 }
-#endif
 
 TEST_F(DownloaderTest, DigestMismatchDeletesThePartAndKeepsTheTarget) {
     auto item = serve("asset", "served bytes");

@@ -14,6 +14,7 @@
 #include "host/stale_temporaries.hpp"
 #include "host/unique_file.hpp"
 #include "support/temp_dir.hpp"
+#include "support/this_system.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -94,17 +95,16 @@ TEST(StaleTemporaries, OnlyTheTargetsOwnOldFilesAreRemoved) {
     };
     for (const std::string& name : kept) make(name, name != "auth.json.00000000000000aa.tmp");
     ASSERT_TRUE(create_dirs(dir / "auth.json.1111111111111111.tmp"));
-#ifndef _WIN32
-    fs::last_write_time(dir / "auth.json.1111111111111111.tmp", before_start);  // Wine sets no folder's times
-#endif
+    if (!testing::on_windows())
+        fs::last_write_time(dir / "auth.json.1111111111111111.tmp", before_start);  // Wine sets no folder's times
     std::set<std::string> expected = kept;
     expected.insert("auth.json.1111111111111111.tmp");
-#ifndef _WIN32
-    // A link is never removed, nor followed to what it names.
-    make("victim", true);
-    fs::create_symlink(dir / "victim", dir / "auth.json.2222222222222222.tmp");
-    expected.insert({"victim", "auth.json.2222222222222222.tmp"});
-#endif
+    if (!testing::on_windows()) {
+        // A link is never removed, nor followed to what it names.
+        make("victim", true);
+        fs::create_symlink(dir / "victim", dir / "auth.json.2222222222222222.tmp");
+        expected.insert({"victim", "auth.json.2222222222222222.tmp"});
+    }
 
     remove_stale_temporaries(target);
     EXPECT_EQ(names_in(dir.path()), expected);

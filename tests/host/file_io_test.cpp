@@ -1,15 +1,13 @@
 // Whole-file reads: only regular files are read, and nothing under the name can stall the open.
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include <gtest/gtest.h>
 
 
 #include "host/file_io.hpp"
+#include "support/fifo.hpp"
 #include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
+#include "support/this_system.hpp"
 #include "util/sha1.hpp"
 
 #include <vector>
@@ -36,14 +34,14 @@ TEST(ReadFile, ReadsRegularFilesOnlyAndNeverWaits) {
         {folder, is_folder, is_folder},
         {dir.path() / "missing", missing, missing},
     };
-#ifdef _WIN32
-    cases.push_back({"NUL", "error Not a regular file", "error Not a regular file"});
-#else
-    const auto fifo = dir.path() / "auth.json";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);  // no writer: a blocking open would wait forever
-    cases.push_back({fifo, "error Not a regular file", "error Not a regular file"});
-    cases.push_back({"/dev/null", "error Not a regular file", "error Not a regular file"});
-#endif
+    if (on_windows()) {
+        cases.push_back({"NUL", "error Not a regular file", "error Not a regular file"});
+    } else {
+        const auto fifo = dir.path() / "auth.json";
+        ASSERT_TRUE(make_fifo(fifo));  // no writer: a blocking open would wait forever
+        cases.push_back({fifo, "error Not a regular file", "error Not a regular file"});
+        cases.push_back({"/dev/null", "error Not a regular file", "error Not a regular file"});
+    }
     const auto shown = [](const Expected<std::string>& got) {
         return got ? *got : "error " + got.error().message;
     };

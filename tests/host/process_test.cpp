@@ -13,19 +13,15 @@
 #include <thread>
 #include <vector>
 
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <signal.h>
-#endif
-
 #include "host/path_text.hpp"
 #include "host/platform.hpp"
+#include "support/eventually.hpp"
+#include "support/process_watch.hpp"
 #include "support/scoped_env.hpp"
 #include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
 #include "support/test_child.hpp"
+#include "support/this_system.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -37,14 +33,12 @@ using testing::TempDir;
 using testing::test_child;
 using testing::test_child_program;
 
-#ifndef _WIN32
 ProcessSpec shell(std::string script) {
     ProcessSpec spec;
     spec.program = "/bin/sh";
     spec.args = {"-c", std::move(script)};
     return spec;
 }
-#endif
 
 // A failure as this system reports it, in the form the comparisons below use.
 std::error_condition system_failure(std::errc posix, unsigned long windows) {
@@ -109,9 +103,8 @@ TEST(ProcessTest, ArgumentsReachTheChildWholeAndUninterpreted) {
     EXPECT_EQ(r.code, 7);
 }
 
-#ifndef _WIN32
-
 TEST(ProcessTest, StreamsGoWhereTheSpecSays) {
+    if (testing::on_windows()) GTEST_SKIP() << "the child is a shell script that reads /proc";
     // The child reports where each of its streams leads; stdout is null, stderr a pipe.
     ProcessSpec spec =
         shell("in=$(readlink /proc/$$/fd/0); out=$(readlink /proc/$$/fd/1); echo $in $out >&2; echo lost");
@@ -126,7 +119,6 @@ TEST(ProcessTest, StreamsGoWhereTheSpecSays) {
     EXPECT_FALSE(child->take_stderr()) << "a pipe end is taken once";
     EXPECT_EQ(child->wait()->code, 0);
 }
-#endif
 
 TEST(ProcessTest, NullStreamsGiveNothingAndTakeEverything) {
     ProcessSpec spec = test_child({"cat"});
@@ -264,7 +256,6 @@ TEST(ProcessTest, RelativeProgramPathIsTakenFromTheLaunchersFolderNotTheChilds) 
     EXPECT_EQ(run(spec).out, utf8(launcher_side) + "\n");
 }
 
-#ifndef _WIN32
 // The descriptors of a process, by number.
 std::set<int> open_fds(const std::string& pid) {
     std::set<int> fds;
@@ -280,6 +271,7 @@ std::string fd_target(const std::string& pid, int fd) {
 }
 
 TEST(ProcessTest, AChildGetsNoneOfTheLaunchersOwnDescriptors) {
+    if (testing::on_windows()) GTEST_SKIP() << "descriptors are listed through /proc, and the child is a shell script";
     const std::set<int> before = open_fds("self");
     // Another child's pipes stay open in the launcher while this one starts.
     ProcessSpec busy = test_child({"sleep"});
@@ -313,7 +305,6 @@ TEST(ProcessTest, AChildGetsNoneOfTheLaunchersOwnDescriptors) {
             EXPECT_FALSE(launcher_pipes.contains(fd_target(pid, fd))) << "descriptor " << fd;
         }
 }
-#endif
 
 TEST(ProcessTest, APipeEndsWithItsChildWhateverWasStartedMeanwhile) {
     // A child started while another's pipes are open must not hold them: the first child's output
@@ -358,12 +349,11 @@ TEST(ProcessTest, KillAfterTheEndKeepsTheRealCode) {
     EXPECT_EQ(child->wait()->code, 5);
 }
 
-#ifndef _WIN32
 TEST(ProcessTest, DeathBySignalReadsAsShellCode) {
+    if (testing::on_windows()) GTEST_SKIP() << "Windows has no signals";
     const Outcome r = run(shell("kill -TERM $$"));
     EXPECT_EQ(r.code, 128 + 15);
 }
-#endif
 
 TEST(ProcessTest, ManyThreadsWaitWhileOneKills) {
     auto child = Child::start(test_child({"sleep"}));
@@ -478,12 +468,13 @@ TEST(ProcessTest, DetachedStartRunsOnByItself) {
     spec.stdout_mode = StdioMode::null;
     ASSERT_TRUE(start_detached(spec));
     // Nothing to wait on: look for what it leaves behind.
-    for (int i = 0; i < 6000 && !std::filesystem::exists(marker); ++i) std::this_thread::sleep_for(10ms);
     std::string text;
-    for (int i = 0; i < 6000 && text.empty(); ++i) {
-        std::ifstream(marker) >> text;
-        if (text.empty()) std::this_thread::sleep_for(10ms);
-    }
+    testing::eventually(
+        [&] {
+            std::ifstream(marker) >> text;
+            return !text.empty();
+        },
+        std::chrono::minutes(2));
     EXPECT_EQ(text, "ran");
 }
 
@@ -507,58 +498,10 @@ std::vector<long> sleeper_ids(std::optional<PipeReader> out) {
     return ids;
 }
 
-#ifdef _WIN32
-// Waits (a minute at most) for each process to end; true when all have. A process that cannot be
-// opened any more has ended already.
+// Waits (a minute at most for each) for each process to end; true when all have.
 bool all_end(const std::vector<long>& ids) {
-    std::vector<HANDLE> processes;
-    for (const long id : ids)
-        if (HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id))) processes.push_back(h);
-    bool ended = true;
-    for (HANDLE h : processes) {
-        ended = ended && ::WaitForSingleObject(h, 60'000) == WAIT_OBJECT_0;
-        ::CloseHandle(h);
-    }
-    return ended;
+    return std::ranges::all_of(ids, [](long id) { return testing::process_ends(id, std::chrono::minutes(1)); });
 }
-
-bool runs(long id) {
-    HANDLE h = ::OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(id));
-    if (!h) return false;
-    const bool running = ::WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    ::CloseHandle(h);
-    return running;
-}
-
-void end_process(long id) {
-    if (HANDLE h = ::OpenProcess(PROCESS_TERMINATE, FALSE, static_cast<DWORD>(id))) {
-        ::TerminateProcess(h, 1);
-        ::CloseHandle(h);
-    }
-}
-#else
-// Orphans are reaped by whoever adopts them: a zombie has ended too.
-bool runs(long id) {
-    if (::kill(static_cast<pid_t>(id), 0) != 0) return false;
-    std::ifstream stat("/proc/" + std::to_string(id) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
-    const auto close = text.rfind(')');
-    return close == std::string::npos || text.compare(close, 3, ") Z") != 0;
-}
-
-bool all_end(const std::vector<long>& ids) {
-    for (const long id : ids)
-        for (int i = 0; runs(id); ++i) {
-            if (i == 6000) return false;
-            std::this_thread::sleep_for(10ms);
-        }
-    return true;
-}
-
-void end_process(long id) {
-    ::kill(static_cast<pid_t>(id), SIGKILL);
-}
-#endif
 
 TEST(ProcessTest, KillingAGroupEndsWhatItsHeadStarted) {
     ProcessSpec spec = test_child({"start-sleeper"});
@@ -587,8 +530,8 @@ TEST(ProcessTest, AGroupOutlivesTheLauncherThatStartedIt) {
     EXPECT_EQ(launcher->wait()->code, 0);
     // Long enough for the system to have taken down what the launcher's end would take down.
     std::this_thread::sleep_for(2s);
-    for (const long id : ids) EXPECT_TRUE(runs(id)) << "process " << id << " ended with the launcher";
-    for (const long id : ids) end_process(id);
+    for (const long id : ids) EXPECT_TRUE(testing::process_runs(id)) << "process " << id << " ended with the launcher";
+    for (const long id : ids) testing::end_process(id);
     EXPECT_TRUE(all_end(ids));
 }
 

@@ -45,8 +45,9 @@ TEST(CreateUniqueBeside, NamesAreNewEachTimeBesideTheTarget) {
     EXPECT_FALSE(create_unique_beside(dir / "missing" / "x", ".tmp"));
 }
 
-// Whole-file replacement through a temporary file: links planted at names a temporary file used to
-// have (the target's name with ".tmp" and the process id) stay as they are, and so do their targets.
+// Whole-file replacement through a temporary file: links planted at the temporary names a
+// predictable writer would take (the target's name with ".tmp", or with the process id and a
+// counter) stay as they are, and so do their targets.
 TEST(WriteFileAtomic, PlantedLinksAreNotWrittenThrough) {
     testing::TempDir dir;
     ASSERT_TRUE(write_file(dir / "victim", "precious"));

@@ -13,6 +13,7 @@
 #include "json/json.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -185,12 +186,10 @@ TEST(InstanceOrder, SortsByNameBytesAndKeepsEqualNamesInOrder) {
 }
 
 TEST(PathText, ReplacesBytesThatAreNotUtf8) {
-#ifdef _WIN32
     // A Windows name is UTF-16: an unpaired surrogate is what is not Unicode there.
-    const std::filesystem::path path = std::wstring(L"/data/\u041C\u0438\u0440/") + wchar_t(0xDC00) + L"x";
-#else
-    const std::filesystem::path path = "/data/Мир/\xFF" "x";
-#endif
+    const std::filesystem::path path =
+        on_windows() ? std::filesystem::path(std::wstring(L"/data/\u041C\u0438\u0440/") + wchar_t(0xDC00) + L"x")
+                     : std::filesystem::path("/data/Мир/\xFF" "x");
     EXPECT_EQ(path_text(path), "/data/Мир/\xEF\xBF\xBD" "x");
 }
 

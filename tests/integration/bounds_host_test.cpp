@@ -20,8 +20,10 @@
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/archive_maker.hpp"
+#include "support/eventually.hpp"
 #include "support/jdk_fixture.hpp"
 #include "support/launch_services.hpp"
+#include "support/process_watch.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -60,28 +62,17 @@ int launch_when_free(HostSession& host, int id) {
     return id;
 }
 
-// Whether the process runs (a zombie has ended).
-bool process_runs(const std::string& pid) {
-    const std::string stat = host::read_file("/proc/" + pid + "/stat").value_or("");
-    const auto close = stat.rfind(')');
-    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
-}
-
-bool wait_process_ended(const std::string& pid) {
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (process_runs(pid) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    return !process_runs(pid);
-}
-
 // The id of the process the stand-in game started, once it is written.
 std::string stand_in_child(const LaunchServices& s) {
     const auto file = s.instance_dir() / "stand-in-child-pid";
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (auto pid = host::read_file(file); pid && !pid->empty()) return *pid;
-        std::this_thread::sleep_for(20ms);
-    }
-    return "";
+    std::string pid;
+    eventually(
+        [&] {
+            pid = host::read_file(file).value_or("");
+            return !pid.empty();
+        },
+        60s, 20ms);
+    return pid;
 }
 
 // The id of the process's parent (for the stand-in game's own process, the game).
@@ -121,7 +112,7 @@ TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
     host.send(cancel_call(id + 1));
     EXPECT_EQ(host.reply_text(id + 1), ok_reply(id + 1));
     EXPECT_TRUE(host.log_line("Игра завершилась, код: 1"));
-    EXPECT_TRUE(wait_process_ended(cancelled_child));
+    EXPECT_TRUE(process_ends(cancelled_child, 60s));
     id += 2;
 
     // The game ends by itself and leaves its process behind, holding the pipes: the exit is
@@ -148,9 +139,9 @@ TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
     EXPECT_TRUE(process_runs(running_game)) << "the game ended with the host";
     EXPECT_TRUE(process_runs(running_child)) << "the game's own process ended with the host";
     ::kill(-std::stoi(running_game), SIGKILL);  // the game heads a group of its own
-    EXPECT_TRUE(wait_process_ended(running_game));
-    EXPECT_TRUE(wait_process_ended(running_child));
-    if (!leftover.empty()) ::kill(std::stoi(leftover), SIGKILL);
+    EXPECT_TRUE(process_ends(running_game, 60s));
+    EXPECT_TRUE(process_ends(running_child, 60s));
+    if (!leftover.empty()) end_process(process_id(leftover));
 }
 
 // 64 MiB printed without a line feed: 64 lines of 1 MiB, and the host's memory stays small.
@@ -301,19 +292,18 @@ TEST(BoundsHost, IdleWorkersEndAfterABurst) {
     for (int id = 1; id <= kCalls; ++id) host.send(fmt::format(R"({{"id":{},"cmd":"list_versions","args":{{}}}})", id));
     ASSERT_TRUE(s.server.wait_for_stalled(16, 60s));
     // Every call waits on a worker of its own.
-    const auto burst_deadline = std::chrono::steady_clock::now() + 60s;
-    while (host_status_field("Threads") < kCalls && std::chrono::steady_clock::now() < burst_deadline)
-        std::this_thread::sleep_for(20ms);
+    eventually([] { return host_status_field("Threads") >= kCalls; }, 60s, 20ms);
     EXPECT_GE(host_status_field("Threads"), kCalls);
     s.server.release();
     for (int id = 1; id <= kCalls; ++id) ASSERT_NE(host.reply_text(id).find(R"("ok":[)"), std::string::npos) << id;
 
-    const auto deadline = std::chrono::steady_clock::now() + 60s;
-    long threads = host_status_field("Threads");
-    while (threads > 16 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(50ms);
-        threads = host_status_field("Threads");
-    }
+    long threads = 0;
+    eventually(
+        [&] {
+            threads = host_status_field("Threads");
+            return threads <= 16;
+        },
+        60s, 50ms);
     EXPECT_LE(threads, 16);
     EXPECT_EQ(host.finish(), 0);
 }

@@ -18,6 +18,7 @@
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
 #include "support/archive_maker.hpp"
+#include "support/eventually.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/jdk_fixture.hpp"
 #include "support/launch_services.hpp"
@@ -94,13 +95,17 @@ const std::string kMachineJavaSettings =
 // has left its slot, so a Play sent once that line is out is accepted at the first try; only one
 // sent before the line can meet the game still in its slot.
 std::string launch_when_free(HostSession& host, int& id) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-    for (;; ++id) {
-        host.send(call(id, "launch_game", R"({"instanceId":"hadrel-survival"})"));
-        std::string got = outcome(host.reply(id));
-        if (got.find("ALREADY_RUNNING") == std::string::npos || std::chrono::steady_clock::now() > deadline) return got;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    std::string got;
+    bool first = true;
+    eventually(
+        [&] {
+            if (!std::exchange(first, false)) ++id;
+            host.send(call(id, "launch_game", R"({"instanceId":"hadrel-survival"})"));
+            got = outcome(host.reply(id));
+            return got.find("ALREADY_RUNNING") == std::string::npos;
+        },
+        std::chrono::seconds(90), std::chrono::milliseconds(50));
+    return got;
 }
 
 // The data folder moved (a new disk, a restored backup): the record still names the old place.

@@ -18,6 +18,7 @@
 #include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
+#include "support/eventually.hpp"
 #include "support/launch_services.hpp"
 #include "support/script_file.hpp"
 #include "support/loopback_endpoints.hpp"
@@ -146,19 +147,19 @@ std::size_t processes_naming(const std::string& text) {
 
 // Kills the processes processes_naming() counts; true once none is left (within half a minute).
 bool end_processes_naming(const std::string& text) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (processes_naming(text) != 0) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-            const std::string cmdline = host::read_file(entry.path() / "cmdline").value_or("");
-            if (cmdline.find("StandInGame") != std::string::npos && cmdline.find(text) != std::string::npos)
-                ::kill(std::stoi(name), SIGKILL);
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
+    return eventually(
+        [&] {
+            if (processes_naming(text) == 0) return true;
+            for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+                const std::string name = entry.path().filename().string();
+                if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+                const std::string cmdline = host::read_file(entry.path() / "cmdline").value_or("");
+                if (cmdline.find("StandInGame") != std::string::npos && cmdline.find(text) != std::string::npos)
+                    ::kill(std::stoi(name), SIGKILL);
+            }
+            return false;
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(20));
 }
 
 // One Play on the platform under test: every file from the loopback services, the game started
@@ -396,9 +397,8 @@ TEST_F(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
     host.send(launch_call(4));
     ASSERT_TRUE(host.log_line("Проверка 2 ассетов", 2));
     ASSERT_TRUE(host.wait_for(waits_for_java, static_cast<std::size_t>(first_launch_waits) + 1));
-    for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-         !std::filesystem::exists(probe_started) && std::chrono::steady_clock::now() < deadline;)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    eventually([&] { return std::filesystem::exists(probe_started); }, std::chrono::seconds(60),
+               std::chrono::milliseconds(20));
     ASSERT_TRUE(std::filesystem::exists(probe_started));
     const auto cancelled_at = std::chrono::steady_clock::now();
     host.send(R"({"id":5,"cmd":"cancel_launch","args":{}})");
@@ -415,9 +415,7 @@ TEST_F(LaunchHost, CancelWhileTheLaunchWaitsForTheJavaSearch) {
         return found;
     };
     if (host_is_windows())
-        for (const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-             probes() != 0 && std::chrono::steady_clock::now() < deadline;)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        eventually([&] { return probes() == 0; }, std::chrono::seconds(30), std::chrono::milliseconds(20));
     EXPECT_EQ(probes(), 0u);
     EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
     EXPECT_EQ(processes_naming(host_path(s.instance_dir())), 0u);

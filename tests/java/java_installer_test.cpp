@@ -16,6 +16,7 @@
 #include "host/file_io.hpp"
 #include "host/process.hpp"
 #include "java/java_installer.hpp"
+#include "support/eventually.hpp"
 #include "support/java_stand_in.hpp"
 #include "support/jdk_fixture.hpp"
 #include "support/recording_sink.hpp"
@@ -396,7 +397,7 @@ TEST_F(JavaInstallTest, TwoInstallsAtOnceDownloadOnce) {
         return std::count(lines.begin(), lines.end(),
                           Line{"INFO", "Java уже устанавливается — ждём окончания установки…"});
     };
-    for (int i = 0; i < 60000 && waiting() < 2; ++i) std::this_thread::sleep_for(1ms);
+    testing::eventually([&] { return waiting() >= 2; }, std::chrono::seconds(60), 1ms);
     ASSERT_EQ(waiting(), 2);
     let_go.reset();
     EXPECT_FALSE(other.get());

@@ -14,6 +14,7 @@
 #include "host/file_io.hpp"
 #include "java/java.hpp"
 #include "java/java_search_task.hpp"
+#include "support/eventually.hpp"
 #include "support/java_stand_in.hpp"
 #include "support/scoped_env.hpp"
 #include "support/temp_dir.hpp"
@@ -181,9 +182,8 @@ TEST_F(JavaSearchTest, ADroppedSearchTaskStopsItsProbe) {
                 return home_name == "stuck" ? host::read_file(pid_file).value_or("").find('\n') != std::string::npos
                                             : !probed().empty();
             };
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (!started() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
-            ASSERT_TRUE(started()) << home_name << ": the probe never started";
+            ASSERT_TRUE(testing::eventually(started, std::chrono::seconds(60), 5ms))
+                << home_name << ": the probe never started";
         }
         if (home_name == "stuck") {
             const pid_t pid = std::stoi(*host::read_file(pid_file));
@@ -205,10 +205,8 @@ TEST_F(JavaSearchTest, ACancelEndsTheWaitForTheAnswerAndStopsTheProbe) {
     task.require(17);
     std::stop_source cancel;
     std::jthread canceller([&] {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (host::read_file(pid_file).value_or("").find('\n') == std::string::npos &&
-               std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(5ms);
+        testing::eventually([&] { return host::read_file(pid_file).value_or("").find('\n') != std::string::npos; },
+                            std::chrono::seconds(60), 5ms);
         cancel.request_stop();
     });
     EXPECT_EQ(task.result(cancel.get_token()), std::unexpected(launch_cancelled_error()));
@@ -217,8 +215,7 @@ TEST_F(JavaSearchTest, ACancelEndsTheWaitForTheAnswerAndStopsTheProbe) {
     ASSERT_GT(pid, 0);
     // The answer may come before the probe's end: waiting here until the task is dropped would
     // hide that. The kill is asked for at once; the process is gone soon after.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (::kill(pid, 0) == 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(5ms);
+    testing::eventually([&] { return ::kill(pid, 0) != 0; }, std::chrono::seconds(30), 5ms);
     EXPECT_NE(::kill(pid, 0), 0) << "the stuck probe still runs";
 }
 

@@ -1,7 +1,3 @@
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,6 +9,7 @@
 #include "support/archive_maker.hpp"
 #include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
+#include "support/this_system.hpp"
 
 namespace hadrel {
 namespace {
@@ -41,12 +38,13 @@ std::string content(const fs::path& file) {
     return host::read_file(file).value_or("<unreadable>");
 }
 
-#ifndef _WIN32  // Windows files have no execute bit
+// Whether the file may be run by its owner, its group and everyone else.
 bool executable(const fs::path& file) {
-    struct stat st {};
-    return ::stat(file.c_str(), &st) == 0 && (st.st_mode & 0111) == 0111;
+    constexpr auto kEveryoneRuns = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    return !ec && (status.permissions() & kEveryoneRuns) == kEveryoneRuns;
 }
-#endif
 
 class JdkUnpackTest : public ::testing::TestWithParam<ArchiveFormat> {
 protected:
@@ -95,8 +93,8 @@ TEST_P(JdkUnpackTest, FilesOfTheSameNameAreReplacedAndOthersStay) {
     EXPECT_EQ(content(destination() / "jdk" / "keep"), "mine");
 }
 
-#ifndef _WIN32
 TEST_P(JdkUnpackTest, ProgramsBecomeExecutable) {
+    if (testing::on_windows()) GTEST_SKIP() << "Windows files have no execute bit";
     const std::string archive = make_archive(GetParam(), {
                                                              file_entry("jdk/bin/java", "#!", 0644),
                                                              file_entry("jdk/lib/jspawnhelper", "#!", 0755),
@@ -114,7 +112,6 @@ TEST_P(JdkUnpackTest, ProgramsBecomeExecutable) {
     ASSERT_TRUE(extract_jdk_zip(archive, other.path(), host::kWindows));
     EXPECT_FALSE(executable(other / "jdk" / "bin" / "java"));
 }
-#endif
 
 // No link is ever made. A zip link becomes a plain file holding its stored content (the target
 // text); a tar link, whose target lives in its header, is skipped.

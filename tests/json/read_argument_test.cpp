@@ -76,12 +76,11 @@ TEST(ParseValue, RepeatedKeyInLongObjectKeepsPlaceWithLaterValue) {
     EXPECT_EQ(members[4], Member("k4", Value(std::uint64_t{4})));
 }
 
-// A service's reply of one object with 100 000 keys: its reading must not grow with the square of
-// the keys (it used to take many seconds). The bound is generous on purpose.
-// Reading stays linear in the number of keys. A wall-clock bound would break on a busy machine, so
-// the object is timed against an array of the same texts and numbers, which has no keys to check:
-// alternately, the fastest of three runs each, so that load slows both alike. A key check that
-// looked at every earlier key would make the object hundreds of times slower at this size.
+// A service's reply of one object with many keys: reading stays linear in the number of keys. A
+// wall-clock bound would break on a busy machine, so the object is timed against an array of the
+// same texts and numbers, which has no keys to check: alternately, the fastest of three runs each,
+// so that load slows both alike. A key check that looked at every earlier key would make the
+// object hundreds of times slower at this size.
 TEST(ParseValue, ObjectWithManyKeysReadsQuickly) {
     constexpr int kKeys = 50'000;
     std::string object = "[{";

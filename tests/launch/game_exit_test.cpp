@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <span>
@@ -20,6 +19,7 @@
 #include "support/recording_sink.hpp"
 #include "support/system_error.hpp"
 #include "support/test_child.hpp"
+#include "support/this_system.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -45,7 +45,6 @@ StartedGame start(std::vector<std::string> child_args) {
     return started ? std::move(*started) : StartedGame{};
 }
 
-#ifndef _WIN32
 host::ProcessSpec shell(const std::string& script) {
     host::ProcessSpec spec;
     spec.program = "/bin/sh";
@@ -58,7 +57,6 @@ StartedGame start_script(const std::string& script) {
     if (!started) ADD_FAILURE() << display_launcher_error(started.error());
     return started ? std::move(*started) : StartedGame{};
 }
-#endif
 
 TEST(ExitCodeText, SignedThirtyTwoBit) {
     EXPECT_EQ(exit_code_text(0), "0");
@@ -116,7 +114,6 @@ TEST(WaitGameExit, AQuickGamesLinesAlwaysReachTheLog) {
     }
 }
 
-#ifndef _WIN32
 std::string read_first_line(std::optional<host::PipeReader>& pipe) {
     std::string line;
     char c = 0;
@@ -127,6 +124,7 @@ std::string read_first_line(std::optional<host::PipeReader>& pipe) {
 // A game that leaves a process behind which holds its output pipes: the readers still end soon
 // after the game, and a kill ends that process too.
 TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
+    if (on_windows()) GTEST_SKIP() << "the game and its leftover are started by a shell script";
     RecordingSink sink;
     const AppHandle app(sink);
     auto slot = std::make_shared<RunningGameSlot>();
@@ -149,7 +147,7 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
                      }));
     // The game has been reaped: its group is no longer ours to end, and the leftover runs on.
     EXPECT_TRUE(process_runs(leftover));
-    ::kill(std::stoi(leftover), SIGKILL);
+    end_process(process_id(leftover));
 
     // While the game runs, a kill ends its whole group.
     StartedGame running = start_script("sleep 1000 & echo $!; exec sleep 1000");
@@ -159,7 +157,6 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
     running.process->wait();
     EXPECT_TRUE(process_ends(child));
 }
-#endif
 
 TEST(WaitGameExit, KilledGameEndsWithCodeOne) {
     RecordingSink sink;

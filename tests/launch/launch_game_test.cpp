@@ -15,6 +15,7 @@
 #include "instances/instance_store.hpp"
 #include "core/task_runner.hpp"
 #include "launch/run.hpp"
+#include "support/eventually.hpp"
 #include "support/java_stand_in.hpp"
 #include "support/jdk_fixture.hpp"
 #include "support/launch_services.hpp"
@@ -204,9 +205,7 @@ TEST(LaunchGame, CancelDuringAStalledDownloadEndsWithCancelled) {
     s.serve_asset(stalled, {.body = stalled, .stall_after = 2});
     commands::Reply reply;
     std::thread launch([&] { reply = s.launch(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (s.server.requests(s.asset_path(stalled)) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    eventually([&] { return s.server.requests(s.asset_path(stalled)) != 0; }, std::chrono::seconds(60));
     EXPECT_EQ(ok_body(s.cancel()), "null");
     launch.join();
     EXPECT_EQ(failure_of(reply), "CANCELLED: Запуск отменён");
@@ -386,9 +385,7 @@ TEST(LaunchGame, ASecondLaunchWhileTheFirstPreparesIsRefused) {
     s.server.on("/mc/game/version_manifest_v2.json", {.body = s.manifest(), .stall_head = true});
     commands::Reply first;
     std::thread launch([&] { first = s.launch(); });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (s.server.requests("/mc/game/version_manifest_v2.json") == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    eventually([&] { return s.server.requests("/mc/game/version_manifest_v2.json") != 0; }, std::chrono::seconds(60));
     EXPECT_EQ(failure_of(s.launch()), "ALREADY_RUNNING: Игра уже запущена");
     EXPECT_TRUE(has(s.messages(), "Ошибка запуска: [ALREADY_RUNNING] Игра уже запущена"));
     // A cancel stops the preparation at its first checkpoint, once the fetch is let go.

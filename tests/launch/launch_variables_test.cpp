@@ -8,6 +8,7 @@
 #include "launch/launch_variables.hpp"
 #include "support/native_paths.hpp"
 #include "support/record_from_json.hpp"
+#include "support/this_system.hpp"
 #include "support/variable_folders.hpp"
 #include "support/version_fixtures.hpp"
 
@@ -63,12 +64,10 @@ TEST(BuildLaunchVariables, HoldsExactlyTheNineteenNames) {
 
 TEST(BuildLaunchVariables, PathThatIsNotUtf8BecomesReplacementCharacter) {
     const auto details = record_from_json<VersionDetails>(kVersionWithArguments);
-#ifdef _WIN32
     // A Windows name is UTF-16: an unpaired surrogate is what is not Unicode there.
-    const std::filesystem::path dir = std::wstring(L"/data/") + wchar_t(0xD800) + L"-inst";
-#else
-    const std::filesystem::path dir = "/data/\xff-inst";
-#endif
+    const std::filesystem::path dir = on_windows()
+                                          ? std::filesystem::path(std::wstring(L"/data/") + wchar_t(0xD800) + L"-inst")
+                                          : std::filesystem::path("/data/\xff-inst");
     const auto v = build_launch_variables(details, {"Steve", "x"}, Settings{}, variable_folders(dir, "/a", "/l", "/n"),
                                           host::kWindows);
     EXPECT_EQ(v.at("game_directory"), "/data/\xEF\xBF\xBD-inst");

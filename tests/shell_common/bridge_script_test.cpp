@@ -12,6 +12,7 @@
 #include "shell/bridge_script.hpp"
 #include "shell_common/bridge_script_harness.hpp"
 #include "support/temp_dir.hpp"
+#include "support/this_system.hpp"
 
 namespace hadrel::shell {
 namespace {
@@ -30,9 +31,7 @@ int run_node(std::vector<std::string> args) {
 }
 
 void run_in_node(BridgeTransport transport, const std::string& name) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the script runs in node in the Linux build";
-#endif
+    if (testing::on_windows()) GTEST_SKIP() << "the script runs in node in the Linux build";
     if (!std::filesystem::exists(kNode)) GTEST_SKIP() << kNode << " is missing";
     testing::TempDir dir;
     const auto script = dir.path() / "bridge.js";

@@ -22,6 +22,7 @@
 #include "json/json.hpp"
 #include "support/archive_maker.hpp"
 #include "support/command_call.hpp"
+#include "support/eventually.hpp"
 #include "support/fake_server.hpp"
 #include "support/recording_sink.hpp"
 #include "support/stand_in_classes.hpp"
@@ -194,26 +195,26 @@ public:
 
     // Waits (generously) until a log line starts with the text; its message, or "" on time-out.
     std::string wait_for_log(std::string_view start, std::size_t occurrence = 1) const {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (std::chrono::steady_clock::now() < deadline) {
-            std::size_t seen = 0;
-            for (const auto& message : messages())
-                if (message.starts_with(start) && ++seen == occurrence) return message;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return "";
+        std::string found;
+        eventually(
+            [&] {
+                std::size_t seen = 0;
+                for (const auto& message : messages())
+                    if (message.starts_with(start) && ++seen == occurrence) {
+                        found = message;
+                        return true;
+                    }
+                return false;
+            },
+            std::chrono::seconds(90), std::chrono::milliseconds(20));
+        return found;
     }
     bool slot_empty() {
         std::lock_guard lock(state.running_game->mutex);
         return state.running_game->process == nullptr;
     }
     bool wait_slot_empty() {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (slot_empty()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return false;
+        return eventually([this] { return slot_empty(); }, std::chrono::seconds(90), std::chrono::milliseconds(20));
     }
 
     UserFolders folders;

@@ -9,7 +9,7 @@
 
 namespace hadrel::testing {
 
-// A whole document read with a reader of one record (`read_rule`, `read_library`, ...).
+// A whole document read with a reader of one record (`json::read_value<Rule>`, ...).
 template <class ReadFn>
 std::string nested_outcome(ReadFn read, std::string_view input) {
     json::Reader r(input);

@@ -1,8 +1,6 @@
 #pragma once
 // Writes a small executable script (a stand-in for a real program) into a test's folder.
 
-#include <sys/stat.h>
-
 #include <filesystem>
 #include <fstream>
 #include <string_view>
@@ -16,7 +14,9 @@ inline std::filesystem::path write_script(const std::filesystem::path& path, std
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out << "#!/bin/sh\n" << body << '\n';
     }
-    ::chmod(path.c_str(), 0755);
+    namespace fs = std::filesystem;
+    fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
     return path;
 }
 

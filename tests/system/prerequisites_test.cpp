@@ -3,10 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#endif
-
 #include <algorithm>
 #include <chrono>
 #include <iterator>
@@ -16,16 +12,18 @@
 #include <vector>
 
 #include "core/state.hpp"
+#include "host/display_facts.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
+#include "support/eventually.hpp"
 #include "support/fake_server.hpp"
 #include "support/recording_sink.hpp"
 #include "support/scoped_env.hpp"
-#ifndef _WIN32
 #include "support/script_file.hpp"
-#endif
 #include "support/loopback_endpoints.hpp"
+#include "support/process_watch.hpp"
 #include "support/test_child.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 #include "system/prerequisites.hpp"
 #include "system/vcredist_install.hpp"
@@ -80,10 +78,12 @@ TEST(Prerequisites, ScriptsAndProcessSpec) {
     EXPECT_EQ(spec.creation_flags, 0x08000000u);
 }
 
-#ifndef _WIN32  // the stand-in powershell is a shell script
 // A stand-in powershell on PATH: records its arguments and answers by the script it was given.
 class FakePowerShell : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (on_windows()) GTEST_SKIP() << "the stand-in powershell is a shell script";
+    }
     void install(std::string_view answers) {
         write_script(dir.path() / "bin" / "powershell",
                      "for a in \"$@\"; do printf '%s\\n--\\n' \"$a\"; done >> \"" + (dir.path() / "argv.log").string() +
@@ -115,6 +115,33 @@ esac)");
     EXPECT_TRUE(argv.starts_with(first)) << argv;
 }
 
+// The platform decides where the answer comes from: PowerShell for Windows, the host's own facts
+// for Linux, which never start PowerShell.
+TEST_F(FakePowerShell, ThePlatformChoosesTheQueries) {
+    install(R"(case "$4" in
+  *VisualStudio*) printf 'v14.38.33135.00\n' ;;
+  *Win32_VideoController*) printf '{"Name":"NVIDIA GeForce RTX 3060","DriverVersion":"31.0.15.3623"}\n' ;;
+  *EdgeUpdate*) printf 'yes\n' ;;
+esac)");
+    const Prerequisites windows_answer = check_prerequisites(host::kWindows);
+    EXPECT_EQ(json::write_compact(windows_answer),
+              R"({"vcredist":true,"vcredistVersion":"v14.38.33135.00","gpu":{"name":"NVIDIA GeForce RTX 3060",)"
+              R"("driverVersion":"31.0.15.3623","software":false},"webview2":true})");
+    ASSERT_TRUE(host::remove_file(dir.path() / "argv.log"));
+
+    const Prerequisites linux_answer = check_prerequisites(host::kLinux);
+    EXPECT_EQ(json::write_compact(linux_answer), json::write_compact(check_prerequisites_from_host_facts()));
+    EXPECT_FALSE(linux_answer.vcredist);
+    EXPECT_EQ(linux_answer.vcredistVersion, "");
+    EXPECT_EQ(linux_answer.webview2, host::web_view_runtime_present());
+    const auto adapter = host::first_display_adapter();
+    ASSERT_EQ(linux_answer.gpu.has_value(), adapter.has_value());
+    if (adapter) {
+        EXPECT_EQ(linux_answer.gpu->name, adapter->name);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "argv.log")) << "PowerShell was started";
+}
+
 TEST_F(FakePowerShell, SilentOrHungQueriesGiveEmptyValues) {
     install("case \"$4\" in *EdgeUpdate*) sleep 30 ;; esac");
     const Prerequisites p = check_prerequisites_with_powershell(500ms);
@@ -123,8 +150,6 @@ TEST_F(FakePowerShell, SilentOrHungQueriesGiveEmptyValues) {
     EXPECT_FALSE(p.gpu);
     EXPECT_FALSE(p.webview2);
 }
-
-#endif
 
 TEST(Prerequisites, MissingPowerShellGivesEmptyValues) {
     TempDir empty;
@@ -138,24 +163,13 @@ TEST(Prerequisites, StartedRecordKeysAreAlphabetical) {
               R"({"level":"INFO","message":"Установщик VC++ запущен. После завершения перезапустите лаунчер.","source":"prereq","timestamp":"12:34:56"})");
 }
 
-#ifndef _WIN32
-// The process ids of this process's children, as /proc lists them for all its threads. An earlier
-// test's installer may still be ending, so a test compares the sets before and after its call.
-std::set<std::string> child_processes() {
-    std::set<std::string> out;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-        std::istringstream pids(host::read_file(task.path() / "children").value_or(""));
-        for (std::string pid; pids >> pid;) out.insert(pid);
-    }
-    return out;
-}
-
+// The children of this process that were not there `before`. An earlier test's installer may
+// still be ending, so a test compares the sets before and after its call.
 std::vector<std::string> new_child_processes(const std::set<std::string>& before) {
     std::vector<std::string> added;
     std::ranges::set_difference(child_processes(), before, std::back_inserter(added));
     return added;
 }
-#endif
 
 // A stand-in installer that waits for `go` (if given) and writes its arguments into `marker`: a
 // shell script on Linux; on Windows the tests' child program, which the environment tells what
@@ -168,24 +182,24 @@ struct StandInInstaller {
 
 void stand_in_installer(StandInInstaller& setup, const std::filesystem::path& marker,
                         const std::optional<std::filesystem::path>& go, const std::string& then = "") {
-#ifdef _WIN32
-    (void)then;
-    setup.body = host::read_file(test_child_program()).value_or("");
-    setup.record.emplace("HADREL_TEST_CHILD_RECORD", host::path_to_utf8_lossy(marker));
-    if (go) setup.wait_for.emplace("HADREL_TEST_CHILD_WAIT_FOR", host::path_to_utf8_lossy(*go));
-#else
+    if (on_windows()) {
+        setup.body = host::read_file(test_child_program()).value_or("");
+        setup.record.emplace("HADREL_TEST_CHILD_RECORD", host::path_to_utf8_lossy(marker));
+        if (go) setup.wait_for.emplace("HADREL_TEST_CHILD_WAIT_FOR", host::path_to_utf8_lossy(*go));
+        return;
+    }
     setup.body = "#!/bin/sh\n";
     if (go)
         setup.body += "i=0\nwhile [ ! -e '" + go->string() + "' ] && [ $i -lt 600 ]; do sleep 0.05; i=$((i+1)); done\n";
     setup.body += "printf '%s ' \"$@\" > " + marker.string() + "\n" + then;
-#endif
 }
 
 // A stand-in installer needs its execute bit on Linux.
-void make_executable([[maybe_unused]] const std::filesystem::path& file) {
-#ifndef _WIN32
-    ::chmod(file.c_str(), 0755);
-#endif
+void make_executable(const std::filesystem::path& file) {
+    if (on_windows()) return;
+    namespace fs = std::filesystem;
+    fs::permissions(file, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
 }
 
 class VcRedistInstall : public ::testing::Test {
@@ -223,11 +237,12 @@ TEST_F(VcRedistInstall, VerifiedInstallerStartsDetachedWithQuietArguments) {
     ASSERT_TRUE(host::write_file(go, ""));
     // The marker may exist a moment before the installer has written its arguments into it.
     std::string arguments;
-    for (const auto deadline = std::chrono::steady_clock::now() + 60s;
-         arguments != "/install /quiet /norestart " && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(20ms);
-        arguments = host::read_file(marker).value_or("");
-    }
+    eventually(
+        [&] {
+            arguments = host::read_file(marker).value_or("");
+            return arguments == "/install /quiet /norestart ";
+        },
+        60s, 20ms);
     EXPECT_EQ(arguments, "/install /quiet /norestart ");
     const auto events = sink.events();
     ASSERT_EQ(events.size(), 3u);
@@ -246,15 +261,11 @@ TEST_F(VcRedistInstall, RejectedSignatureStartsNothing) {
         make_executable(file);
         return std::unexpected(std::string("подпись файла недействительна"));
     };
-#ifndef _WIN32
     const auto children_before = child_processes();
-#endif
     auto result = state.vcredist.install(app, state.http, state.endpoints.vc_redist, {reject, std::nullopt});
     ASSERT_FALSE(result);
     EXPECT_EQ(display_launcher_error(result.error()), "[SPAWN_ERROR] Не удалось запустить vc_redist: подпись файла недействительна");
-#ifndef _WIN32
     EXPECT_EQ(new_child_processes(children_before), std::vector<std::string>{});
-#endif
     EXPECT_FALSE(std::filesystem::exists(folders.root() / "ran"));
     EXPECT_TRUE(std::filesystem::exists(installer()));
 }
@@ -272,8 +283,8 @@ TEST_F(VcRedistInstall, FailedDownloadKeepsEarlierInstaller) {
     EXPECT_EQ(*host::read_file(installer()), "earlier installer");
 }
 
-#ifndef _WIN32  // Windows has the system's signature check
 TEST_F(VcRedistInstall, ThisSystemFailsClosedBeforeDownloading) {
+    if (on_windows()) GTEST_SKIP() << "Windows has the system's signature check";
     server.on("/vs/17/release/vc_redist.x64.exe", {.body = "MZ"});
     auto result = state.vcredist.install(app, state.http, state.endpoints.vc_redist, system_signature_check());
     ASSERT_FALSE(result);
@@ -282,7 +293,6 @@ TEST_F(VcRedistInstall, ThisSystemFailsClosedBeforeDownloading) {
     EXPECT_EQ(server.total_requests(), 0u);
     EXPECT_FALSE(std::filesystem::exists(installer().parent_path()));
 }
-#endif
 
 }  // namespace
 }  // namespace hadrel::testing

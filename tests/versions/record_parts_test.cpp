@@ -15,14 +15,14 @@ enum class Kind { arguments, argument, argument_value, rule, os_rule, library, l
 
 std::string read_as(Kind kind, std::string_view input) {
     switch (kind) {
-        case Kind::arguments: return nested_outcome(read_arguments, input);
-        case Kind::argument: return nested_outcome(read_argument, input);
-        case Kind::argument_value: return nested_outcome(read_argument_value, input);
-        case Kind::rule: return nested_outcome(read_rule, input);
-        case Kind::os_rule: return nested_outcome(read_os_rule, input);
-        case Kind::library: return nested_outcome(read_library, input);
-        case Kind::library_downloads: return nested_outcome(read_library_downloads, input);
-        case Kind::artifact: return nested_outcome(read_download_artifact, input);
+        case Kind::arguments: return nested_outcome(json::read_value<Arguments>, input);
+        case Kind::argument: return nested_outcome(json::read_value<Argument>, input);
+        case Kind::argument_value: return nested_outcome(json::read_value<ArgumentValue>, input);
+        case Kind::rule: return nested_outcome(json::read_value<Rule>, input);
+        case Kind::os_rule: return nested_outcome(json::read_value<OsRule>, input);
+        case Kind::library: return nested_outcome(json::read_value<Library>, input);
+        case Kind::library_downloads: return nested_outcome(json::read_value<LibraryDownloads>, input);
+        case Kind::artifact: return nested_outcome(json::read_value<DownloadArtifact>, input);
     }
     return "unreachable";
 }
@@ -162,25 +162,19 @@ TEST_P(VersionRulesRead, GivesExpectedOutcome) {
 INSTANTIATE_TEST_SUITE_P(EdgeCases, VersionRulesRead, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<Case>& info) { return "case" + std::to_string(info.index); });
 
-template <class T, class ReadFn>
-T read_ok(ReadFn read, std::string_view input) {
+// The record read where the reader stands at the start of `input`.
+template <class T>
+T read_ok(std::string_view input) {
     json::Reader r(input);
-    auto value = read(r);
+    auto value = json::read_value<T>(r);
     EXPECT_TRUE(value) << (value ? "" : value.error().display());
     return value ? *value : T{};
-}
-
-template <class T, class WriteFn>
-std::string pretty(WriteFn write, const T& value) {
-    json::Writer w(json::Layout::pretty);
-    write(w, value);
-    return w.take();
 }
 
 TEST(VersionRulesWrite, LibraryWithNameAloneWritesEveryFieldAsNull) {
     Library lib;
     lib.name = "a:b:1";
-    EXPECT_EQ(pretty(serialize_library, lib), R"({
+    EXPECT_EQ(json::write_pretty(lib), R"({
   "name": "a:b:1",
   "downloads": null,
   "natives": null,
@@ -192,9 +186,9 @@ TEST(VersionRulesWrite, LibraryWithNameAloneWritesEveryFieldAsNull) {
 }
 
 TEST(VersionRulesWrite, ArtifactPathWrittenEvenWhenEmpty) {
-    const auto artifact = read_ok<DownloadArtifact>(read_download_artifact, R"({"url":"u","sha1":"s","size":3})");
+    const auto artifact = read_ok<DownloadArtifact>(R"({"url":"u","sha1":"s","size":3})");
     EXPECT_EQ(artifact.path, "");
-    EXPECT_EQ(pretty(serialize_download_artifact, artifact), R"({
+    EXPECT_EQ(json::write_pretty(artifact), R"({
   "path": "",
   "url": "u",
   "sha1": "s",
@@ -203,10 +197,10 @@ TEST(VersionRulesWrite, ArtifactPathWrittenEvenWhenEmpty) {
 }
 
 TEST(VersionRulesWrite, ConditionalArgumentWritesRulesThenValue) {
-    const auto arg = read_ok<Argument>(read_argument, R"({"value":["--width","${resolution_width}"],"rules":[]})");
+    const auto arg = read_ok<Argument>(R"({"value":["--width","${resolution_width}"],"rules":[]})");
     ASSERT_NE(arg.conditional(), nullptr);
     EXPECT_EQ(arg.text(), nullptr);
-    EXPECT_EQ(pretty(serialize_argument, arg), R"({
+    EXPECT_EQ(json::write_pretty(arg), R"({
   "rules": [],
   "value": [
     "--width",
@@ -216,10 +210,10 @@ TEST(VersionRulesWrite, ConditionalArgumentWritesRulesThenValue) {
 }
 
 TEST(VersionRulesWrite, PlainArgumentIsAString) {
-    const auto arg = read_ok<Argument>(read_argument, R"("--demo")");
+    const auto arg = read_ok<Argument>(R"("--demo")");
     ASSERT_NE(arg.text(), nullptr);
     EXPECT_EQ(*arg.text(), "--demo");
-    EXPECT_EQ(pretty(serialize_argument, arg), R"("--demo")");
+    EXPECT_EQ(json::write_pretty(arg), R"("--demo")");
 }
 
 TEST(VersionRulesWrite, ArgumentValueTexts) {
@@ -229,8 +223,8 @@ TEST(VersionRulesWrite, ArgumentValueTexts) {
 }
 
 TEST(VersionRulesWrite, RuleAndOsRuleWriters) {
-    const auto rule = read_ok<Rule>(read_rule, R"({"action":"allow","os":{"name":"windows"}})");
-    EXPECT_EQ(pretty(serialize_rule, rule), R"({
+    const auto rule = read_ok<Rule>(R"({"action":"allow","os":{"name":"windows"}})");
+    EXPECT_EQ(json::write_pretty(rule), R"({
   "action": "allow",
   "os": {
     "name": "windows",
@@ -240,7 +234,7 @@ TEST(VersionRulesWrite, RuleAndOsRuleWriters) {
   "features": null
 })");
     ASSERT_TRUE(rule.os);
-    EXPECT_EQ(pretty(serialize_os_rule, *rule.os), R"({
+    EXPECT_EQ(json::write_pretty(*rule.os), R"({
   "name": "windows",
   "arch": null,
   "version": null
@@ -248,8 +242,8 @@ TEST(VersionRulesWrite, RuleAndOsRuleWriters) {
 }
 
 TEST(VersionRulesWrite, ArgumentsWriter) {
-    const auto args = read_ok<Arguments>(read_arguments, R"({"game":["a"],"jvm":[]})");
-    EXPECT_EQ(pretty(serialize_arguments, args), R"({
+    const auto args = read_ok<Arguments>(R"({"game":["a"],"jvm":[]})");
+    EXPECT_EQ(json::write_pretty(args), R"({
   "game": [
     "a"
   ],
@@ -260,8 +254,8 @@ TEST(VersionRulesWrite, ArgumentsWriter) {
 TEST(VersionRulesRoundTrip, ArtifactReadWrittenAndReadAgainIsEqual) {
     for (std::string_view input : {R"({"url":"u","sha1":"s","size":3})", R"({"path":"a/b.jar","url":"u","sha1":"s","size":0})",
                                    R"(["x","y","z",18446744073709551615])"}) {
-        const auto first = read_ok<DownloadArtifact>(read_download_artifact, input);
-        const auto again = read_ok<DownloadArtifact>(read_download_artifact, pretty(serialize_download_artifact, first));
+        const auto first = read_ok<DownloadArtifact>(input);
+        const auto again = read_ok<DownloadArtifact>(json::write_pretty(first));
         EXPECT_EQ(first, again) << input;
     }
 }
@@ -280,15 +274,15 @@ TEST(VersionRulesRoundTrip, LibraryWithEverything) {
       "rules": [{"action": "allow"}, {"action": "disallow", "os": {"name": "osx"}}],
       "extract": {"exclude": ["META-INF/"]}
     })";
-    const auto lib = read_ok<Library>(read_library, input);
+    const auto lib = read_ok<Library>(input);
     ASSERT_TRUE(lib.downloads && lib.downloads->classifiers && lib.natives && lib.rules);
     EXPECT_EQ(lib.downloads->classifiers->size(), 2u);
     EXPECT_EQ(lib.natives->at("windows"), "natives-windows-${arch}");
     EXPECT_EQ(lib.rules->size(), 2u);
     EXPECT_EQ(lib.rules->at(1).os->name, "osx");
-    const std::string written = pretty(serialize_library, lib);
+    const std::string written = json::write_pretty(lib);
     EXPECT_EQ(written.find("extract"), std::string::npos);
-    EXPECT_EQ(read_ok<Library>(read_library, written), lib);
+    EXPECT_EQ(read_ok<Library>(written), lib);
 }
 
 }  // namespace
