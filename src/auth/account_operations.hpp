@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "auth/account_store.hpp"
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "app/state.hpp"
 
 namespace hadrel {
 

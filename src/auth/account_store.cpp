@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "auth/random_uuid.hpp"
-#include "core/damaged_file.hpp"
+#include "app/damaged_file.hpp"
 #include "host/file_io.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel {
 namespace {

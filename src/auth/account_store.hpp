@@ -9,9 +9,9 @@
 #include <tuple>
 #include <vector>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "app/state.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "commands/command_table.hpp"
-#include "core/damaged_file.hpp"
-#include "core/log.hpp"
+#include "app/damaged_file.hpp"
+#include "app/log.hpp"
 #include "host/data_protection.hpp"
 #include "host/file_io.hpp"
 

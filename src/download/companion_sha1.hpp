@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "download/downloader.hpp"
 #include "download/progress.hpp"
 #include "net/http_client.hpp"

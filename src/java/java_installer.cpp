@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"

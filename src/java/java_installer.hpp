@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/settings.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "app/settings.hpp"
+#include "app/state.hpp"
 #include "download/progress.hpp"
 #include "host/archive.hpp"
 #include "host/platform.hpp"

@@ -8,7 +8,7 @@
 
 #include "host/process.hpp"
 #include "java/java.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {

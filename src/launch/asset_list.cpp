@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "net/error_text.hpp"
 #include "net/http_client.hpp"
 #include "util/hex_digit.hpp"

@@ -7,10 +7,10 @@
 #include <span>
 #include <string>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/settings.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "app/settings.hpp"
+#include "app/state.hpp"
 #include "instances/instance_store.hpp"
 #include "java/java.hpp"
 #include "launch/launch_folders.hpp"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <string>
 
-#include "core/state.hpp"
+#include "app/state.hpp"
 #include "instances/instance_store.hpp"
 
 namespace hadrel {

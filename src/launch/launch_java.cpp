@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "instances/instance_store.hpp"
 #include "java/java_installer.hpp"
 #include "launch/game_start.hpp"

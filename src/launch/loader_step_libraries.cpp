@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/path_text.hpp"
@@ -16,7 +16,7 @@
 #include "launch/loader_step_files.hpp"
 #include "mods/installer_archive.hpp"
 #include "util/safe_path.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 #include "versions/maven.hpp"
 
 namespace hadrel {

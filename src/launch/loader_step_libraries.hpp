@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 #include "download/progress.hpp"
 #include "launch/loader_steps.hpp"
 #include "net/http_client.hpp"

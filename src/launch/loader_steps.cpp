@@ -9,7 +9,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "host/archive.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
@@ -22,7 +22,7 @@
 #include "mods/installer_values.hpp"
 #include "mods/loader_steps_mark.hpp"
 #include "util/safe_path.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel {
 namespace {

@@ -13,7 +13,7 @@
 #include <functional>
 #include <span>
 
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include <string>
 #include <string_view>
 #include <system_error>

@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "launch/output_lines.hpp"
 #include "util/white_space.hpp"
 

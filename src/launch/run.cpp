@@ -9,13 +9,13 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
 #include "instances/version_name.hpp"
 #include "java/java_search_task.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "mods/install_profile.hpp"
 #include "launch/asset_list.hpp"
 #include "launch/download_plan.hpp"

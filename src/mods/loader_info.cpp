@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "host/file_io.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel {
 

@@ -8,9 +8,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/keyed_locks.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "base/keyed_locks.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
 #include "mods/loader_info.hpp"

@@ -11,7 +11,7 @@
 #include "host/unique_file.hpp"
 #include "net/error_text.hpp"
 #include "json/json.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "mods/loader_versions.hpp"
 
 namespace hadrel {

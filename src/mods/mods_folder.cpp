@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "host/path_text.hpp"
 #include "host/file_io.hpp"
 #include "instances/folder_listing.hpp"

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "json/json.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel::shell {
 namespace {

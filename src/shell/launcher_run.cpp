@@ -6,10 +6,10 @@
 
 #include "commands/dispatcher.hpp"
 #include "commands/store_temporaries.hpp"
-#include "core/app_handle.hpp"
-#include "core/startup.hpp"
-#include "core/state.hpp"
-#include "core/task_runner.hpp"
+#include "app/app_handle.hpp"
+#include "app/startup.hpp"
+#include "app/state.hpp"
+#include "base/task_runner.hpp"
 
 namespace hadrel::shell {
 

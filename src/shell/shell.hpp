@@ -7,7 +7,7 @@
 #include <string>
 
 #include "commands/dispatcher.hpp"
-#include "core/event_sink.hpp"
+#include "base/event_sink.hpp"
 #include "shell/window_config.hpp"
 
 namespace hadrel::shell {

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {

@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "app/state.hpp"
 
 namespace hadrel {
 

@@ -20,7 +20,7 @@
 #include "support/recording_sink.hpp"
 #include "support/system_error.hpp"
 #include "support/user_folders.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

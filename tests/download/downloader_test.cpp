@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "download/downloader.hpp"
 #include "download/item_download.hpp"
 #include "host/file_io.hpp"
@@ -17,7 +17,7 @@
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
 #include "support/temp_dir.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -10,7 +10,7 @@
 #include "host/file_io.hpp"
 #include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 #include <vector>
 

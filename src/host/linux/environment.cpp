@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel::host {
 

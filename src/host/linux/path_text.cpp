@@ -1,6 +1,6 @@
 #include "host/path_text.hpp"
 
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel::host {
 

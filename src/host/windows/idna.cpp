@@ -4,7 +4,7 @@
 #include <winnls.h>
 
 #include "host/windows/wide_text.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel::host {
 

@@ -1,10 +1,10 @@
-#include "core/damaged_file.hpp"
+#include "app/damaged_file.hpp"
 
 #include <system_error>
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 

@@ -4,8 +4,8 @@
 #include <chrono>
 #include <optional>
 
-#include "core/app_handle.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "app/state.hpp"
 #include "net/http_client.hpp"
 
 namespace hadrel {

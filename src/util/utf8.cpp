@@ -1,4 +1,4 @@
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "core/cancel_flags.hpp"
+#include "base/cancel_flags.hpp"
 
 #include <algorithm>
 

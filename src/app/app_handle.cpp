@@ -1,4 +1,4 @@
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 
 #include "host/data_dir.hpp"
 

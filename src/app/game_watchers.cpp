@@ -1,10 +1,10 @@
-#include "core/game_watchers.hpp"
+#include "app/game_watchers.hpp"
 
 #include <chrono>
 #include <mutex>
 #include <optional>
 
-#include "core/state.hpp"
+#include "app/state.hpp"
 
 namespace hadrel {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <tuple>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {

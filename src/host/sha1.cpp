@@ -1,4 +1,4 @@
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 #include <vector>
 

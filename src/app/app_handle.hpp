@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.hpp"
-#include "core/event_sink.hpp"
+#include "base/error.hpp"
+#include "base/event_sink.hpp"
 #include "host/platform.hpp"
 
 namespace hadrel {

@@ -1,4 +1,4 @@
-#include "core/task_runner.hpp"
+#include "base/task_runner.hpp"
 
 #include <algorithm>
 #include <utility>

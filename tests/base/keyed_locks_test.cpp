@@ -1,6 +1,6 @@
 // Locks per file: two spellings of one path exclude each other, other paths do not wait.
 
-#include "core/keyed_locks.hpp"
+#include "base/keyed_locks.hpp"
 
 #include <gtest/gtest.h>
 

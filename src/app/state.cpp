@@ -1,4 +1,4 @@
-#include "core/state.hpp"
+#include "app/state.hpp"
 
 namespace hadrel {
 

@@ -1,4 +1,4 @@
-#include "core/startup.hpp"
+#include "app/startup.hpp"
 
 #include "host/data_protection.hpp"
 #include "host/file_io.hpp"

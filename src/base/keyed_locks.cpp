@@ -1,4 +1,4 @@
-#include "core/keyed_locks.hpp"
+#include "base/keyed_locks.hpp"
 
 #include <system_error>
 

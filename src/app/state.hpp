@@ -7,13 +7,13 @@
 #include <memory>
 #include <mutex>
 
-#include "core/cancel_flags.hpp"
-#include "core/error.hpp"
-#include "core/game_process.hpp"
-#include "core/game_watchers.hpp"
-#include "core/keyed_locks.hpp"
-#include "core/poisonable_mutex.hpp"
-#include "core/settings.hpp"
+#include "base/cancel_flags.hpp"
+#include "base/error.hpp"
+#include "app/game_process.hpp"
+#include "app/game_watchers.hpp"
+#include "base/keyed_locks.hpp"
+#include "base/poisonable_mutex.hpp"
+#include "app/settings.hpp"
 #include "host/endpoints.hpp"
 #include "net/http_client.hpp"
 

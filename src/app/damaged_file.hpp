@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 
 namespace hadrel {
 

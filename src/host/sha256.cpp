@@ -1,4 +1,4 @@
-#include "util/sha256.hpp"
+#include "host/sha256.hpp"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {

@@ -1,7 +1,7 @@
 // The task runner's workers: one per waiting task, and those beyond the standing pool end once
 // idle for the limit.
 
-#include "core/task_runner.hpp"
+#include "base/task_runner.hpp"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/task_runner.hpp"
+#include "base/task_runner.hpp"
 
 namespace hadrel {
 

@@ -1,4 +1,4 @@
-#include "core/log.hpp"
+#include "app/log.hpp"
 
 #include <chrono>
 #include <ctime>
