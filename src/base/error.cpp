@@ -5,11 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "host/archive_error.hpp"
-#include "json/json_error.hpp"
-#include "json/writer.hpp"
-#include "net/http_error.hpp"
-
 namespace hadrel {
 namespace {
 
@@ -41,28 +36,6 @@ LauncherError not_regular_file_error() { return new_launcher_error(ErrorCode::io
 LauncherError launcher_error_from_io(const std::error_code& ec) {
     return LauncherError{ErrorCode::io_error, io_error_text(ec)};
 }
-LauncherError launcher_error_from_http(const net::HttpError& e) {
-    if (e.cancelled) return launch_cancelled_error();
-    return LauncherError{ErrorCode::network_error, e.text};
-}
-LauncherError launcher_error_from_json(const json::JsonError& e) {
-    return LauncherError{ErrorCode::parse_error, e.display()};
-}
-LauncherError launcher_error_from_zip(const host::ArchiveError& e) {
-    return LauncherError{ErrorCode::unzip_error, e.text};
-}
-
-std::string serialize_launcher_error(const LauncherError& e) {
-    json::Writer w(json::Layout::compact);
-    w.begin_object();
-    w.key("code");
-    w.string(error_code_name(e.code));
-    w.key("message");
-    w.string(e.message);
-    w.end_object();
-    return w.take();
-}
-
 std::string display_launcher_error(const LauncherError& e) {
     return fmt::format("[{}] {}", error_code_name(e.code), e.message);
 }

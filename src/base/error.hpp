@@ -1,6 +1,7 @@
 #pragma once
 // The one error value of the back end. Every command answers its result or one LauncherError;
-// lower layers convert their own failures into it where they happen.
+// lower layers convert their own failures into it where they happen (each layer declares its own
+// conversion beside its failure type).
 
 #include <expected>
 #include <iosfwd>
@@ -9,16 +10,6 @@
 #include <system_error>
 
 namespace hadrel {
-
-namespace json {
-struct JsonError;
-}
-namespace net {
-struct HttpError;
-}
-namespace host {
-struct ArchiveError;
-}
 
 enum class ErrorCode {
     account_not_found,
@@ -70,13 +61,6 @@ std::string io_error_text(const std::error_code& ec);
 LauncherError launcher_error_from_io(const std::error_code& ec);
 // "IO_ERROR" / "Not a regular file": a FIFO, a device or a socket where a file is read.
 LauncherError not_regular_file_error();
-// "NETWORK_ERROR" with the client's text; a request its cancel flag ended is "CANCELLED".
-LauncherError launcher_error_from_http(const net::HttpError& e);
-LauncherError launcher_error_from_json(const json::JsonError& e);
-LauncherError launcher_error_from_zip(const host::ArchiveError& e);
-
-// {"code":"...","message":"..."}, compact, code first.
-std::string serialize_launcher_error(const LauncherError& e);
 // "[CODE] message".
 std::string display_launcher_error(const LauncherError& e);
 // Writes display_launcher_error's text; the test framework prints an error through it (found by

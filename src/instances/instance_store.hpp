@@ -48,9 +48,6 @@ std::string serialize_instance(const Instance& instance);
 std::string instance_to_pretty_json(const Instance& instance);
 json::Result<Instance> deserialize_instance(std::string_view bytes);
 
-// A path as UTF-8 text; bytes that are not UTF-8 become U+FFFD.
-std::string path_text(const std::filesystem::path& path);
-
 // The app data directory's "instances", created with its parents. "PATH_ERROR" or "IO_ERROR".
 Expected<std::filesystem::path> instances_dir(const AppHandle& app);
 

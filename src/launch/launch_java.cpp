@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "app/log.hpp"
-#include "instances/instance_store.hpp"
+#include "host/path_text.hpp"
 #include "java/java_installer.hpp"
 #include "launch/game_start.hpp"
 

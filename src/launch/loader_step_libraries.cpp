@@ -12,7 +12,6 @@
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/path_text.hpp"
-#include "instances/instance_store.hpp"
 #include "launch/loader_step_files.hpp"
 #include "mods/installer_archive.hpp"
 #include "util/safe_path.hpp"

@@ -13,7 +13,6 @@
 #include "host/archive.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
-#include "instances/instance_store.hpp"
 #include "launch/java_command.hpp"
 #include "launch/loader_step_files.hpp"
 #include "launch/loader_step_libraries.hpp"

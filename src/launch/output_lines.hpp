@@ -20,9 +20,6 @@
 
 namespace hadrel {
 
-// The bytes with every ill-formed UTF-8 sequence replaced by U+FFFD.
-using json::lossy_utf8;
-
 inline constexpr std::size_t kMaxLineBytes = 1u << 20;
 
 class LineSplitter {

@@ -124,7 +124,7 @@ std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(file, ec))) return std::nullopt;
     auto text = host::read_file(file);
-    if (text && !json::is_valid_utf8(*text))
+    if (text && !is_valid_utf8(*text))
         text = std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
     if (!text) {
         emit_game_log(app, LogLevel::warn, "modloader",

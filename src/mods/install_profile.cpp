@@ -28,7 +28,7 @@ Expected<std::optional<LoaderInstallRecord>> read_instance_install_record(const 
     if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return std::nullopt;
     auto text = host::read_file(file);
     if (!text) return std::unexpected(text.error());
-    if (!json::is_valid_utf8(*text))
+    if (!is_valid_utf8(*text))
         return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
     auto record = read_loader_install_record(*text);
     if (!record) return std::unexpected(launcher_error_from_json(record.error()));

@@ -24,7 +24,7 @@ Expected<std::optional<LoaderInstallInfo>> read_instance_loader_info(const std::
     if (ec || !std::filesystem::exists(metadata)) return std::nullopt;
     auto text = host::read_file(file);
     if (!text) return std::unexpected(text.error());
-    if (!json::is_valid_utf8(*text))
+    if (!is_valid_utf8(*text))
         return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
     auto info = read_loader_install_info(*text);
     if (!info) return std::unexpected(info.error());

@@ -11,7 +11,6 @@
 #include "host/file_io.hpp"
 #include "instances/folder_listing.hpp"
 #include "instances/instance_list.hpp"
-#include "instances/instance_store.hpp"
 #include "util/safe_path.hpp"
 
 namespace hadrel {

@@ -4,7 +4,7 @@
 
 #include "util/unicode.hpp"
 
-namespace hadrel::json {
+namespace hadrel {
 
 bool is_valid_utf8(std::string_view s) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(s.data());
@@ -54,4 +54,4 @@ std::string lossy_utf8(std::string_view bytes) {
     return out;
 }
 
-}  // namespace hadrel::json
+}  // namespace hadrel

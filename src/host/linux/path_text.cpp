@@ -4,10 +4,10 @@
 
 namespace hadrel::host {
 
-std::string path_to_utf8_lossy(const std::filesystem::path& path) { return json::lossy_utf8(path.native()); }
+std::string path_to_utf8_lossy(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
 
 std::optional<std::string> path_to_utf8(const std::filesystem::path& path) {
-    if (!json::is_valid_utf8(path.native())) return std::nullopt;
+    if (!is_valid_utf8(path.native())) return std::nullopt;
     return path.native();
 }
 

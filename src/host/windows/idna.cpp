@@ -11,7 +11,7 @@ namespace hadrel::host {
 // The system's IDNA (IDNA 2008 with the UTS #46 mappings on Windows 8 and later). Unlike the
 // URL Standard's processing it also applies the DNS length limits.
 std::optional<std::string> idna_to_ascii(std::string_view domain) {
-    if (!json::is_valid_utf8(domain)) return std::nullopt;
+    if (!is_valid_utf8(domain)) return std::nullopt;
     const std::wstring wide = widen(domain);
     const int n = ::IdnToAscii(0, wide.data(), static_cast<int>(wide.size()), nullptr, 0);
     if (n <= 0) return std::nullopt;
