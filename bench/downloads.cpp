@@ -27,7 +27,7 @@
 #include <fmt/ranges.h>
 
 #include "bench_support.hpp"
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "download/downloader.hpp"
 
 namespace {

@@ -40,14 +40,14 @@
 
 #include "bench_support.hpp"
 #include "commands/dispatcher.hpp"
-#include "core/app_handle.hpp"
-#include "core/state.hpp"
-#include "core/task_runner.hpp"
+#include "app/app_handle.hpp"
+#include "state/state.hpp"
+#include "base/task_runner.hpp"
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
 #include "java/java.hpp"
 #include "json/json.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 extern char** environ;
 

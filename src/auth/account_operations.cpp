@@ -7,7 +7,7 @@
 
 #include "auth/nickname.hpp"
 #include "auth/random_uuid.hpp"
-#include "core/log.hpp"
+#include "app/log.hpp"
 
 namespace hadrel {
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "auth/account_store.hpp"
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 
 namespace hadrel {
 

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "auth/random_uuid.hpp"
-#include "core/damaged_file.hpp"
+#include "app/damaged_file.hpp"
 #include "host/file_io.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel {
 namespace {
@@ -20,7 +20,7 @@ Expected<AccountStore> fresh_store() {
 // What the file holds when it reads; nothing when it must be replaced.
 std::optional<StoredAuth> read_stored_auth(const std::filesystem::path& path) {
     auto bytes = host::read_file(path);
-    if (!bytes || !json::is_valid_utf8(*bytes)) return std::nullopt;
+    if (!bytes || !is_valid_utf8(*bytes)) return std::nullopt;
     auto stored = json::read_document<StoredAuth>(*bytes);
     if (!stored) return std::nullopt;
     return std::move(*stored);

@@ -9,8 +9,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {

@@ -11,9 +11,9 @@
 
 #include <fmt/format.h>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "state/state.hpp"
 #include "json/json.hpp"
 
 namespace hadrel::commands {

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "core/app_handle.hpp"
-#include "core/state.hpp"
-#include "core/task_runner.hpp"
+#include "app/app_handle.hpp"
+#include "state/state.hpp"
+#include "base/task_runner.hpp"
 #include "json/value.hpp"
 
 namespace hadrel::commands {

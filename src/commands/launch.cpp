@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "commands/command_table.hpp"
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "download/progress.hpp"
 #include "instances/instance_list.hpp"
 #include "launch/run.hpp"

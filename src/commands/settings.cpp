@@ -1,6 +1,10 @@
 // get_settings and save_settings.
 
 #include "commands/command_table.hpp"
+#include "app/damaged_file.hpp"
+#include "app/log.hpp"
+#include "host/data_protection.hpp"
+#include "host/file_io.hpp"
 
 namespace hadrel::commands {
 namespace {

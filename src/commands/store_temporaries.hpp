@@ -1,7 +1,7 @@
 #pragma once
 // The temporaries of the data files' writes that were killed in the middle, removed at start-up.
 
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 
 namespace hadrel::commands {
 

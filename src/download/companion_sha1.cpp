@@ -10,7 +10,7 @@
 #include "net/error_text.hpp"
 #include "net/transfer_group.hpp"
 #include "util/hex_digit.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel {
 namespace {

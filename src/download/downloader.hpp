@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 #include "download/progress.hpp"
 #include "net/http_client.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel {
 

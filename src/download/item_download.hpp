@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "download/downloader.hpp"
 #include "download/part_file.hpp"
 #include "download/progress.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel {
 

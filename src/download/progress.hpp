@@ -13,7 +13,7 @@
 #include <thread>
 #include <tuple>
 
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {

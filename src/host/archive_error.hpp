@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/error.hpp"
+
 namespace hadrel::host {
 
 // A failed archive read, with the archive reader's own description, or ours when the archive
@@ -12,3 +14,10 @@ struct ArchiveError {
 };
 
 }  // namespace hadrel::host
+
+namespace hadrel {
+
+// "UNZIP_ERROR" with the archive reader's text.
+LauncherError launcher_error_from_zip(const host::ArchiveError& e);
+
+}  // namespace hadrel

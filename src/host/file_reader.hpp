@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <span>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "host/native_handle.hpp"
 
 namespace hadrel::host {

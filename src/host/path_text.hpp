@@ -16,3 +16,10 @@ std::optional<std::string> path_to_utf8(const std::filesystem::path& path);
 std::filesystem::path path_from_utf8(std::string_view text);
 
 }  // namespace hadrel::host
+
+namespace hadrel {
+
+// A path as UTF-8 text; bytes that are not UTF-8 become U+FFFD.
+inline std::string path_text(const std::filesystem::path& path) { return host::path_to_utf8_lossy(path); }
+
+}  // namespace hadrel

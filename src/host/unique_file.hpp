@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "host/file_writer.hpp"
 
 namespace hadrel::host {

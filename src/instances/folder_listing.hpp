@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 
 namespace hadrel {
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 #include "instances/instance_store.hpp"
 
 namespace hadrel {

@@ -27,8 +27,6 @@ std::string instance_to_pretty_json(const Instance& instance) { return json::wri
 
 json::Result<Instance> deserialize_instance(std::string_view bytes) { return json::read_document<Instance>(bytes); }
 
-std::string path_text(const std::filesystem::path& path) { return host::path_to_utf8_lossy(path); }
-
 Expected<std::filesystem::path> instances_dir(const AppHandle& app) {
     auto data = app.app_data_dir();
     if (!data) return std::unexpected(data.error());

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/keyed_locks.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "base/keyed_locks.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {
@@ -52,9 +52,6 @@ std::string serialize_instance(const Instance& instance);
 // The pretty form, the content of "instance.json".
 std::string instance_to_pretty_json(const Instance& instance);
 json::Result<Instance> deserialize_instance(std::string_view bytes);
-
-// A path as UTF-8 text; bytes that are not UTF-8 become U+FFFD.
-std::string path_text(const std::filesystem::path& path);
 
 // The app data directory's "instances", created with its parents. "PATH_ERROR" or "IO_ERROR".
 Expected<std::filesystem::path> instances_dir(const AppHandle& app);

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "host/file_io.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel {
 
@@ -13,7 +13,7 @@ Expected<std::optional<std::string>> read_optional_file(const std::filesystem::p
     if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) return std::nullopt;
     auto text = host::read_file(file);
     if (!text) return std::unexpected(text.error());
-    if (!json::is_valid_utf8(*text))
+    if (!is_valid_utf8(*text))
         return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
     return std::optional<std::string>(std::move(*text));
 }

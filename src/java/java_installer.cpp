@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
@@ -30,7 +30,7 @@ Expected<std::optional<JavaCandidate>> installed_jdk(const AppHandle& app, const
 }
 
 // Download, check, unpack, find: the install itself, under the install lock.
-Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state, const ProgressTracker& progress,
+Expected<JavaCandidate> install_jdk(const AppHandle& app, const JdkSource& jdk, const ProgressTracker& progress,
                                     std::uint32_t required_major, const JavaProbing& probing) {
     const host::TargetPlatform& platform = *probing.platform;
     const std::uint32_t major = jdk_major_to_fetch(required_major);
@@ -43,8 +43,8 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const AppState& state,
 
     // The release's metadata first: it names the package and its checksum, and a failure here
     // costs no download. The tracker's stop ends every request of the install.
-    const auto client = state.http.cancelled_by(progress.stop_token());
-    auto package = fetch_jdk_package(client, state.endpoints.jdk, platform, major);
+    const auto client = jdk.http.cancelled_by(progress.stop_token());
+    auto package = fetch_jdk_package(client, jdk.service, platform, major);
     if (!package) return std::unexpected(package.error());
 
     // Each major has an archive name of its own, so installs of different majors never meet.
@@ -98,38 +98,38 @@ std::uint32_t jdk_major_to_fetch(std::uint32_t required_major) {
 namespace {
 
 // The install, or the JDK that another install we had to wait for left.
-Expected<JavaCandidate> install_when_free(const AppHandle& app, AppState& state, const ProgressTracker& progress,
+Expected<JavaCandidate> install_when_free(const AppHandle& app, const JdkSource& jdk, const ProgressTracker& progress,
                                           std::uint32_t required_major, const JavaProbing& probing) {
-    return state.jdk_installs.run(
+    return jdk.installs.run(
         app, [&] { return installed_jdk(app, probing, required_major); },
-        [&] { return install_jdk(app, state, progress, required_major, probing); });
+        [&] { return install_jdk(app, jdk, progress, required_major, probing); });
 }
 
 }  // namespace
 
-Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, AppState& state, const ProgressTracker& progress,
+Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, const JdkSource& jdk, const ProgressTracker& progress,
                                                  std::uint32_t required_major, Expected<JavaCandidate> searched,
                                                  const JavaProbing& probing) {
     if (searched) return searched;
     auto installed = installed_jdk(app, probing, required_major);
     if (!installed) return std::unexpected(installed.error());
     if (*installed) return **installed;
-    return install_when_free(app, state, progress, required_major, probing);
+    return install_when_free(app, jdk, progress, required_major, probing);
 }
 
-Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
+Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, const Settings& settings,
                                     const ProgressTracker& progress, std::uint32_t required_major, bool force_download,
                                     const JavaSearchInputs& search) {
     const JavaProbing probing{search.platform, search.probe_limit};
-    if (force_download) return install_when_free(app, state, progress, required_major, probing);
-    return ensure_java_after_search(app, state, progress, required_major, search_java(settings, required_major, search),
+    if (force_download) return install_when_free(app, jdk, progress, required_major, probing);
+    return ensure_java_after_search(app, jdk, progress, required_major, search_java(settings, required_major, search),
                                     probing);
 }
 
-Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
+Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, const Settings& settings,
                                     const ProgressTracker& progress, std::uint32_t required_major,
                                     bool force_download) {
-    return ensure_java(app, state, settings, progress, required_major, force_download, current_java_search_inputs());
+    return ensure_java(app, jdk, settings, progress, required_major, force_download, current_java_search_inputs());
 }
 
 std::optional<JavaCandidate> find_installed_java(const fs::path& app_data_dir, std::uint32_t required_major,

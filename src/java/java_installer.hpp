@@ -10,14 +10,15 @@
 #include <optional>
 #include <string>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/settings.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "app/settings.hpp"
 #include "download/progress.hpp"
 #include "host/archive.hpp"
 #include "host/platform.hpp"
 #include "java/java.hpp"
+#include "java/jdk_installs.hpp"
+#include "net/http_client.hpp"
 
 namespace hadrel {
 
@@ -30,15 +31,23 @@ inline constexpr std::uint32_t kDefaultJdkMajor = 21;
 // The Temurin major a fresh install fetches for a need: the major asked for, 21 when it asks less.
 std::uint32_t jdk_major_to_fetch(std::uint32_t required_major);
 
+// What a fresh install fetches through and waits on: the program's client, the JDK service's
+// address, and the one install at a time.
+struct JdkSource {
+    const net::HttpClient& http;
+    const std::string& service;
+    JdkInstalls& installs;
+};
+
 // A candidate whose major is at least `required_major`. Without `force_download`: the search's,
 // then the java folder's, then a fresh install of jdk_major_to_fetch(required_major); with it, a
 // fresh install (unless another install it had to wait for left one). A fresh JDK still older than
 // required fails with "JAVA_INSTALL_FAILED" naming both majors. A stop of the tracker's token
 // ends the download at once.
-Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
+Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, const Settings& settings,
                                     const ProgressTracker& progress, std::uint32_t required_major, bool force_download);
 // The same with the search's inputs given (tests).
-Expected<JavaCandidate> ensure_java(const AppHandle& app, AppState& state, const Settings& settings,
+Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, const Settings& settings,
                                     const ProgressTracker& progress, std::uint32_t required_major, bool force_download,
                                     const JavaSearchInputs& search);
 
@@ -51,7 +60,7 @@ struct JavaProbing {
 // The rest of ensure_java without a forced download, for a search that has already run (a
 // launch runs it beside its other steps): the search's candidate when it found one, else the java
 // folder's JDK, else a fresh install.
-Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, AppState& state, const ProgressTracker& progress,
+Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, const JdkSource& jdk, const ProgressTracker& progress,
                                                  std::uint32_t required_major, Expected<JavaCandidate> searched,
                                                  const JavaProbing& probing = {});
 

@@ -8,7 +8,7 @@
 
 #include "host/process.hpp"
 #include "java/java.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {
@@ -120,7 +120,7 @@ std::optional<JavaCandidate> probe_java(const std::filesystem::path& executable,
         return std::nullopt;
     }
 
-    const std::string text = json::lossy_utf8(*head);
+    const std::string text = lossy_utf8(*head);
     if (text.empty()) return std::nullopt;
     const std::string_view version = trim_white_space(version_line(text));
     const auto major = parse_java_version(version);

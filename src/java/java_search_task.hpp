@@ -10,8 +10,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "core/error.hpp"
-#include "core/settings.hpp"
+#include "base/error.hpp"
+#include "app/settings.hpp"
 #include "java/java.hpp"
 
 namespace hadrel {

@@ -1,6 +1,6 @@
 #include "java/jdk_installs.hpp"
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 
 namespace hadrel {
 

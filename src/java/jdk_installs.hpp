@@ -5,8 +5,8 @@
 #include <mutex>
 #include <optional>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 #include "java/java.hpp"
 
 namespace hadrel {

@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "json/json.hpp"
-#include "util/sha256.hpp"
+#include "host/sha256.hpp"
 
 namespace hadrel {
 namespace {

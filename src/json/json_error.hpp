@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "base/error.hpp"
+
 namespace hadrel::json {
 
 struct JsonError {
@@ -16,3 +18,13 @@ struct JsonError {
 };
 
 }  // namespace hadrel::json
+
+namespace hadrel {
+
+// "PARSE_ERROR" with the error's display text.
+LauncherError launcher_error_from_json(const json::JsonError& e);
+
+// The error value as a command answers it: {"code":"...","message":"..."}, compact, code first.
+std::string serialize_launcher_error(const LauncherError& e);
+
+}  // namespace hadrel

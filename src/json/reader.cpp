@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "json/found.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "util/ascii.hpp"
 
 namespace hadrel::json {

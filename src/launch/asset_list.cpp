@@ -8,7 +8,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "net/error_text.hpp"
 #include "net/http_client.hpp"
 #include "util/hex_digit.hpp"
@@ -49,7 +49,7 @@ Expected<std::vector<DownloadItem>> read_asset_list(const std::filesystem::path&
         return std::unexpected(launcher_error_from_http(net::decode_error()));
     auto text = host::read_file(index_file);
     if (!text) return std::unexpected(text.error());
-    if (!json::is_valid_utf8(*text))
+    if (!is_valid_utf8(*text))
         return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
     auto index = read_asset_index(*text);
     if (!index) return std::unexpected(launcher_error_from_json(index.error()));

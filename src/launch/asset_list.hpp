@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "download/downloader.hpp"
 #include "versions/loader_profile.hpp"
 

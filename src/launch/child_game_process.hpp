@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "core/error.hpp"
-#include "core/game_process.hpp"
+#include "base/error.hpp"
+#include "app/game_process.hpp"
 #include "host/process.hpp"
 
 namespace hadrel {

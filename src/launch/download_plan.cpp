@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "instances/instance_store.hpp"
+#include "host/path_text.hpp"
 #include "launch/launch_rules.hpp"
 #include "util/safe_path.hpp"
 #include "versions/maven.hpp"

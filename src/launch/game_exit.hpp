@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "core/app_handle.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "state/state.hpp"
 #include "host/process.hpp"
 
 namespace hadrel {

@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "launch/log_line.hpp"
 #include "util/output_lines.hpp"
 #include "util/white_space.hpp"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "host/process.hpp"
 
 namespace hadrel {

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "auth/account_store.hpp"
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "launch/child_game_process.hpp"
 #include "launch/game_exit.hpp"
 #include "launch/game_output.hpp"

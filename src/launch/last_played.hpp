@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "state/state.hpp"
 #include "instances/instance_store.hpp"
 
 namespace hadrel {

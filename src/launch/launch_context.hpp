@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "core/app_handle.hpp"
-#include "core/settings.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "app/settings.hpp"
+#include "state/state.hpp"
 #include "download/progress.hpp"
 #include "host/process.hpp"
 #include "instances/instance_store.hpp"

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "instances/instance_store.hpp"
 
 namespace hadrel {

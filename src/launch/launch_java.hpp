@@ -1,9 +1,9 @@
 #pragma once
 // The Java runtime a launch runs on: the game, and before it a mod loader's installer steps.
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "state/state.hpp"
 #include "download/progress.hpp"
 #include "java/java.hpp"
 #include "java/java_search_task.hpp"

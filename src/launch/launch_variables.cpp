@@ -1,6 +1,6 @@
 #include "launch/launch_variables.hpp"
 
-#include "instances/instance_store.hpp"
+#include "host/path_text.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {

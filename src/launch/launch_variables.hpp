@@ -8,7 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "core/settings.hpp"
+#include "app/settings.hpp"
 #include "host/platform.hpp"
 #include "launch/launch_folders.hpp"
 #include "versions/manifest.hpp"

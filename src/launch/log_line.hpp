@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 
 namespace hadrel {
 

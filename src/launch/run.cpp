@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
@@ -16,6 +16,7 @@
 #include "instances/version_name.hpp"
 #include "java/java_search_task.hpp"
 #include "loaders/install_profile.hpp"
+#include "util/utf8.hpp"
 #include "launch/asset_list.hpp"
 #include "launch/download_plan.hpp"
 #include "launch/game_start.hpp"

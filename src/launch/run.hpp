@@ -2,10 +2,10 @@
 // The preparation of one launch: folders, the version records, the loader profile, the downloads,
 // the natives, the assets, and then the start of the game.
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/settings.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "app/settings.hpp"
+#include "state/state.hpp"
 #include "download/progress.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/launch_context.hpp"

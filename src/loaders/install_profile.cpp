@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "host/file_io.hpp"
 #include "instances/optional_file.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel {
 

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "json/json.hpp"
 #include "versions/record_parts.hpp"
 

@@ -1,6 +1,9 @@
 #include "loaders/loader_info.hpp"
 
+#include "host/file_io.hpp"
 #include "instances/optional_file.hpp"
+#include "util/utf8.hpp"
+#include <system_error>
 
 namespace hadrel {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "json/json.hpp"
 #include "versions/loader_profile.hpp"
 

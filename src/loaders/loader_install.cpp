@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "host/file_io.hpp"
 #include "instances/instance_record.hpp"
 #include "loaders/install_profile.hpp"
@@ -11,7 +11,7 @@
 #include "loaders/replace_together.hpp"
 #include "net/http_client.hpp"
 #include "util/safe_path.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 #include "versions/loader_profile.hpp"
 
 namespace hadrel {

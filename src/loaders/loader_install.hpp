@@ -8,8 +8,9 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "base/keyed_locks.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
 #include "loaders/loader_info.hpp"

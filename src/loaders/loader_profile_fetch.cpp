@@ -10,7 +10,7 @@
 #include "host/file_io.hpp"
 #include "host/unique_file.hpp"
 #include "json/json.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "loaders/loader_versions.hpp"
 #include "net/error_text.hpp"
 
@@ -40,7 +40,7 @@ Expected<std::string> get_bytes(const net::HttpClient& client, const std::string
 Expected<std::string> get_text(const net::HttpClient& client, const std::string& url) {
     auto body = get_bytes(client, url, net::kDocumentLimit);
     if (!body) return body;
-    return json::lossy_utf8(*body);
+    return lossy_utf8(*body);
 }
 
 // The body streamed into a new temporary file (at most `limit` bytes); the file goes when this
@@ -101,7 +101,7 @@ Expected<std::optional<std::string>> installer_text_entry(const std::filesystem:
     if (!entry) return std::unexpected(launcher_error_from_zip(entry.error()));
     if (!*entry) return std::optional<std::string>{};
     std::string& text = (*entry)->content;
-    if (!json::is_valid_utf8(text))
+    if (!is_valid_utf8(text))
         return std::unexpected(new_launcher_error(ErrorCode::io_error, "stream did not contain valid UTF-8"));
     return std::optional<std::string>(std::move(text));
 }

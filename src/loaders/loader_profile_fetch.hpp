@@ -11,7 +11,7 @@
 #include <string_view>
 #include <utility>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "host/archive.hpp"
 #include "net/http_client.hpp"
 

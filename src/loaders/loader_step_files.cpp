@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel {
 

@@ -8,14 +8,14 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "download/companion_sha1.hpp"
 #include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
-#include "loaders/installer_archive.hpp"
 #include "loaders/loader_step_files.hpp"
+#include "loaders/installer_archive.hpp"
 #include "util/safe_path.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 #include "versions/maven.hpp"
 
 namespace hadrel {

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "loaders/install_profile.hpp"
 #include "loaders/installer_archive.hpp"
 #include "loaders/loader_steps.hpp"

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 #include "download/progress.hpp"
 #include "loaders/install_profile.hpp"
 #include "loaders/produced_library.hpp"

@@ -2,7 +2,7 @@
 
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "util/output_lines.hpp"
 #include "util/white_space.hpp"
 

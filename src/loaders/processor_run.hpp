@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 #include "download/progress.hpp"
 #include "host/process.hpp"
 

@@ -6,14 +6,14 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "download/downloader.hpp"
 #include "download/part_file.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "net/error_text.hpp"
 #include "util/safe_path.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel {
 namespace {

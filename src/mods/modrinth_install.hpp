@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
-#include "core/keyed_locks.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
+#include "base/keyed_locks.hpp"
 #include "mods/modrinth_records.hpp"
 #include "mods/mods_folder.hpp"
 #include "net/http_client.hpp"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "mods/modrinth_records.hpp"
 #include "net/http_client.hpp"
 #include "net/query_string.hpp"

@@ -6,12 +6,11 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "host/path_text.hpp"
 #include "host/file_io.hpp"
 #include "instances/folder_listing.hpp"
 #include "instances/instance_list.hpp"
-#include "instances/instance_store.hpp"
 #include "util/safe_path.hpp"
 
 namespace hadrel {

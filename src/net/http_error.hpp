@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "base/error.hpp"
+
 namespace hadrel::net {
 
 // A failed HTTP request: the client's own text ("error sending request for url (...)", ...).
@@ -13,3 +15,10 @@ struct HttpError {
 };
 
 }  // namespace hadrel::net
+
+namespace hadrel {
+
+// "NETWORK_ERROR" with the client's text; a request its stop token ended is "CANCELLED".
+LauncherError launcher_error_from_http(const net::HttpError& e);
+
+}  // namespace hadrel

@@ -221,7 +221,11 @@ std::optional<std::string> parse_url_host(std::string_view input, bool opaque) {
         if (!input.ends_with(']') || input.size() < 2) return std::nullopt;
         const auto address = parse_ipv6(input.substr(1, input.size() - 2));
         if (!address) return std::nullopt;
-        return "[" + serialize_ipv6(*address) + "]";
+        // Appended piece by piece: mingw's GCC 12 sees a false overlap in "[" + string.
+        std::string bracketed = "[";
+        bracketed += serialize_ipv6(*address);
+        bracketed += ']';
+        return bracketed;
     }
     if (opaque) return opaque_host(input);
     const auto ascii = domain_to_ascii(percent_decode(input));

@@ -430,7 +430,10 @@ std::string UrlRecord::serialize() const {
             out += "@";
         }
         out += *host;
-        if (port) out += ":" + std::to_string(*port);
+        if (port) {
+            out += ':';
+            out += std::to_string(*port);
+        }
     }
     if (opaque_path) {
         out += *opaque_path;

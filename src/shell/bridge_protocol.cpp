@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "json/json.hpp"
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel::shell {
 namespace {
@@ -148,7 +148,7 @@ std::string posted_events(std::string_view batch_json) {
 }
 
 std::string to_valid_utf8(std::string_view text) {
-    if (json::is_valid_utf8(text)) return std::string(text);
+    if (is_valid_utf8(text)) return std::string(text);
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(text.size() + 16);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/event_sink.hpp"
+#include "base/event_sink.hpp"
 #include "shell/command_call.hpp"
 #include "shell/event_queue.hpp"
 #include "shell/event_subscriptions.hpp"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/event_sink.hpp"
+#include "base/event_sink.hpp"
 
 namespace hadrel::shell {
 

@@ -1,7 +1,7 @@
 #include "shell/program_runtime.hpp"
 
 #include "commands/store_temporaries.hpp"
-#include "core/startup.hpp"
+#include "state/startup.hpp"
 
 namespace hadrel::shell {
 namespace {

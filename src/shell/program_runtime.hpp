@@ -4,10 +4,10 @@
 // shared state with the service endpoints and the HTTP client, the workers and the command table.
 
 #include "commands/dispatcher.hpp"
-#include "core/app_handle.hpp"
-#include "core/event_sink.hpp"
-#include "core/state.hpp"
-#include "core/task_runner.hpp"
+#include "app/app_handle.hpp"
+#include "base/event_sink.hpp"
+#include "state/state.hpp"
+#include "base/task_runner.hpp"
 #include "shell/command_call.hpp"
 #include "shell/program_options.hpp"
 #include "shell/shell.hpp"

@@ -6,7 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "core/event_sink.hpp"
+#include "base/event_sink.hpp"
+#include "commands/dispatcher.hpp"
 #include "shell/command_call.hpp"
 #include "shell/window_config.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {
@@ -53,12 +53,12 @@ std::optional<std::string> run_for_output(const host::ProcessSpec& spec, std::ch
 std::string run_powershell(std::string_view script, std::chrono::milliseconds limit) {
     auto output = run_for_output(powershell_spec(script), limit);
     if (!output) return "";
-    return std::string(trim_white_space(json::lossy_utf8(*output)));
+    return std::string(trim_white_space(lossy_utf8(*output)));
 }
 
 bool probe_webview2(std::chrono::milliseconds limit) {
     auto output = run_for_output(powershell_spec(kWebView2Script), limit);
-    return output && json::lossy_utf8(*output).find("yes") != std::string::npos;
+    return output && lossy_utf8(*output).find("yes") != std::string::npos;
 }
 
 Prerequisites check_prerequisites_with_powershell(std::chrono::milliseconds limit) {

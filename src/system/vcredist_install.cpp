@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "core/log.hpp"
+#include "app/log.hpp"
 #include "host/code_signature.hpp"
 #include "host/file_io.hpp"
 #include "host/process.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_handle.hpp"
-#include "core/error.hpp"
+#include "app/app_handle.hpp"
+#include "base/error.hpp"
 #include "net/http_client.hpp"
 
 namespace hadrel {

@@ -13,15 +13,12 @@
 #include <functional>
 #include <span>
 
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 #include <string>
 #include <string_view>
 #include <system_error>
 
 namespace hadrel {
-
-// The bytes with every ill-formed UTF-8 sequence replaced by U+FFFD.
-using json::lossy_utf8;
 
 inline constexpr std::size_t kMaxLineBytes = 1u << 20;
 

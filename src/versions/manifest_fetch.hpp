@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "net/http_client.hpp"
 #include "versions/manifest.hpp"
 

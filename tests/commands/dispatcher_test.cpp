@@ -6,7 +6,7 @@
 
 #include "commands/command_table.hpp"
 #include "commands/dispatcher.hpp"
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
 

@@ -20,7 +20,7 @@
 #include "support/recording_sink.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 #include "support/version_fixtures.hpp"
 #include "support/loopback_endpoints.hpp"
 #include "versions/loader_profile.hpp"

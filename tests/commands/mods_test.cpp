@@ -18,7 +18,7 @@
 #include "support/system_error.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

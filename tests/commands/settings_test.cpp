@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "commands/dispatcher.hpp"
-#include "core/app_handle.hpp"
-#include "core/startup.hpp"
+#include "app/app_handle.hpp"
+#include "state/startup.hpp"
 #include "host/data_protection.hpp"
 #include "host/file_io.hpp"
 #include "support/recording_sink.hpp"

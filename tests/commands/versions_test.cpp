@@ -5,7 +5,7 @@
 #include <future>
 
 #include "commands/dispatcher.hpp"
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "support/fake_server.hpp"
 #include "support/recording_sink.hpp"
 #include "support/loopback_endpoints.hpp"

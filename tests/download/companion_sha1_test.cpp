@@ -11,7 +11,7 @@
 #include "host/file_io.hpp"
 #include "support/fake_server.hpp"
 #include "support/temp_dir.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -9,7 +9,7 @@
 #include <future>
 #include <thread>
 
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "download/downloader.hpp"
 #include "download/item_download.hpp"
 #include "host/file_io.hpp"
@@ -18,8 +18,8 @@
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
 #include "support/temp_dir.hpp"
+#include "host/sha1.hpp"
 #include "support/this_system.hpp"
-#include "util/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "download/progress.hpp"
 #include "support/recording_sink.hpp"
 

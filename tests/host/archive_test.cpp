@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "host/archive_file.hpp"
 #include "host/file_io.hpp"
 #include "support/archive_maker.hpp"

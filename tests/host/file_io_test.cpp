@@ -7,8 +7,8 @@
 #include "support/fifo.hpp"
 #include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
+#include "host/sha1.hpp"
 #include "support/this_system.hpp"
-#include "util/sha1.hpp"
 
 #include <vector>
 

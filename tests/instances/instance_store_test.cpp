@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/folder_listing.hpp"
 #include "instances/instance_list.hpp"
 #include "instances/instance_record.hpp"

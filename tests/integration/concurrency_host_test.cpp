@@ -18,7 +18,7 @@
 #include "support/user_folders.hpp"
 #include "support/version_fixtures.hpp"
 #include "support/loopback_endpoints.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -27,7 +27,7 @@
 #include "support/loopback_endpoints.hpp"
 #include "support/user_folders.hpp"
 #include "support/version_fixtures.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -16,6 +16,7 @@
 #include "host/file_io.hpp"
 #include "host/process.hpp"
 #include "java/java_installer.hpp"
+#include "state/state.hpp"
 #include "support/eventually.hpp"
 #include "support/java_stand_in.hpp"
 #include "support/jdk_fixture.hpp"
@@ -57,7 +58,7 @@ protected:
     }
     Expected<JavaCandidate> install(std::uint32_t major, bool force, const ProgressTracker& tracker,
                                     const JavaSearchInputs& inputs = search()) {
-        return ensure_java(app_, state_, Settings{}, tracker, major, force, inputs);
+        return ensure_java(app_, JdkSource{state_.http, state_.endpoints.jdk, state_.jdk_installs}, Settings{}, tracker, major, force, inputs);
     }
     Expected<JavaCandidate> install(std::uint32_t major = 21, bool force = true) {
         return install(major, force, fresh_tracker());

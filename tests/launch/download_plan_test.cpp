@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/download_plan.hpp"
 #include "support/native_paths.hpp"

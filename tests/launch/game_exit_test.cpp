@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "launch/child_game_process.hpp"
 #include "launch/game_exit.hpp"
 #include "launch/game_output.hpp"

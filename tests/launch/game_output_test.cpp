@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/app_handle.hpp"
+#include "app/app_handle.hpp"
 #include "launch/game_output.hpp"
 #include "support/recording_sink.hpp"
 #include "support/test_child.hpp"

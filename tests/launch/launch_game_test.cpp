@@ -13,7 +13,7 @@
 #include "host/file_io.hpp"
 #include "instances/instance_list.hpp"
 #include "instances/instance_store.hpp"
-#include "core/task_runner.hpp"
+#include "base/task_runner.hpp"
 #include "launch/run.hpp"
 #include "support/eventually.hpp"
 #include "support/java_stand_in.hpp"

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "host/path_text.hpp"
 #include "launch/launch_variables.hpp"
 #include "support/native_paths.hpp"
 #include "support/record_from_json.hpp"

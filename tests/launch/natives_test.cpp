@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/launch_arguments.hpp"
 #include "launch/natives.hpp"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "host/path_text.hpp"
 #include "loaders/install_profile.hpp"
 #include "loaders/installer_values.hpp"
 #include "support/native_paths.hpp"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "mods/modrinth_install.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel {
 namespace {

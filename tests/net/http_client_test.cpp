@@ -7,7 +7,7 @@
 #include <memory>
 #include <new>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 
 #include "net/http_client.hpp"
 #include "net/url.hpp"

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "commands/dispatcher.hpp"
-#include "core/app_handle.hpp"
-#include "core/state.hpp"
-#include "core/task_runner.hpp"
+#include "app/app_handle.hpp"
+#include "state/state.hpp"
+#include "base/task_runner.hpp"
 #include "json/json.hpp"
 
 namespace hadrel::testing {

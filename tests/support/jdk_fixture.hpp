@@ -15,7 +15,7 @@
 #include "support/archive_maker.hpp"
 #include "support/fake_server.hpp"
 #include "support/host_under_test.hpp"
-#include "util/sha256.hpp"
+#include "host/sha256.hpp"
 
 namespace hadrel::testing {
 

@@ -15,8 +15,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "core/app_handle.hpp"
-#include "core/state.hpp"
+#include "app/app_handle.hpp"
+#include "state/state.hpp"
 #include "host/file_io.hpp"
 #include "host/process.hpp"
 #include "json/json.hpp"
@@ -28,7 +28,7 @@
 #include "support/stand_in_classes.hpp"
 #include "support/user_folders.hpp"
 #include "support/loopback_endpoints.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/event_sink.hpp"
+#include "base/event_sink.hpp"
 
 namespace hadrel::testing {
 

@@ -14,7 +14,7 @@
 #include "json/json.hpp"
 #include "support/archive_maker.hpp"
 #include "support/fake_server.hpp"
-#include "util/sha1.hpp"
+#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 
 namespace hadrel::testing {
 

@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/state.hpp"
+#include "state/state.hpp"
 #include "host/display_facts.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"

@@ -2,13 +2,13 @@
 
 #include <cstdlib>
 
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel::host {
 
 std::optional<std::string> env_text(const char* name) {
     const char* value = std::getenv(name);
-    if (!value || !json::is_valid_utf8(value)) return std::nullopt;
+    if (!value || !is_valid_utf8(value)) return std::nullopt;
     return std::string(value);
 }
 

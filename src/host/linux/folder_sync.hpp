@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "core/error.hpp"
+#include "base/error.hpp"
 #include "host/sync_observer.hpp"
 
 namespace hadrel::host {

@@ -1,13 +1,13 @@
 #include "host/path_text.hpp"
 
-#include "json/utf8.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel::host {
 
-std::string path_to_utf8_lossy(const std::filesystem::path& path) { return json::lossy_utf8(path.native()); }
+std::string path_to_utf8_lossy(const std::filesystem::path& path) { return lossy_utf8(path.native()); }
 
 std::optional<std::string> path_to_utf8(const std::filesystem::path& path) {
-    if (!json::is_valid_utf8(path.native())) return std::nullopt;
+    if (!is_valid_utf8(path.native())) return std::nullopt;
     return path.native();
 }
 

@@ -1,0 +1,49 @@
+#include "state/state.hpp"
+
+#include <filesystem>
+
+#include "app/damaged_file.hpp"
+#include "app/log.hpp"
+#include "host/data_protection.hpp"
+#include "host/file_io.hpp"
+
+namespace hadrel {
+namespace {
+
+// Whether the file holds settings that read; a missing file counts as readable (nothing to keep).
+bool settings_file_reads(const std::filesystem::path& file) {
+    if (!is_replaceable_entry(file)) return true;
+    auto bytes = host::read_file(file);
+    return bytes && deserialize_settings(*bytes, host::DataProtection::for_current_user()).has_value();
+}
+
+}  // namespace
+
+Expected<Settings> AppState::settings_snapshot() {
+    auto guard = settings.lock();
+    if (!guard) return std::unexpected(new_launcher_error(ErrorCode::lock_error, "Не удалось прочитать настройки"));
+    return **guard;
+}
+
+Expected<void> AppState::save_settings(const AppHandle& app, const Settings& values) {
+    std::lock_guard save_order(settings_save_);
+    // Held across the write, so nobody reads values the disk does not hold.
+    auto guard = settings.lock();
+    if (!guard) return std::unexpected(new_launcher_error(ErrorCode::lock_error, "Не удалось сохранить настройки"));
+    auto dir = app.app_data_dir();
+    if (!dir) return std::unexpected(dir.error());
+    if (auto made = host::create_dirs(*dir); !made) return made;
+    auto bytes = settings_to_pretty_json(values, host::DataProtection::for_current_user());
+    if (!bytes) return std::unexpected(new_launcher_error(ErrorCode::parse_error, bytes.error().message));
+    const std::filesystem::path file = *dir / "settings.json";
+    if (!settings_file_reads(file))
+        if (auto kept = keep_damaged_copy(app, file, "settings"); !kept) return std::unexpected(kept.error());
+    // Written beside the old file and moved over it: a failed write never leaves a damaged file.
+    if (auto written = host::write_file_atomic(file, *bytes); !written) return written;
+    // Memory follows the disk: a save that failed leaves the values every launch uses as they were.
+    **guard = values;
+    emit_game_log(app, LogLevel::info, "settings", "Настройки сохранены");
+    return {};
+}
+
+}  // namespace hadrel

@@ -1,0 +1,77 @@
+// The task runner's workers: one per waiting task, and those beyond the standing pool end once
+// idle for the limit.
+
+#include "base/task_runner.hpp"
+#include "support/eventually.hpp"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace hadrel {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Holds every task that waits on it until opened.
+class Gate {
+public:
+    void wait() {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        changed_.notify_all();
+        changed_.wait(lock, [this] { return open_; });
+    }
+    bool wait_for_waiting(int count) {
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, 60s, [&] { return waiting_ >= count; });
+    }
+    void open() {
+        std::lock_guard lock(mutex_);
+        open_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int waiting_ = 0;
+    bool open_ = false;
+};
+
+bool wait_until_workers_at_most(TaskRunner& runner, std::size_t count) {
+    return testing::eventually([&] { return runner.worker_count() <= count; }, 60s, 5ms);
+}
+
+TEST(TaskRunner, IdleWorkersBeyondTheStandingPoolEndAndNewTasksStillRun) {
+    TaskRunner runner(TaskRunnerLimits{.idle_limit = 50ms, .standing_workers = 2});
+    Gate gate;
+    constexpr int kTasks = 40;
+    std::atomic<int> done{0};
+    for (int i = 0; i < kTasks; ++i)
+        runner.spawn([&] {
+            gate.wait();
+            ++done;
+        });
+    // No task waits for another: every one has a worker.
+    ASSERT_TRUE(gate.wait_for_waiting(kTasks));
+    EXPECT_EQ(runner.worker_count(), static_cast<std::size_t>(kTasks));
+    gate.open();
+    runner.wait_idle();
+    EXPECT_EQ(done.load(), kTasks);
+
+    EXPECT_TRUE(wait_until_workers_at_most(runner, 2));
+    EXPECT_EQ(runner.worker_count(), 2u);  // the standing pool stays
+
+    // The runner goes on as before, and ends with the tasks it was given.
+    for (int i = 0; i < 5; ++i) runner.spawn([&] { ++done; });
+    runner.wait_idle();
+    EXPECT_EQ(done.load(), kTasks + 5);
+}
+
+}  // namespace
+}  // namespace hadrel
