@@ -151,8 +151,23 @@ def main():
     for name in ('http_proxy', 'https_proxy', 'HTTP_PROXY', 'HTTPS_PROXY', 'ALL_PROXY', 'all_proxy'):
         env.pop(name, None)
     # Started from another folder: the loader is found beside the program, not in the current one.
-    run = subprocess.run([args.wine, os.path.abspath(args.launcher)], cwd='/', env=env, stdin=subprocess.DEVNULL,
-                         capture_output=True, timeout=300)
+    # The program ends within seconds; once in a long while a Wine process hangs at start-up
+    # without a word (seen once in a fresh prefix, never again in 40 runs): a start that has not
+    # ended in two minutes is reported and made once more, so only a program that hangs every
+    # time fails the test.
+    run = None
+    for attempt in (1, 2):
+        try:
+            run = subprocess.run([args.wine, os.path.abspath(args.launcher)], cwd='/', env=env,
+                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
+            break
+        except subprocess.TimeoutExpired as hung:
+            output = (hung.stderr or b'').decode('utf-8', errors='replace')
+            print(f'start {attempt} did not end in 120 s; its standard error so far:\n{output}')
+    if run is None:
+        check(False, 'the program ended (it hung twice)', failures)
+        print(f'{len(failures)} check(s) failed', file=sys.stderr)
+        return 1
     stderr = run.stderr.decode('utf-8', errors='replace').replace('\r\n', '\n')
     lines = [line for line in stderr.split('\n') if line.startswith('error while running')]
     print(f'exit status {run.returncode}; standard error:\n{stderr}')
