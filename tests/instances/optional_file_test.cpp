@@ -11,6 +11,7 @@
 
 #include "host/file_io.hpp"
 #include "support/temp_dir.hpp"
+#include "support/this_system.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -50,9 +51,7 @@ TEST(OptionalFile, OnlyAMissingNameIsAbsent) {
 }
 
 TEST(OptionalFile, ALinkIsReadThroughAndOneToNothingIsAnError) {
-#ifdef _WIN32
-    GTEST_SKIP() << "making a link needs a privilege a Windows test does not have";
-#endif
+    if (on_windows()) GTEST_SKIP() << "making a link needs a privilege a Windows test does not have";
     TempDir dir;
     ASSERT_TRUE(host::write_file(dir / "target.json", "{}"));
     fs::create_symlink(dir / "target.json", dir / "linked.json");
