@@ -7,28 +7,10 @@
 
 #include "host/linux/errno_error.hpp"
 #include "host/linux/folder_sync.hpp"
+#include "host/linux/owned_fd.hpp"
 
 namespace hadrel::host {
 namespace {
-
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd;
-    }
-
-private:
-    int fd_;
-};
 
 Expected<void> write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -43,7 +25,7 @@ Expected<void> write_all(int fd, std::string_view bytes) {
 }
 
 Expected<void> write_to(const std::filesystem::path& path, std::string_view bytes) {
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    OwnedFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     if (fd.get() < 0) return std::unexpected(errno_error(errno));
     if (auto w = write_all(fd.get(), bytes); !w) return w;
     if (::close(fd.release()) != 0) return std::unexpected(errno_error(errno));
@@ -57,7 +39,7 @@ Expected<void> write_file(const std::filesystem::path& path, std::string_view by
 }
 
 Expected<void> sync_folder(const std::filesystem::path& folder, SyncObserver* observer) {
-    Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    OwnedFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() < 0) return std::unexpected(errno_error(errno));
     if (::fsync(fd.get()) != 0) return std::unexpected(errno_error(errno));
     if (observer) observer->folder_synced(folder);

@@ -25,6 +25,7 @@
 #include <utility>
 
 #include "host/linux/program_search.hpp"
+#include "host/linux/owned_fd.hpp"
 
 extern char** environ;
 
@@ -48,25 +49,6 @@ struct ProcessState {
 };
 
 namespace {
-
-class Fd {
-public:
-    Fd() = default;
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_ = -1;
-};
 
 class FileActions {
 public:
@@ -125,23 +107,23 @@ std::expected<bool, std::error_code> try_reap_locked(ProcessState& s) {
 
 // The parent's and the child's end of one standard stream.
 struct StreamEnds {
-    Fd parent;
-    Fd child;
+    OwnedFd parent;
+    OwnedFd child;
 };
 
-std::expected<StreamEnds, std::error_code> stream_ends(StdioMode mode, int stream, Fd& null_device) {
+std::expected<StreamEnds, std::error_code> stream_ends(StdioMode mode, int stream, OwnedFd& null_device) {
     StreamEnds ends;
     if (mode == StdioMode::null) {
         if (null_device.get() < 0) {
-            null_device = Fd(::open("/dev/null", O_RDWR | O_CLOEXEC));
+            null_device = OwnedFd(::open("/dev/null", O_RDWR | O_CLOEXEC));
             if (null_device.get() < 0) return std::unexpected(errno_code(errno));
         }
     } else if (mode == StdioMode::pipe) {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) return std::unexpected(errno_code(errno));
         const bool child_reads = stream == STDIN_FILENO;
-        ends.child = Fd(child_reads ? fds[0] : fds[1]);
-        ends.parent = Fd(child_reads ? fds[1] : fds[0]);
+        ends.child = OwnedFd(child_reads ? fds[0] : fds[1]);
+        ends.parent = OwnedFd(child_reads ? fds[1] : fds[0]);
     }
     return ends;
 }
@@ -258,7 +240,7 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
     argv.push_back(nullptr);
 
     FileActions actions;
-    Fd null_device;
+    OwnedFd null_device;
     StreamEnds streams[3];
     const StdioMode modes[3] = {spec.stdin_mode, spec.stdout_mode, spec.stderr_mode};
     for (int stream = 0; stream < 3; ++stream) {

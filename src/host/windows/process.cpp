@@ -14,6 +14,7 @@
 #include "host/windows/wide_text.hpp"
 #include "host/windows/win32_error.hpp"
 #include "host/windows_command_line.hpp"
+#include "host/windows/owned_handle.hpp"
 
 namespace hadrel::host {
 
@@ -35,42 +36,23 @@ struct ProcessState {
 
 namespace {
 
-class Handle {
-public:
-    Handle() = default;
-    explicit Handle(HANDLE h) : h_(h) {}
-    Handle(Handle&& other) noexcept : h_(std::exchange(other.h_, nullptr)) {}
-    Handle& operator=(Handle&& other) noexcept {
-        std::swap(h_, other.h_);
-        return *this;
-    }
-    ~Handle() {
-        if (h_ && h_ != INVALID_HANDLE_VALUE) ::CloseHandle(h_);
-    }
-    HANDLE get() const { return h_; }
-    HANDLE release() { return std::exchange(h_, nullptr); }
-
-private:
-    HANDLE h_ = nullptr;
-};
-
 std::uint64_t next_serial() {
     static std::atomic<std::uint64_t> counter{0};
     return ++counter;
 }
 
-std::expected<Handle, std::error_code> inheritable_copy(HANDLE h) {
+std::expected<OwnedHandle, std::error_code> inheritable_copy(HANDLE h) {
     HANDLE copy = nullptr;
     if (!::DuplicateHandle(::GetCurrentProcess(), h, ::GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS))
         return std::unexpected(last_error_code());
-    return Handle(copy);
+    return OwnedHandle(copy);
 }
 
 // The parent's and the child's end of one standard stream; the child's end is inheritable and
 // goes into the handle list, the parent's end never is.
 struct StreamEnds {
-    Handle parent;
-    Handle child;
+    OwnedHandle parent;
+    OwnedHandle child;
 };
 
 std::expected<StreamEnds, std::error_code> stream_ends(StdioMode mode, DWORD std_id) {
@@ -89,15 +71,15 @@ std::expected<StreamEnds, std::error_code> stream_ends(StdioMode mode, DWORD std
             const HANDLE h = ::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                            &inherit, OPEN_EXISTING, 0, nullptr);
             if (h == INVALID_HANDLE_VALUE) return std::unexpected(last_error_code());
-            ends.child = Handle(h);
+            ends.child = OwnedHandle(h);
             return ends;
         }
         case StdioMode::pipe: {
             HANDLE read_end = nullptr;
             HANDLE write_end = nullptr;
             if (!::CreatePipe(&read_end, &write_end, nullptr, 0)) return std::unexpected(last_error_code());
-            Handle read_handle(read_end);
-            Handle write_handle(write_end);
+            OwnedHandle read_handle(read_end);
+            OwnedHandle write_handle(write_end);
             const bool child_reads = std_id == STD_INPUT_HANDLE;
             auto copy = inheritable_copy(child_reads ? read_end : write_end);
             if (!copy) return std::unexpected(copy.error());
@@ -150,8 +132,8 @@ bool is_batch_file(const std::filesystem::path& program) {
 
 // A job object with no limits: its processes run on when its last handle closes (when the
 // launcher ends), and TerminateJobObject ends them all.
-std::expected<Handle, std::error_code> group_job() {
-    Handle job(::CreateJobObjectW(nullptr, nullptr));
+std::expected<OwnedHandle, std::error_code> group_job() {
+    OwnedHandle job(::CreateJobObjectW(nullptr, nullptr));
     if (!job.get()) return std::unexpected(last_error_code());
     return job;
 }
@@ -246,7 +228,7 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
 
-    Handle job;
+    OwnedHandle job;
     if (spec.own_group) {
         auto made = group_job();
         if (!made) return std::unexpected(made.error());
@@ -259,8 +241,8 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
     if (!::CreateProcessW(program->c_str(), command_line.data(), nullptr, nullptr, inherit ? TRUE : FALSE, flags,
                           nullptr, spec.working_dir ? spec.working_dir->c_str() : nullptr, &startup.StartupInfo, &info))
         return std::unexpected(last_error_code());
-    Handle thread(info.hThread);
-    Handle process(info.hProcess);
+    OwnedHandle thread(info.hThread);
+    OwnedHandle process(info.hProcess);
     if (job.get()) {
         if (!::AssignProcessToJobObject(job.get(), process.get())) {
             const std::error_code refused = last_error_code();
