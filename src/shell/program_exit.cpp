@@ -1,8 +1,9 @@
 #include "shell/program_exit.hpp"
 
 #include <cstdio>
-#include <cstdlib>
 #include <fmt/format.h>
+
+#include "host/process_end.hpp"
 
 namespace hadrel::shell {
 
@@ -15,7 +16,7 @@ int report_fatal(std::string_view description) {
 
 void end_program(int status) {
     std::fflush(nullptr);
-    std::_Exit(status);
+    host::end_process_now(status);
 }
 
 }  // namespace hadrel::shell
