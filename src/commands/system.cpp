@@ -26,7 +26,7 @@ Answer download_java(CommandContext& ctx) {
     // before it started cannot stop it, one sent while it runs does.
     const CancelSources::Registration cancel = ctx.state.java_download_cancels.add();
     const ProgressTracker tracker(cancel.token());
-    auto installed = ensure_java(ctx.app, JdkSource{ctx.state.http, ctx.state.endpoints.jdk, ctx.state.jdk_installs}, *settings, tracker, kDefaultJdkMajor, true);
+    auto installed = ensure_java(ctx.app, ctx.state.jdk_source(), *settings, tracker, kDefaultJdkMajor, true);
     if (!installed) return fail(std::move(installed).error());
     return json_answer(to_java_info(std::move(*installed)));
 }

@@ -11,7 +11,7 @@ namespace hadrel {
 
 Expected<JavaCandidate> obtain_launch_java(const AppHandle& app, AppState& state, const ProgressTracker& tracker,
                                            const VersionDetails& details, JavaSearchTask& java_search) {
-    auto java = ensure_java_after_search(app, JdkSource{state.http, state.endpoints.jdk, state.jdk_installs}, tracker, required_java_major(details),
+    auto java = ensure_java_after_search(app, state.jdk_source(), tracker, required_java_major(details),
                                          java_search.result(tracker.stop_token()));
     if (!java) return std::unexpected(java.error());
     if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());

@@ -19,6 +19,7 @@
 #include "app/app_handle.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
+#include "java/java_installer.hpp"
 #include "java/jdk_installs.hpp"
 #include "mods/modrinth_install.hpp"
 #include "net/http_client.hpp"
@@ -68,6 +69,9 @@ public:
     // poisoned. Whole saves (memory and file together) run one at a time, so that overlapping saves
     // end in agreement, and nobody reads values the disk does not hold.
     Expected<void> save_settings(const AppHandle& app, const Settings& values);
+
+    // Where a JDK install comes from: the shared client, the service address, one install at a time.
+    JdkSource jdk_source() { return JdkSource{http, endpoints.jdk, jdk_installs}; }
 };
 
 }  // namespace hadrel
