@@ -39,15 +39,15 @@
 #include <fmt/format.h>
 
 #include "bench_support.hpp"
-#include "commands/dispatcher.hpp"
 #include "app/app_handle.hpp"
-#include "state/state.hpp"
 #include "base/task_runner.hpp"
+#include "commands/dispatcher.hpp"
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "java/java.hpp"
 #include "json/json.hpp"
-#include "host/sha1.hpp"
+#include "state/state.hpp"
 
 extern char** environ;
 

@@ -5,9 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "app/log.hpp"
 #include "auth/nickname.hpp"
 #include "auth/random_uuid.hpp"
-#include "app/log.hpp"
 
 namespace hadrel {
 namespace {

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
-#include "auth/account_store.hpp"
 #include "app/app_handle.hpp"
+#include "auth/account_store.hpp"
 #include "base/error.hpp"
 
 namespace hadrel {

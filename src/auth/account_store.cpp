@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "auth/random_uuid.hpp"
 #include "app/damaged_file.hpp"
+#include "auth/random_uuid.hpp"
 #include "host/file_io.hpp"
 #include "util/utf8.hpp"
 

@@ -13,8 +13,8 @@
 
 #include "app/app_handle.hpp"
 #include "base/error.hpp"
-#include "state/state.hpp"
 #include "json/json.hpp"
+#include "state/state.hpp"
 
 namespace hadrel::commands {
 

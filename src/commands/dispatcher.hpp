@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/app_handle.hpp"
-#include "state/state.hpp"
 #include "base/task_runner.hpp"
 #include "json/value.hpp"
+#include "state/state.hpp"
 
 namespace hadrel::commands {
 

@@ -6,11 +6,11 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "net/body_collector.hpp"
 #include "net/error_text.hpp"
 #include "net/transfer_group.hpp"
 #include "util/hex_digit.hpp"
-#include "host/sha1.hpp"
 
 namespace hadrel {
 namespace {

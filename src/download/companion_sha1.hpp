@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/error.hpp"
 #include "app/app_handle.hpp"
+#include "base/error.hpp"
 #include "download/downloader.hpp"
 #include "download/progress.hpp"
 #include "net/http_client.hpp"

@@ -13,8 +13,8 @@
 #include "app/app_handle.hpp"
 #include "base/error.hpp"
 #include "download/progress.hpp"
-#include "net/http_client.hpp"
 #include "host/sha1.hpp"
+#include "net/http_client.hpp"
 
 namespace hadrel {
 

@@ -14,8 +14,8 @@
 #include <tuple>
 #include <vector>
 
-#include "base/error.hpp"
 #include "app/settings.hpp"
+#include "base/error.hpp"
 #include "host/platform.hpp"
 #include "host/process.hpp"
 #include "json/json.hpp"

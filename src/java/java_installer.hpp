@@ -11,8 +11,8 @@
 #include <string>
 
 #include "app/app_handle.hpp"
-#include "base/error.hpp"
 #include "app/settings.hpp"
+#include "base/error.hpp"
 #include "download/progress.hpp"
 #include "host/archive.hpp"
 #include "host/platform.hpp"

@@ -10,8 +10,8 @@
 #include <stop_token>
 #include <thread>
 
-#include "base/error.hpp"
 #include "app/settings.hpp"
+#include "base/error.hpp"
 #include "java/java.hpp"
 
 namespace hadrel {

@@ -7,8 +7,8 @@
 
 #include <fmt/format.h>
 
-#include "json/json.hpp"
 #include "host/sha256.hpp"
+#include "json/json.hpp"
 
 namespace hadrel {
 namespace {

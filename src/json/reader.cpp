@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "json/found.hpp"
-#include "util/utf8.hpp"
 #include "util/ascii.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel::json {
 namespace {

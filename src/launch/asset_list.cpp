@@ -8,10 +8,10 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
-#include "util/utf8.hpp"
 #include "net/error_text.hpp"
 #include "net/http_client.hpp"
 #include "util/hex_digit.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel {
 namespace {

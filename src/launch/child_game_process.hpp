@@ -4,8 +4,8 @@
 #include <memory>
 #include <optional>
 
-#include "base/error.hpp"
 #include "app/game_process.hpp"
+#include "base/error.hpp"
 #include "host/process.hpp"
 
 namespace hadrel {

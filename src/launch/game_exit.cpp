@@ -5,8 +5,8 @@
 
 #include <fmt/format.h>
 
-#include "base/error.hpp"
 #include "app/log.hpp"
+#include "base/error.hpp"
 
 namespace hadrel {
 

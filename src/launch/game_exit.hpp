@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/app_handle.hpp"
-#include "state/state.hpp"
 #include "host/process.hpp"
+#include "state/state.hpp"
 
 namespace hadrel {
 

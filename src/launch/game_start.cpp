@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
-#include "auth/account_store.hpp"
 #include "app/log.hpp"
+#include "auth/account_store.hpp"
+#include "java/java_command.hpp"
 #include "launch/child_game_process.hpp"
 #include "launch/game_exit.hpp"
 #include "launch/game_output.hpp"
-#include "java/java_command.hpp"
 #include "launch/last_played.hpp"
 #include "launch/launch_arguments.hpp"
 #include "launch/launch_variables.hpp"

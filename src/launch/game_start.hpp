@@ -6,12 +6,12 @@
 
 #include "app/app_handle.hpp"
 #include "app/settings.hpp"
-#include "state/state.hpp"
 #include "base/error.hpp"
 #include "instances/instance_store.hpp"
 #include "java/java.hpp"
 #include "launch/launch_context.hpp"
 #include "launch/launch_folders.hpp"
+#include "state/state.hpp"
 #include "versions/manifest.hpp"
 
 namespace hadrel {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <string>
 
-#include "state/state.hpp"
 #include "instances/instance_store.hpp"
+#include "state/state.hpp"
 
 namespace hadrel {
 

@@ -8,7 +8,6 @@
 
 #include "app/app_handle.hpp"
 #include "app/settings.hpp"
-#include "state/state.hpp"
 #include "download/progress.hpp"
 #include "host/process.hpp"
 #include "instances/instance_store.hpp"
@@ -17,6 +16,7 @@
 #include "launch/download_plan.hpp"
 #include "launch/launch_folders.hpp"
 #include "net/http_client.hpp"
+#include "state/state.hpp"
 #include "versions/manifest.hpp"
 
 namespace hadrel {

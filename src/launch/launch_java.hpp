@@ -3,10 +3,10 @@
 
 #include "app/app_handle.hpp"
 #include "base/error.hpp"
-#include "state/state.hpp"
 #include "download/progress.hpp"
 #include "java/java.hpp"
 #include "java/java_search_task.hpp"
+#include "state/state.hpp"
 #include "versions/manifest.hpp"
 
 namespace hadrel {

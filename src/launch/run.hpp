@@ -3,12 +3,12 @@
 // the natives, the assets, and then the start of the game.
 
 #include "app/app_handle.hpp"
-#include "base/error.hpp"
 #include "app/settings.hpp"
-#include "state/state.hpp"
+#include "base/error.hpp"
 #include "download/progress.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/launch_context.hpp"
+#include "state/state.hpp"
 
 namespace hadrel {
 

@@ -4,6 +4,7 @@
 
 #include "app/log.hpp"
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "instances/instance_record.hpp"
 #include "loaders/install_profile.hpp"
 #include "loaders/loader_profile_fetch.hpp"
@@ -11,7 +12,6 @@
 #include "loaders/replace_together.hpp"
 #include "net/http_client.hpp"
 #include "util/safe_path.hpp"
-#include "host/sha1.hpp"
 #include "versions/loader_profile.hpp"
 
 namespace hadrel {

@@ -10,9 +10,9 @@
 #include "host/file_io.hpp"
 #include "host/unique_file.hpp"
 #include "json/json.hpp"
-#include "util/utf8.hpp"
 #include "loaders/loader_versions.hpp"
 #include "net/error_text.hpp"
+#include "util/utf8.hpp"
 
 namespace hadrel {
 namespace {

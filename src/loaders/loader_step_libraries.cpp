@@ -11,11 +11,11 @@
 #include "app/log.hpp"
 #include "download/companion_sha1.hpp"
 #include "host/path_text.hpp"
-#include "instances/instance_store.hpp"
-#include "loaders/loader_step_files.hpp"
-#include "loaders/installer_archive.hpp"
-#include "util/safe_path.hpp"
 #include "host/sha1.hpp"
+#include "instances/instance_store.hpp"
+#include "loaders/installer_archive.hpp"
+#include "loaders/loader_step_files.hpp"
+#include "util/safe_path.hpp"
 #include "versions/maven.hpp"
 
 namespace hadrel {

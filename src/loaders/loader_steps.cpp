@@ -13,16 +13,16 @@
 #include "host/archive.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
+#include "host/sha1.hpp"
 #include "instances/instance_store.hpp"
 #include "java/java_command.hpp"
-#include "loaders/loader_step_files.hpp"
-#include "loaders/loader_step_libraries.hpp"
-#include "loaders/processor_run.hpp"
 #include "loaders/installer_archive.hpp"
 #include "loaders/installer_values.hpp"
+#include "loaders/loader_step_files.hpp"
+#include "loaders/loader_step_libraries.hpp"
 #include "loaders/loader_steps_mark.hpp"
+#include "loaders/processor_run.hpp"
 #include "util/safe_path.hpp"
-#include "host/sha1.hpp"
 
 namespace hadrel {
 namespace {

@@ -11,9 +11,9 @@
 #include "download/part_file.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
+#include "host/sha1.hpp"
 #include "net/error_text.hpp"
 #include "util/safe_path.hpp"
-#include "host/sha1.hpp"
 
 namespace hadrel {
 namespace {

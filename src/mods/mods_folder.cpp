@@ -7,8 +7,8 @@
 #include <fmt/format.h>
 
 #include "app/log.hpp"
-#include "host/path_text.hpp"
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/folder_listing.hpp"
 #include "instances/instance_list.hpp"
 #include "util/safe_path.hpp"

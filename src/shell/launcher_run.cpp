@@ -1,16 +1,7 @@
 #include "shell/launcher_run.hpp"
 
-#include "app/app_handle.hpp"
-#include "state/startup.hpp"
-#include "state/state.hpp"
-#include "base/task_runner.hpp"
-#include "commands/dispatcher.hpp"
-#include "commands/store_temporaries.hpp"
 #include "shell/program_exit.hpp"
 #include "shell/program_runtime.hpp"
-#include <cstdio>
-#include <cstdlib>
-#include <fmt/format.h>
 
 namespace hadrel::shell {
 

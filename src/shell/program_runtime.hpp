@@ -3,14 +3,14 @@
 // from its options: the app data folder and the event log (through the program's events), the
 // shared state with the service endpoints and the HTTP client, the workers and the command table.
 
-#include "commands/dispatcher.hpp"
 #include "app/app_handle.hpp"
 #include "base/event_sink.hpp"
-#include "state/state.hpp"
 #include "base/task_runner.hpp"
+#include "commands/dispatcher.hpp"
 #include "shell/command_call.hpp"
 #include "shell/program_options.hpp"
 #include "shell/shell.hpp"
+#include "state/state.hpp"
 
 namespace hadrel::shell {
 

@@ -5,8 +5,8 @@
 #include <optional>
 
 #include "app/app_handle.hpp"
-#include "state/state.hpp"
 #include "net/http_client.hpp"
+#include "state/state.hpp"
 
 namespace hadrel {
 

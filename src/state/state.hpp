@@ -8,15 +8,15 @@
 #include <mutex>
 #include <stop_token>
 
-#include "app/running_game.hpp"
+#include "app/app_handle.hpp"
 #include "app/game_watchers.hpp"
+#include "app/running_game.hpp"
 #include "app/settings.hpp"
 #include "auth/account_store.hpp"
 #include "base/cancel_flags.hpp"
 #include "base/error.hpp"
 #include "base/keyed_locks.hpp"
 #include "base/poisonable_mutex.hpp"
-#include "app/app_handle.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
 #include "java/java_installer.hpp"

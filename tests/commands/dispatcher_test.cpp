@@ -5,8 +5,8 @@
 #include <future>
 
 #include "commands/command_table.hpp"
-#include "commands/dispatcher.hpp"
 #include "app/app_handle.hpp"
+#include "commands/dispatcher.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
 

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "instances/instance_store.hpp"
 #include "loaders/install_profile.hpp"
 #include "loaders/loader_info.hpp"
@@ -17,12 +18,11 @@
 #include "support/fake_server.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/folder_snapshot.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "support/recording_sink.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
-#include "host/sha1.hpp"
 #include "support/version_fixtures.hpp"
-#include "support/loopback_endpoints.hpp"
 #include "versions/loader_profile.hpp"
 
 namespace hadrel::testing {

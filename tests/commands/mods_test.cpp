@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "mods/modrinth_install.hpp"
 #include "support/command_call.hpp"
 #include "support/fake_server.hpp"
@@ -18,7 +19,6 @@
 #include "support/system_error.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
-#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

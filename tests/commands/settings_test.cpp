@@ -7,9 +7,9 @@
 
 #include "commands/dispatcher.hpp"
 #include "app/app_handle.hpp"
-#include "state/startup.hpp"
 #include "host/data_protection.hpp"
 #include "host/file_io.hpp"
+#include "state/startup.hpp"
 #include "support/recording_sink.hpp"
 #include "support/scoped_env.hpp"
 #include "support/this_system.hpp"

@@ -8,9 +8,9 @@
 #include "java/java.hpp"
 #include "support/command_call.hpp"
 #include "support/jdk_fixture.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "support/recording_sink.hpp"
 #include "support/user_folders.hpp"
-#include "support/loopback_endpoints.hpp"
 
 namespace hadrel {
 namespace {

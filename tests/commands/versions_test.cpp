@@ -7,8 +7,8 @@
 #include "commands/dispatcher.hpp"
 #include "app/app_handle.hpp"
 #include "support/fake_server.hpp"
-#include "support/recording_sink.hpp"
 #include "support/loopback_endpoints.hpp"
+#include "support/recording_sink.hpp"
 #include "versions/manifest_fetch.hpp"
 
 namespace hadrel::testing {

@@ -9,9 +9,9 @@
 
 #include "download/companion_sha1.hpp"
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "support/fake_server.hpp"
 #include "support/temp_dir.hpp"
-#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -13,12 +13,12 @@
 #include "download/downloader.hpp"
 #include "download/item_download.hpp"
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "support/eventually.hpp"
 #include "support/fake_server.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
 #include "support/temp_dir.hpp"
-#include "host/sha1.hpp"
 #include "support/this_system.hpp"
 
 namespace hadrel::testing {

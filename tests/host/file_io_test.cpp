@@ -4,10 +4,10 @@
 
 
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "support/fifo.hpp"
 #include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
-#include "host/sha1.hpp"
 #include "support/this_system.hpp"
 
 #include <vector>

@@ -10,15 +10,15 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "instances/instance_store.hpp"
 #include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "loaders/loader_info.hpp"
 #include "support/fake_server.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "support/user_folders.hpp"
 #include "support/version_fixtures.hpp"
-#include "support/loopback_endpoints.hpp"
-#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

@@ -18,6 +18,7 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "host/sha1.hpp"
 #include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
 #include "json/json.hpp"
@@ -27,7 +28,6 @@
 #include "support/loopback_endpoints.hpp"
 #include "support/user_folders.hpp"
 #include "support/version_fixtures.hpp"
-#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 namespace {

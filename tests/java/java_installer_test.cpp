@@ -20,10 +20,10 @@
 #include "support/eventually.hpp"
 #include "support/java_stand_in.hpp"
 #include "support/jdk_fixture.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "support/recording_sink.hpp"
 #include "support/scoped_env.hpp"
 #include "support/user_folders.hpp"
-#include "support/loopback_endpoints.hpp"
 
 namespace hadrel {
 namespace {

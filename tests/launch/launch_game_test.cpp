@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "download/progress.hpp"
+#include "base/task_runner.hpp"
 #include "host/file_io.hpp"
 #include "instances/instance_list.hpp"
 #include "instances/instance_store.hpp"
-#include "base/task_runner.hpp"
 #include "launch/run.hpp"
 #include "support/eventually.hpp"
 #include "support/java_stand_in.hpp"

@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "commands/dispatcher.hpp"
 #include "app/app_handle.hpp"
-#include "state/state.hpp"
 #include "base/task_runner.hpp"
+#include "commands/dispatcher.hpp"
 #include "json/json.hpp"
+#include "state/state.hpp"
 
 namespace hadrel::testing {
 

@@ -11,11 +11,11 @@
 #include "host/file_io.hpp"
 #include "host/linux/program_search.hpp"
 #include "host/platform.hpp"
+#include "host/sha256.hpp"
 #include "java/jdk_service.hpp"
 #include "support/archive_maker.hpp"
 #include "support/fake_server.hpp"
 #include "support/host_under_test.hpp"
-#include "host/sha256.hpp"
 
 namespace hadrel::testing {
 

@@ -16,19 +16,19 @@
 #include <gtest/gtest.h>
 
 #include "app/app_handle.hpp"
-#include "state/state.hpp"
 #include "host/file_io.hpp"
 #include "host/process.hpp"
+#include "host/sha1.hpp"
 #include "json/json.hpp"
+#include "state/state.hpp"
 #include "support/archive_maker.hpp"
 #include "support/command_call.hpp"
 #include "support/eventually.hpp"
 #include "support/fake_server.hpp"
+#include "support/loopback_endpoints.hpp"
 #include "support/recording_sink.hpp"
 #include "support/stand_in_classes.hpp"
 #include "support/user_folders.hpp"
-#include "support/loopback_endpoints.hpp"
-#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 

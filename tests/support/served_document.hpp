@@ -11,10 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include "host/sha1.hpp"
 #include "json/json.hpp"
 #include "support/archive_maker.hpp"
 #include "support/fake_server.hpp"
-#include "host/sha1.hpp"
 
 namespace hadrel::testing {
 

@@ -24,8 +24,8 @@
 #include <thread>
 #include <utility>
 
-#include "host/linux/program_search.hpp"
 #include "host/linux/owned_fd.hpp"
+#include "host/linux/program_search.hpp"
 
 extern char** environ;
 

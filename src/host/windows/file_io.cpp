@@ -1,6 +1,6 @@
 #include "host/file_io.hpp"
-#include "host/windows/win32_error.hpp"
 #include "host/windows/owned_handle.hpp"
+#include "host/windows/win32_error.hpp"
 
 #include <windows.h>
 

@@ -10,11 +10,11 @@
 #include <utility>
 
 #include "host/process.hpp"
+#include "host/windows/owned_handle.hpp"
 #include "host/windows/program_search.hpp"
 #include "host/windows/wide_text.hpp"
 #include "host/windows/win32_error.hpp"
 #include "host/windows_command_line.hpp"
-#include "host/windows/owned_handle.hpp"
 
 namespace hadrel::host {
 
