@@ -45,8 +45,8 @@ void ProgressTracker::start_phase(std::uint64_t total, ProgressPhase phase) cons
 }
 
 void ProgressTracker::start_step(StartStep step) const {
-    start_phase(100, ProgressPhase::start);
-    set_file("java");
+    start_phase(kStartPhaseTotal, ProgressPhase::start);
+    set_file(kStartPhaseFile);
     add_loaded(static_cast<std::uint64_t>(step));
 }
 

@@ -50,7 +50,11 @@ enum class ProgressPhase {
 // The phase's name in the payload.
 std::string_view phase_name(ProgressPhase phase);
 
-// Where the start phase stands, in percent of its 100; its file is "java".
+// The start phase counts in percent, with "java" as its file.
+inline constexpr std::uint64_t kStartPhaseTotal = 100;
+inline constexpr std::string_view kStartPhaseFile = "java";
+
+// Where the start phase stands, in percent.
 enum class StartStep : std::uint64_t {
     finding_java = 92,  // the Java search's answer, or a JDK install, is awaited
     java_ready = 98,    // the Java is there; what is left starts the game

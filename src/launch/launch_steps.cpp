@@ -12,7 +12,7 @@ void enter_step_progress(const ProgressTracker& tracker, const StepProgress& pro
 }  // namespace
 
 StepProgress StepProgress::at(StartStep step) {
-    return {ProgressPhase::start, 100, "java", static_cast<std::uint64_t>(step)};
+    return {ProgressPhase::start, kStartPhaseTotal, std::string(kStartPhaseFile), static_cast<std::uint64_t>(step)};
 }
 
 Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
