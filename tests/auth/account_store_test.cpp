@@ -8,7 +8,6 @@
 #include <ostream>
 
 #include <cctype>
-#include <latch>
 #include <regex>
 #include <set>
 #include <thread>
@@ -19,6 +18,7 @@
 #include "json/json.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
+#include "support/start_line.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
@@ -219,7 +219,7 @@ TEST_F(AccountStoreTest, FailedSaveLeavesTheOldFileWhole) {
 
 TEST_F(AccountStoreTest, OverlappingFirstStartsAgreeOnOneAccount) {
     std::vector<std::string> uuids(8);
-    std::latch start(8);
+    StartLine start(8);
     {
         std::vector<std::jthread> threads;
         for (auto& uuid : uuids)
@@ -235,7 +235,7 @@ TEST_F(AccountStoreTest, OverlappingFirstStartsAgreeOnOneAccount) {
 TEST_F(AccountStoreTest, OverlappingChangesKeepEveryAccount) {
     std::vector<std::string> names;
     for (int i = 0; i < 8; ++i) names.push_back("Player" + std::to_string(i + 10));
-    std::latch start(8);
+    StartLine start(8);
     {
         std::vector<std::jthread> threads;
         for (const auto& name : names)
