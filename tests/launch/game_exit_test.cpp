@@ -72,6 +72,7 @@ std::vector<std::string> watch_to_the_end(std::vector<std::string> args, const s
     RecordingSink sink;
     const AppHandle app(sink);
     StartedGame game = start(std::move(args));
+    if (!game.process) return {};  // the start's failure is already reported
     slot->process = game.process;
     game.process.reset();
     const host::ProcessHandle handle = slot->process->handle();
@@ -180,6 +181,7 @@ TEST(WaitGameExit, LeavesALaterGameInTheSlot) {
     // The first game ends and a new launch stores its game before the waiter's last step.
     slot.process.reset();  // dropping the handle kills the game
     const auto second = start({"sleep"}).process;
+    ASSERT_TRUE(second);
     slot.process = second;
 
     report_game_exit(AppHandle(sink), slot, *watched);
