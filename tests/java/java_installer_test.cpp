@@ -58,7 +58,7 @@ protected:
     }
     Expected<JavaCandidate> install(std::uint32_t major, bool force, const ProgressTracker& tracker,
                                     const JavaSearchInputs& inputs = search()) {
-        return ensure_java(app_, JdkSource{state_.http, state_.endpoints.jdk, state_.jdk_installs}, Settings{}, tracker, major, force, inputs);
+        return ensure_java(app_, state_.jdk_source(), Settings{}, tracker, major, force, inputs);
     }
     Expected<JavaCandidate> install(std::uint32_t major = 21, bool force = true) {
         return install(major, force, fresh_tracker());
