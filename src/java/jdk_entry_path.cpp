@@ -1,9 +1,12 @@
 #include "java/jdk_entry_path.hpp"
 
+#include "util/safe_path.hpp"
+
 namespace hadrel {
 
 std::vector<std::string> jdk_entry_segments(std::string_view name) {
     std::vector<std::string> segments;
+    if (!last_plain_component(name)) return segments;
     std::size_t at = 0;
     while (at <= name.size()) {
         std::size_t end = name.find_first_of("/\\", at);

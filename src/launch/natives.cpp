@@ -12,11 +12,7 @@ namespace hadrel {
 
 std::optional<std::string> native_file_name(std::string_view entry_name) {
     if (entry_name.empty() || entry_name.back() == '/' || entry_name.back() == '\\') return std::nullopt;
-    const WindowsPath parsed = parse_windows_path(entry_name);
-    if (parsed.components.empty()) return std::nullopt;
-    const std::string& last = parsed.components.back();
-    if (last == "..") return std::nullopt;
-    return last;
+    return last_plain_component(entry_name);
 }
 
 namespace {

@@ -16,10 +16,11 @@
 
 namespace hadrel {
 
-// The last component of an archive entry name read by Windows rules ("/" and "\" both separate);
-// none for a folder entry (ending in a separator), an empty name or one whose last component is
-// "..". "." components and a drive or other prefix are no components: "a/." gives "a",
-// "C:lib.dll" gives "lib.dll".
+// The last component of an archive entry name read by Windows rules (last_plain_component); none
+// for a folder entry (ending in a separator), an empty name or one whose last component is not a
+// plain file name ("a/..", "lib/CON.dll", "a/b:stream.dll"): such an entry is skipped. "."
+// components and a drive or other prefix are no components: "a/." gives "a", "C:lib.dll" gives
+// "lib.dll".
 std::optional<std::string> native_file_name(std::string_view entry_name);
 
 // Each archive in order, each entry by its position: files are written (replacing any file of the

@@ -28,9 +28,7 @@ Expected<std::filesystem::path> instance_mods_dir(const AppHandle& app, std::str
 }
 
 std::string mod_file_name(std::string_view name) {
-    const WindowsPath parsed = parse_windows_path(name);
-    if (parsed.components.empty() || parsed.components.back() == "..") return {};
-    return parsed.components.back();
+    return last_plain_component(name).value_or("");
 }
 
 std::vector<InstalledMod> sort_mod_files(std::vector<InstalledMod> mods) {
@@ -85,10 +83,10 @@ std::filesystem::path listed_mod_path(const std::filesystem::path& mods_dir, con
 Expected<void> delete_installed_mod(const AppHandle& app, std::string_view instance_id, std::string_view filename) {
     auto mods_dir = instance_mods_dir(app, instance_id);
     if (!mods_dir) return std::unexpected(mods_dir.error());
-    const std::string name = mod_file_name(filename);
     // A NUL would cut the name short at the system call and name another file.
-    if (name.find('\0') != std::string::npos)
+    if (filename.find('\0') != std::string_view::npos)
         return std::unexpected(launcher_error_from_io(std::make_error_code(std::errc::invalid_argument)));
+    const std::string name = mod_file_name(filename);
     // An empty name leaves the mods folder itself as the target, which a file removal refuses.
     if (auto removed = host::remove_file(listed_mod_path(*mods_dir, name)); !removed)
         return std::unexpected(removed.error());

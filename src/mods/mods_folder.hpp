@@ -33,8 +33,8 @@ std::string serialize_installed_mod(const InstalledMod& mod);
 // load_instance unchanged; "IO_ERROR" when the folder cannot be made.
 Expected<std::filesystem::path> instance_mods_dir(const AppHandle& app, std::string_view instance_id);
 
-// The last component of the name read as a Windows path ("/" and "\" separate, a drive or share
-// prefix is no component, empty and "." components are skipped); "" when none is left or it is "..".
+// The name's last component when it is a plain file name (last_plain_component); "" otherwise,
+// which names the mods folder itself: a removal of it fails, an install refuses it.
 std::string mod_file_name(std::string_view name);
 
 // Stable, ascending by the bytes of the name.

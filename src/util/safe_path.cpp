@@ -1,6 +1,7 @@
 #include "util/safe_path.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "util/ascii.hpp"
 
@@ -98,6 +99,12 @@ bool is_plain_file_name(std::string_view name) {
 
 bool is_portable_file_name(std::string_view name) {
     return is_plain_file_name(name) && name.back() != '.' && name.back() != ' ';
+}
+
+std::optional<std::string> last_plain_component(std::string_view name) {
+    WindowsPath parsed = parse_windows_path(name);
+    if (parsed.components.empty() || !is_plain_file_name(parsed.components.back())) return std::nullopt;
+    return std::move(parsed.components.back());
 }
 
 bool is_safe_relative_path(std::string_view path) {

@@ -47,6 +47,13 @@ bool is_plain_file_name(std::string_view name);
 // Windows drops ("x.jar." would be written as "x.jar").
 bool is_portable_file_name(std::string_view name);
 
+// The file name that an untrusted name (an archive entry's, a file name sent from outside) stands
+// for: its last component read as a Windows path ("/" and "\" both separate; a drive or share
+// prefix, empty and "." components are no components), when that is a plain file name. None when
+// there is no component ("", "C:", "a/..") or the last one is not plain ("lib/CON.dll" would open
+// a device on Windows, "a/b:stream.dll" an alternate data stream).
+std::optional<std::string> last_plain_component(std::string_view name);
+
 // A relative path that cannot leave the folder it is joined to: no root, no drive or other prefix,
 // no ":" anywhere (drive-relative "C:x" and alternate data streams "file:stream"), no ".."
 // component, and at least one component; every component other than "." must be a plain file name.

@@ -23,8 +23,11 @@ TEST(JdkEntryPathTest, NamesAreReducedToSegmentsInsideTheFolder) {
         {R"(\\server\share\x)", {"server", "share", "x"}},
         {R"(..\..\Windows\System32\evil.dll)", {"Windows", "System32", "evil.dll"}},
         {"a//b/./c/", {"a", "b", "c"}},
-        {"jdk/bin/java.exe:stream", {"jdk", "bin"}},
-        {"...", {"..."}},
+        // An entry whose own name is no plain file name is skipped: a stream, a device, dots.
+        {"jdk/bin/java.exe:stream", {}},
+        {"jdk/lib/CON.dll", {}},
+        {"jdk/lib/nul", {}},
+        {"...", {}},
         {"..", {}},
         {"./", {}},
         {"C:", {}},

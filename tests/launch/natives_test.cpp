@@ -29,6 +29,9 @@ TEST(NativeFileName, TakesTheLastComponentByWindowsRules) {
     EXPECT_EQ(native_file_name("a/.."), std::nullopt);
     EXPECT_EQ(native_file_name("a/."), "a");  // a trailing "." component is no component
     EXPECT_EQ(native_file_name(""), std::nullopt);
+    // Names Windows would not take as files: a device and an alternate data stream.
+    EXPECT_EQ(native_file_name("lib/CON.dll"), std::nullopt);
+    EXPECT_EQ(native_file_name("a/b:stream.dll"), std::nullopt);
 }
 
 TEST(ExtractNatives, FlattensEveryFileAndTheLaterArchiveWins) {
@@ -42,7 +45,8 @@ TEST(ExtractNatives, FlattensEveryFileAndTheLaterArchiveWins) {
     ASSERT_TRUE(host::write_file(first, make_archive(ArchiveFormat::zip_deflated,
                                                      {folder_entry("windows/"), file_entry("windows/x64/org/lwjgl/lwjgl.dll", "one"),
                                                       file_entry("META-INF/MANIFEST.MF", "manifest"),
-                                                      file_entry("up/..", "skipped")})));
+                                                      file_entry("up/..", "skipped"), file_entry("lib/CON.dll", "device"),
+                                                      file_entry("a/b:stream.dll", "stream"), file_entry("...", "dots")})));
     ASSERT_TRUE(host::write_file(second, make_archive(ArchiveFormat::zip_stored, {file_entry("other/lwjgl.dll", "two")})));
     ASSERT_TRUE(host::write_file(folders_only, make_archive(ArchiveFormat::zip_stored, {folder_entry("only/")})));
 

@@ -30,6 +30,9 @@ TEST(ModFileName, KeepsOnlyTheLastNormalComponent) {
         {"/", ""},
         {"C:", ""},
         {"\\\\server\\share", ""},
+        {"...", ""},
+        {"mods/CON.jar", ""},
+        {"mods/x.jar:stream", ""},
     };
     for (const auto& [given, bare] : cases) EXPECT_EQ(mod_file_name(given), bare) << given;
 }

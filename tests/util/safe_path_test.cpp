@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -144,6 +145,39 @@ TEST(PortableFileName, PlainNamesWithoutATrailingDotOrBlank) {
         {"", false},              {"..", false},
     };
     for (const auto& [name, portable] : cases) EXPECT_EQ(is_portable_file_name(name), portable) << name;
+}
+
+// The one rule for a file name taken from an archive entry or sent from outside: the natives, the
+// JDK entries and the mod file names all go through it.
+TEST(LastPlainComponent, TheLastComponentWhenItIsAPlainFileName) {
+    const std::pair<std::string, std::optional<std::string>> cases[] = {
+        {"windows/x64/org/lwjgl/lwjgl.dll", "lwjgl.dll"},
+        {"META-INF\\MANIFEST.MF", "MANIFEST.MF"},
+        {"C:lib.dll", "lib.dll"},
+        {"\\\\server\\share\\x.jar", "x.jar"},
+        {"../../x.jar", "x.jar"},
+        {"dir/.", "dir"},
+        {"dir/", "dir"},
+        {"COM¹x.dll", "COM¹x.dll"},
+        {"", std::nullopt},
+        {"/", std::nullopt},
+        {"C:", std::nullopt},
+        {"\\\\server\\share", std::nullopt},
+        {"a/..", std::nullopt},
+        {"...", std::nullopt},
+        {"a/. .", std::nullopt},
+        // A device on Windows, whatever folder it is written into.
+        {"lib/CON.dll", std::nullopt},
+        {"lib\\nul", std::nullopt},
+        {"x64/com1.dll", std::nullopt},
+        {"LPT³.so", std::nullopt},
+        // An alternate data stream of "b" on Windows, or a drive-relative name.
+        {"a/b:stream.dll", std::nullopt},
+        {"a/1:x.dll", std::nullopt},
+        {std::string("lib\0.dll", 8), std::nullopt},
+        {"lib/a\x01.dll", std::nullopt},
+    };
+    for (const auto& [name, file_name] : cases) EXPECT_EQ(last_plain_component(name), file_name) << name;
 }
 
 TEST(JoinSafeRelative, JoinsComponentByComponent) {
