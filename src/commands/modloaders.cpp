@@ -1,9 +1,9 @@
 // get_modloader, install_modloader and uninstall_modloader.
 
+#include "app/data_layout.hpp"
 #include "commands/command_table.hpp"
 #include "instances/instance_record.hpp"
 #include "instances/instance_store.hpp"
-#include "launch/launch_folders.hpp"
 #include "loaders/loader_info.hpp"
 #include "loaders/loader_install.hpp"
 #include "loaders/loader_uninstall.hpp"
@@ -32,10 +32,10 @@ Answer install_modloader(CommandContext& ctx) {
     if (!folder) return fail(std::move(folder).error());
     auto instance = read_instance_record(*folder);
     if (!instance) return fail(std::move(instance).error());
-    auto app_data = ctx.app.app_data_dir();
-    if (!app_data) return fail(std::move(app_data).error());
+    auto layout = data_layout(ctx.app);
+    if (!layout) return fail(std::move(layout).error());
     const LoaderInstallContext context{ctx.app, ctx.state.endpoints, ctx.state.http, ctx.state.instances,
-                                       launch_folders(*app_data, *instance).libraries};
+                                       layout->libraries()};
     auto info = install_loader(context, *folder, *instance, loader);
     if (!info) return fail(std::move(info).error());
     return info_answer(*info);

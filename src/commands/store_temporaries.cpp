@@ -4,6 +4,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/data_layout.hpp"
 #include "host/path_text.hpp"
 #include "host/stale_temporaries.hpp"
 #include "instances/instance_store.hpp"
@@ -29,11 +30,11 @@ void remove_in(const fs::path& folder, std::string_view name, std::string_view s
 }  // namespace
 
 void remove_stale_temporaries_on_setup(const AppHandle& app) {
-    auto data = app.app_data_dir();
-    if (!data) return;
-    for (std::string_view name : kDataFiles) remove_in(*data, name);
+    auto layout = data_layout(app);
+    if (!layout) return;
+    for (std::string_view name : kDataFiles) remove_in(layout->root(), name);
     std::error_code ec;
-    for (fs::directory_iterator it(*data / "instances", ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    for (fs::directory_iterator it(layout->instances(), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code not_folder;
         if (!it->is_directory(not_folder)) continue;
         for (std::string_view name : kInstanceFiles) remove_in(it->path(), name);

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data_layout.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "instances/folder_listing.hpp"
@@ -28,9 +29,9 @@ std::string instance_to_pretty_json(const Instance& instance) { return json::wri
 json::Result<Instance> deserialize_instance(std::string_view bytes) { return json::read_document<Instance>(bytes); }
 
 Expected<std::filesystem::path> instances_dir(const AppHandle& app) {
-    auto data = app.app_data_dir();
-    if (!data) return std::unexpected(data.error());
-    std::filesystem::path dir = *data / "instances";
+    auto layout = data_layout(app);
+    if (!layout) return std::unexpected(layout.error());
+    std::filesystem::path dir = layout->instances();
     if (auto made = host::create_dirs(dir); !made) return std::unexpected(made.error());
     return dir;
 }

@@ -21,9 +21,9 @@ constexpr std::string_view kSource = "java";
 // The java folder's JDK, announced when there is one.
 Expected<std::optional<JavaCandidate>> installed_jdk(const AppHandle& app, const JavaProbing& probing,
                                                      std::uint32_t required_major) {
-    auto dir = app.app_data_dir();
-    if (!dir) return std::unexpected(dir.error());
-    auto installed = find_installed_java(*dir, required_major, *probing.platform, probing.probe_limit);
+    auto layout = data_layout(app);
+    if (!layout) return std::unexpected(layout.error());
+    auto installed = find_installed_java(*layout, required_major, *probing.platform, probing.probe_limit);
     if (installed)
         emit_game_log(app, LogLevel::info, kSource, fmt::format("Используем встроенную Java: {}", installed->version));
     return installed;
@@ -36,9 +36,9 @@ Expected<JavaCandidate> install_jdk(const AppHandle& app, const JdkSource& jdk, 
     const std::uint32_t major = jdk_major_to_fetch(required_major);
     emit_game_log(app, LogLevel::warn, kSource,
                   fmt::format("Java {}+ не найдена — скачиваем Temurin {}…", required_major, major));
-    auto dir = app.app_data_dir();
-    if (!dir) return std::unexpected(dir.error());
-    const fs::path java_dir = *dir / "java";
+    auto layout = data_layout(app);
+    if (!layout) return std::unexpected(layout.error());
+    const fs::path java_dir = layout->jdks();
     if (auto made = host::create_dirs(java_dir); !made) return std::unexpected(made.error());
 
     // The release's metadata first: it names the package and its checksum, and a failure here
@@ -132,11 +132,11 @@ Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, 
     return ensure_java(app, jdk, settings, progress, required_major, force_download, current_java_search_inputs());
 }
 
-std::optional<JavaCandidate> find_installed_java(const fs::path& app_data_dir, std::uint32_t required_major,
+std::optional<JavaCandidate> find_installed_java(const DataLayout& layout, std::uint32_t required_major,
                                                  const host::TargetPlatform& platform,
                                                  std::chrono::milliseconds probe_limit) {
     std::error_code ec;
-    fs::directory_iterator it(app_data_dir / "java", ec);
+    fs::directory_iterator it(layout.jdks(), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         if (is_jdk_staging_folder(it->path())) continue;  // an unpack that never finished
         if (auto found = probe_jdk_folder(it->path(), required_major, platform, probe_limit)) return found;

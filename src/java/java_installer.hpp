@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/app_handle.hpp"
+#include "app/data_layout.hpp"
 #include "app/settings.hpp"
 #include "base/error.hpp"
 #include "download/progress.hpp"
@@ -64,9 +65,9 @@ Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, const Jdk
                                                  std::uint32_t required_major, Expected<JavaCandidate> searched,
                                                  const JavaProbing& probing = {});
 
-// The first entry of "java" under the app data directory, in listing order, whose bin/java
-// answers with at least the required major. Every problem counts as none.
-std::optional<JavaCandidate> find_installed_java(const std::filesystem::path& app_data_dir,
+// The first entry of the layout's JDK folder, in listing order, whose bin/java answers with at
+// least the required major. Every problem counts as none.
+std::optional<JavaCandidate> find_installed_java(const DataLayout& layout,
                                                  std::uint32_t required_major,
                                                  const host::TargetPlatform& platform = host::current_platform(),
                                                  std::chrono::milliseconds probe_limit = kProbeTimeLimit);

@@ -5,18 +5,17 @@
 
 namespace hadrel {
 
-LaunchFolders launch_folders(const std::filesystem::path& app_data_dir, const Instance& instance) {
+LaunchFolders launch_folders(const DataLayout& layout, const Instance& instance) {
     LaunchFolders f;
-    f.game = app_data_dir / "minecraft";
+    f.game = layout.game();
+    f.version = layout.version(instance.version);
+    f.libraries = layout.libraries();
+    f.assets = layout.assets();
+    f.objects = layout.asset_objects();
+    f.indexes = layout.asset_indexes();
     // The record's texts are UTF-8; on Windows a narrow name would be read byte by byte.
-    const std::filesystem::path version = host::path_from_utf8(instance.version);
-    f.version = f.game / "versions" / version;
-    f.libraries = f.game / "libraries";
-    f.assets = f.game / "assets";
-    f.objects = f.assets / "objects";
-    f.indexes = f.assets / "indexes";
     f.instance = host::path_from_utf8(instance.path);
-    f.natives = f.instance / ".natives" / version;
+    f.natives = instance_natives_folder(f.instance, instance.version);
     return f;
 }
 

@@ -1,9 +1,10 @@
 #pragma once
-// The folders of one launch: the shared game folder ("minecraft" with its versions, libraries and
-// assets) and the instance's own folders.
+// The folders of one launch, as the data layout places them: the shared game folder with its
+// versions, libraries and assets, and the instance's own folders.
 
 #include <filesystem>
 
+#include "app/data_layout.hpp"
 #include "base/error.hpp"
 #include "instances/instance_store.hpp"
 
@@ -20,7 +21,7 @@ struct LaunchFolders {
     std::filesystem::path natives;    // instance / ".natives" / the instance's version
 };
 
-LaunchFolders launch_folders(const std::filesystem::path& app_data_dir, const Instance& instance);
+LaunchFolders launch_folders(const DataLayout& layout, const Instance& instance);
 
 // Creates the version, libraries, objects, indexes and natives folders and the instance's "mods",
 // "saves" and "config", in that order, with their parents. The first failure ends it

@@ -28,7 +28,7 @@ LaunchVariables build_launch_variables(const VersionDetails& details, const Laun
     v["launcher_version"] = kLauncherVersion;
     // The real class path follows the launcher's own "-cp"; the record's "-cp" pair is dropped.
     v["classpath"] = ".";
-    v["game_assets"] = path_text(folders.assets / "objects");
+    v["game_assets"] = path_text(folders.objects);
     v["memory_mb"] = std::to_string(settings.memoryMb);
     return v;
 }

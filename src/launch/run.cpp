@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data_layout.hpp"
 #include "app/log.hpp"
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
@@ -86,10 +87,10 @@ Expected<void> run_instance_loader_steps(const LoaderStepsContext& context, cons
 // The app data folder, the version's name checked (an edited "instance.json" must not lead the
 // folders elsewhere), and the launch's folders made.
 Expected<void> make_launch_folders(LaunchContext& launch) {
-    auto app_data = launch.app.app_data_dir();
-    if (!app_data) return std::unexpected(app_data.error());
+    auto layout = data_layout(launch.app);
+    if (!layout) return std::unexpected(layout.error());
     if (auto named = check_version_name(launch.instance.version); !named) return named;
-    launch.folders = launch_folders(*app_data, launch.instance);
+    launch.folders = launch_folders(*layout, launch.instance);
     return create_launch_folders(launch.folders);
 }
 

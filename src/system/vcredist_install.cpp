@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data_layout.hpp"
 #include "app/log.hpp"
 #include "host/code_signature.hpp"
 #include "host/file_io.hpp"
@@ -44,9 +45,9 @@ Expected<void> VcRedistInstaller::install(const AppHandle& app, const net::HttpC
     // An installer that could never be started is not worth downloading.
     if (check.unavailable) return std::unexpected(not_started(*check.unavailable));
     emit_game_log(app, LogLevel::info, "prereq", "Скачиваем Microsoft Visual C++ Redistributable 2015–2022…");
-    auto dir = app.app_data_dir();
-    if (!dir) return std::unexpected(dir.error());
-    const auto runtime = *dir / "runtime";
+    auto layout = data_layout(app);
+    if (!layout) return std::unexpected(layout.error());
+    const auto runtime = layout->runtime();
     if (auto made = host::create_dirs(runtime); !made) return std::unexpected(made.error());
     const auto installer = runtime / "vc_redist.x64.exe";
 

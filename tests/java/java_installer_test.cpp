@@ -261,7 +261,7 @@ TEST_F(JavaInstallTest, OnlyAWholeUnpackIsPutInPlace) {
     EXPECT_FALSE(fs::exists(staging));
     EXPECT_FALSE(fs::exists(installed_java()));
     EXPECT_FALSE(fs::exists(archive()));
-    EXPECT_EQ(find_installed_java(folders_.app_data(), 17, host::kLinux), std::nullopt);
+    EXPECT_EQ(find_installed_java(DataLayout(folders_.app_data()), 17, host::kLinux), std::nullopt);
 
     testing::serve_jdk(server_, jdk_);
     const auto got = install();
@@ -308,7 +308,7 @@ TEST_F(JavaInstallTest, ANeedAbove21FetchesThatMajorBesideTheOthers) {
     const auto again25 = install(25, false);
     ASSERT_TRUE(again25);
     EXPECT_EQ(again25->executable, java25);
-    const auto for21 = find_installed_java(folders_.app_data(), 21, host::kLinux);
+    const auto for21 = find_installed_java(DataLayout(folders_.app_data()), 21, host::kLinux);
     ASSERT_TRUE(for21);
     EXPECT_GE(for21->major, 21u);
     EXPECT_EQ(server_.total_requests(), before);

@@ -19,7 +19,7 @@ TEST(LaunchFolders, RecordTextsAreUtf8Names) {
     const auto instance_folder = dir.path() / path_from_utf8("Иван") / path_from_utf8("Мой_мир");
     const Instance instance{"Мой_мир", "Мой мир", "1.21.1-é", "vanilla", 0, std::nullopt,
                             host::path_to_utf8_lossy(instance_folder)};
-    const LaunchFolders f = launch_folders(dir.path() / "data", instance);
+    const LaunchFolders f = launch_folders(DataLayout(dir.path() / "data"), instance);
     EXPECT_EQ(f.instance, instance_folder);
     EXPECT_EQ(f.natives, instance_folder / ".natives" / path_from_utf8("1.21.1-é"));
     EXPECT_EQ(f.version, dir.path() / "data" / "minecraft" / "versions" / path_from_utf8("1.21.1-é"));

@@ -13,6 +13,7 @@ inline LaunchFolders variable_folders(std::filesystem::path game, std::filesyste
     LaunchFolders folders;
     folders.instance = std::move(game);
     folders.assets = std::move(assets);
+    folders.objects = folders.assets / "objects";
     folders.libraries = std::move(libraries);
     folders.natives = std::move(natives);
     return folders;
