@@ -1,5 +1,7 @@
 #include "launch/launch_steps.hpp"
 
+#include <utility>
+
 namespace hadrel {
 namespace {
 
@@ -20,12 +22,13 @@ Expected<void> cancel_checkpoint(const ProgressTracker& tracker) {
     return {};
 }
 
-Expected<void> run_launch_steps(LaunchContext& launch, std::span<const LaunchStep> steps) {
+std::expected<void, LaunchStepFailure> run_launch_steps(LaunchContext& launch, std::span<const LaunchStep> steps) {
     for (const LaunchStep& step : steps) {
-        if (step.cancel_point)
-            if (auto go_on = cancel_checkpoint(launch.tracker); !go_on) return go_on;
+        if (step.cancel == CancelPoint::checkpoint)
+            if (auto go_on = cancel_checkpoint(launch.tracker); !go_on)
+                return std::unexpected(LaunchStepFailure{step.name, std::move(go_on).error()});
         if (step.progress) enter_step_progress(launch.tracker, *step.progress);
-        if (auto done = step.run(launch); !done) return done;
+        if (auto done = step.run(launch); !done) return std::unexpected(LaunchStepFailure{step.name, std::move(done).error()});
     }
     return {};
 }

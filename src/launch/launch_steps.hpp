@@ -3,6 +3,7 @@
 // and stops the launch when its cancel flag is found raised before a step that checks it.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <span>
 #include <string>
@@ -26,21 +27,31 @@ struct StepProgress {
     static StepProgress at(StartStep step);
 };
 
+// Whether the launch's cancel flag is looked at before a step: the launch's two checkpoints sit
+// before the downloads and before the Java (a step may also check within itself).
+enum class CancelPoint { none, checkpoint };
+
 struct LaunchStep {
-    Expected<void> (*run)(LaunchContext& launch);
+    // The step's name, as the runner's failure and the tests call it (never logged).
+    std::string_view name;
+    Expected<void> (*run)(LaunchContext& launch) = nullptr;
     // Entered before the step runs. None: the step keeps the phase it finds, or its downloads
     // enter their own.
     std::optional<StepProgress> progress = std::nullopt;
-    // The launch's cancel flag is looked at before this step (the launch's two checkpoints: before
-    // the downloads and before the Java; a step may also check within itself).
-    bool cancel_point = false;
+    CancelPoint cancel = CancelPoint::none;
+};
+
+// The step a launch ended at, and why: its own error, or "CANCELLED" found at its checkpoint.
+struct LaunchStepFailure {
+    std::string_view step;
+    LauncherError error;
 };
 
 // "CANCELLED" ("Запуск отменён") when the launch's stop is requested.
 Expected<void> cancel_checkpoint(const ProgressTracker& tracker);
 
-// Runs the steps in order until one fails, and returns its error. Before a cancel point the cancel
-// flag is checked; then the step's progress is entered.
-Expected<void> run_launch_steps(LaunchContext& launch, std::span<const LaunchStep> steps);
+// Runs the steps in order until one fails, and returns its failure. Before a checkpoint the
+// cancel flag is looked at; then the step's progress is entered.
+std::expected<void, LaunchStepFailure> run_launch_steps(LaunchContext& launch, std::span<const LaunchStep> steps);
 
 }  // namespace hadrel

@@ -2,12 +2,15 @@
 // The preparation of one launch: folders, the version records, the loader profile, the downloads,
 // the natives, the assets, and then the start of the game.
 
+#include <span>
+
 #include "app/app_handle.hpp"
 #include "app/settings.hpp"
 #include "base/error.hpp"
 #include "download/progress.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/launch_context.hpp"
+#include "launch/launch_steps.hpp"
 #include "state/state.hpp"
 
 namespace hadrel {
@@ -19,5 +22,11 @@ namespace hadrel {
 Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
                                   const Instance& instance, const ProgressTracker& tracker,
                                   const GameStartedHook& game_started = {});
+
+// The same with the given steps in place of game_launch_steps(instance): a test runs the real
+// steps with one of its own among them.
+Expected<void> prepare_and_launch_with(const AppHandle& app, AppState& state, const Settings& settings,
+                                       const Instance& instance, const ProgressTracker& tracker,
+                                       std::span<const LaunchStep> steps, const GameStartedHook& game_started = {});
 
 }  // namespace hadrel

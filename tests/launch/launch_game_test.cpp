@@ -14,6 +14,7 @@
 #include "host/file_io.hpp"
 #include "instances/instance_list.hpp"
 #include "instances/instance_store.hpp"
+#include "launch/game_steps.hpp"
 #include "launch/run.hpp"
 #include "support/eventually.hpp"
 #include "support/java_stand_in.hpp"
@@ -214,6 +215,49 @@ TEST(LaunchGame, CancelDuringAStalledDownloadEndsWithCancelled) {
     EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline"));
     for (const auto& entry : std::filesystem::recursive_directory_iterator(s.game_dir()))
         EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+// A cancel that arrives through cancel_launch, as a step of its own.
+Expected<void> cancel_arrives(LaunchContext& launch) {
+    AppHandle app = launch.app;
+    EXPECT_EQ(ok_body(call_command(app, launch.state, "cancel_launch")), "null");
+    return {};
+}
+
+// A cancel that arrives once the version record has come in (a cancel during a fetch ends that
+// fetch, as the launch's requests end with its cancel flag): the loader profile is still merged,
+// and the launch ends with "CANCELLED" at the checkpoint before the downloads, before their plan is
+// logged and before any download request reaches the server.
+TEST(LaunchGame, ACancelAfterTheFetchesEndsTheLaunchBeforeAnyDownload) {
+    LaunchServices s;
+    ASSERT_TRUE(ensure_default_instance(s.app));
+    ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json",
+                                 R"({"id":"stand-in-loader-1.21.1","inheritsFrom":"1.21.1","mainClass":"StandInLoader",)"
+                                 R"("libraries":[{"name":"com.example:lib:1.0"}]})"));
+    auto instances = list_instances(s.app);
+    ASSERT_TRUE(instances);
+    const auto instance = std::ranges::find(*instances, kInstanceId, &Instance::id);
+    ASSERT_NE(instance, instances->end());
+    const Settings settings = **s.state.settings.lock();
+    const ProgressTracker tracker(s.state.running_game->launch_stop.get_token());
+
+    std::vector<LaunchStep> steps = game_launch_steps(*instance);
+    const auto merge = std::ranges::find(steps, "merge_loader_profile", &LaunchStep::name);
+    ASSERT_NE(merge, steps.end());
+    steps.insert(merge, LaunchStep{.name = "cancel_arrives", .run = cancel_arrives});
+    const auto launched = prepare_and_launch_with(s.app, s.state, settings, *instance, tracker, steps);
+
+    ASSERT_FALSE(launched);
+    EXPECT_EQ(launched.error(), launch_cancelled_error());
+    EXPECT_EQ(s.messages(), (std::vector<std::string>{"Подготовка профиля «Hadrel Survival»",
+                                                      "Загрузка манифеста версий Mojang…", "Версия 1.21.1 загружена",
+                                                      "Запуск отменён пользователем",
+                                                      "Оверлей загрузчика: stand-in-loader-1.21.1"}));
+    EXPECT_EQ(s.server.requests("/mc/game/version_manifest_v2.json"), 1u);
+    EXPECT_EQ(s.server.requests("/v1/1.21.1.json"), 1u);
+    EXPECT_EQ(s.server.total_requests(), 2u);
+    EXPECT_TRUE(std::filesystem::exists(s.game_dir() / "versions/1.21.1/1.21.1.json"));
+    EXPECT_TRUE(s.slot_empty());
 }
 
 TEST(LaunchGame, VersionRecordNotFoundEndsWithNetworkError) {

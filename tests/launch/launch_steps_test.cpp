@@ -60,7 +60,9 @@ struct StepsRun {
                          .java_search = JavaSearchTask(settings),
                          .client = state.http};
 
-    Expected<void> run(std::span<const LaunchStep> steps) { return run_launch_steps(launch, steps); }
+    std::expected<void, LaunchStepFailure> run(std::span<const LaunchStep> steps) {
+        return run_launch_steps(launch, steps);
+    }
     std::vector<std::string> ran() const {
         std::vector<std::string> names;
         for (const auto& event : sink.events()) names.push_back(event.name);
@@ -71,10 +73,10 @@ struct StepsRun {
 TEST(LaunchSteps, RunInOrderEachInTheProgressItNames) {
     StepsRun r;
     const LaunchStep steps[] = {
-        {step_a},
-        {step_b, StepProgress{ProgressPhase::manifest, 1, "1.21.1.json"}},
-        {step_a, StepProgress::at(StartStep::finding_java)},
-        {step_b},  // keeps the phase it finds
+        {"a", step_a},
+        {"b", step_b, StepProgress{ProgressPhase::manifest, 1, "1.21.1.json"}},
+        {"a", step_a, StepProgress::at(StartStep::finding_java)},
+        {"b", step_b},  // keeps the phase it finds
     };
     EXPECT_TRUE(r.run(steps));
     EXPECT_EQ(r.ran(), (std::vector<std::string>{"a", "b", "a", "b"}));
@@ -90,16 +92,19 @@ TEST(LaunchSteps, RunInOrderEachInTheProgressItNames) {
 
 TEST(LaunchSteps, TheFirstFailureEndsTheLaunchWithItsError) {
     StepsRun r;
-    const LaunchStep steps[] = {{step_a}, {step_that_fails}, {step_b}};
+    const LaunchStep steps[] = {{"a", step_a}, {"fails", step_that_fails}, {"b", step_b}};
     const auto ran = r.run(steps);
     ASSERT_FALSE(ran);
-    EXPECT_EQ(ran.error(), new_launcher_error(ErrorCode::network_error, "no route"));
+    EXPECT_EQ(ran.error().error, new_launcher_error(ErrorCode::network_error, "no route"));
+    EXPECT_EQ(ran.error().step, "fails");
     EXPECT_EQ(r.ran(), (std::vector<std::string>{"a", "fails"}));
 }
 
 // The flag is looked at before a cancel point only, and nothing of that step runs, its progress
 // included; a step that is no cancel point runs on.
 TEST(LaunchSteps, ARaisedCancelFlagEndsTheLaunchBeforeTheNextStep) {
+    const StepProgress kJavaProgress = StepProgress::at(StartStep::finding_java);
+    constexpr CancelPoint kCheckpoint = CancelPoint::checkpoint;
     struct Case {
         const char* what;
         bool raised_before;
@@ -109,15 +114,15 @@ TEST(LaunchSteps, ARaisedCancelFlagEndsTheLaunchBeforeTheNextStep) {
     const Case cases[] = {
         {"raised by a step",
          false,
-         {{step_a}, {step_that_cancels}, {step_b, StepProgress::at(StartStep::finding_java), true}},
+         {{"a", step_a}, {"cancels", step_that_cancels}, {"b", step_b, kJavaProgress, kCheckpoint}},
          {"a", "cancels"}},
         {"raised before the launch",
          true,
-         {{step_a}, {step_b, StepProgress::at(StartStep::finding_java), true}},
+         {{"a", step_a}, {"b", step_b, kJavaProgress, kCheckpoint}},
          {"a"}},
         {"raised by a step, then a step that does not check it",
          false,
-         {{step_that_cancels}, {step_a}, {step_b, StepProgress::at(StartStep::finding_java), true}},
+         {{"cancels", step_that_cancels}, {"a", step_a}, {"b", step_b, kJavaProgress, kCheckpoint}},
          {"cancels", "a"}},
     };
     for (const Case& c : cases) {
@@ -125,7 +130,8 @@ TEST(LaunchSteps, ARaisedCancelFlagEndsTheLaunchBeforeTheNextStep) {
         if (c.raised_before) r.state.running_game->launch_stop.request_stop();
         const auto ran = r.run(c.steps);
         ASSERT_FALSE(ran) << c.what;
-        EXPECT_EQ(ran.error(), launch_cancelled_error()) << c.what;
+        EXPECT_EQ(ran.error().error, launch_cancelled_error()) << c.what;
+        EXPECT_EQ(ran.error().step, "b") << c.what;  // the checkpoint's step
         EXPECT_EQ(r.ran(), c.ran) << c.what;
         EXPECT_EQ(r.tracker.payload(0).phase, "prepare") << c.what;
     }
