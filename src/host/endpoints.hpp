@@ -1,11 +1,9 @@
 #pragma once
 // Base addresses of the outside services. The defaults are the public hosts; `--endpoints FILE`
-// (a JSON object naming any of these keys) points them elsewhere, which is how tests and mirrors
-// reach their own servers. The paths of each service are appended to its base address.
+// (shell/endpoints_file.hpp) points them elsewhere, which is how tests and mirrors reach their own
+// servers. The paths of each service are appended to its base address.
 
 #include <string>
-
-#include "base/error.hpp"
 
 namespace hadrel::host {
 
@@ -19,9 +17,5 @@ struct ServiceEndpoints {
     std::string neoforge_maven = "https://maven.neoforged.net";               // neoforgeMaven
     std::string modrinth_api = "https://api.modrinth.com";                    // modrinthApi
 };
-
-// Reads an endpoints file. An unreadable file, a value that is not a text or an unknown key is
-// an error whose message says what is wrong.
-Expected<ServiceEndpoints> read_endpoints_file(const std::string& path);
 
 }  // namespace hadrel::host

@@ -76,6 +76,7 @@ public:
     std::expected<std::string, std::error_code> read_to_end();
 
 private:
+    friend class OutputReader;  // waits on the pipe together with other things
     void close();
     NativeHandle handle_;
 };
@@ -123,6 +124,7 @@ public:
     std::expected<std::optional<ExitStatus>, std::error_code> wait_for(std::chrono::milliseconds timeout) const;
 
 private:
+    friend class OutputReader;  // waits for the process's end together with its pipe
     std::shared_ptr<ProcessState> state_;
 };
 

@@ -1,25 +1,23 @@
 #include "loaders/processor_run.hpp"
 
 #include <atomic>
-#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "app/log.hpp"
+#include "host/output_reader.hpp"
 #include "util/output_lines.hpp"
 #include "util/white_space.hpp"
 
 namespace hadrel {
 namespace {
-
-// How long a pipe stays quiet after the step's end before its reader gives up on it.
-constexpr std::chrono::milliseconds kQuietAfterEnd{50};
 
 // The lines of both streams, forwarded and the last ones kept.
 class OutputTail {
@@ -44,31 +42,11 @@ private:
     std::deque<std::string> lines_;
 };
 
-// One pipe of the step, read to its end; once the step has ended (`ended` stopped), also until the
-// pipe stays quiet for a moment, so that a grandchild still holding the pipe open cannot keep the
-// reader forever. The pipe is the only thing a reader can wait on, so it looks at `ended` each time
-// that moment passes quietly. A failed wait or read ends the stream as its end does.
-class ProcessorPipe {
-public:
-    ProcessorPipe(host::PipeReader reader, std::stop_token ended) : reader_(std::move(reader)), ended_(std::move(ended)) {}
-
-    std::expected<std::size_t, std::error_code> read(std::span<char> buffer) {
-        for (;;) {
-            const auto readable = reader_.wait_readable(kQuietAfterEnd);
-            if (!readable) return 0;
-            if (*readable) return reader_.read(buffer).value_or(0);
-            if (ended_.stop_requested()) return 0;
-        }
-    }
-
-private:
-    host::PipeReader reader_;
-    std::stop_token ended_;
-};
-
-void read_pipe(host::PipeReader reader, OutputTail& tail, const std::stop_token& ended) {
-    ProcessorPipe pipe(std::move(reader), ended);
-    read_lines(pipe, [&tail](std::string text) { tail.line(std::move(text)); });
+// One pipe of the step, read to its end, or after the step's end by the rule for a process it left
+// behind (host/output_reader.hpp); a cancel ends the reading at once.
+void read_pipe(host::PipeReader pipe, const host::ProcessHandle& step, OutputTail& tail, std::stop_token cancel) {
+    host::OutputReader reader(std::move(pipe), step, std::move(cancel));
+    read_lines(reader, [&tail](std::string text) { tail.line(std::move(text)); });
 }
 
 }  // namespace
@@ -85,14 +63,17 @@ Expected<ProcessorOutcome> run_processor(const AppHandle& app, host::ProcessSpec
             ErrorCode::spawn_error, fmt::format("Не удалось запустить Java: {}", io_error_text(child.error()))));
 
     OutputTail tail(app);
-    // Each reader's own stop token tells it the step has ended; dropping the readers stops and
-    // joins them.
+    // The readers end by themselves, or at once on a cancel or when the step cannot be waited for.
+    std::stop_source give_up;
+    const std::stop_callback give_up_on_cancel(tracker.stop_token(), [&give_up] { give_up.request_stop(); });
     std::vector<std::jthread> readers;
     std::optional<host::PipeReader> pipes[] = {child->take_stdout(), child->take_stderr()};
     for (std::optional<host::PipeReader>& pipe : pipes) {
         if (!pipe) continue;
-        readers.emplace_back([&tail, reader = std::make_shared<host::PipeReader>(std::move(*pipe))](
-                                 std::stop_token ended) { read_pipe(std::move(*reader), tail, ended); });
+        readers.emplace_back([&tail, step = child->handle(), cancel = give_up.get_token(),
+                              reader = std::make_shared<host::PipeReader>(std::move(*pipe))] {
+            read_pipe(std::move(*reader), step, tail, cancel);
+        });
     }
 
     // A cancel kills the step at once, which ends the wait below.
@@ -110,8 +91,8 @@ Expected<ProcessorOutcome> run_processor(const AppHandle& app, host::ProcessSpec
         }
         if (waited) status = *waited;
     }
-    for (std::jthread& reader : readers) reader.request_stop();
-    readers.clear();  // joins
+    if (!status) give_up.request_stop();
+    for (std::jthread& reader : readers) reader.join();
     if (cancelled.load()) return std::unexpected(launch_cancelled_error());
     if (!status)
         return std::unexpected(new_launcher_error(ErrorCode::spawn_error, "Не удалось дождаться шага установщика"));

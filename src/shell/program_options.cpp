@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "host/program_arguments.hpp"
+#include "shell/endpoints_file.hpp"
 
 namespace hadrel::shell {
 
@@ -17,7 +18,7 @@ Expected<ProgramOptions> parse_program_options(int argc, char** argv) {
         const std::string_view arg = argv[i];
         if (arg == "--endpoints") {
             if (i + 1 >= argc) return std::unexpected(new_launcher_error(ErrorCode::path_error, "--endpoints needs a file"));
-            auto endpoints = host::read_endpoints_file(argv[++i]);
+            auto endpoints = read_endpoints_file(argv[++i]);
             if (!endpoints) return std::unexpected(endpoints.error());
             options.endpoints = std::move(*endpoints);
         } else if (arg == "--automation") {

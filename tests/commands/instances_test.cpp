@@ -91,6 +91,7 @@ TEST_F(InstanceCommandsTest, NameWhoseFolderHoldsAnInstanceGetsTheNextFreeId) {
 }
 
 TEST_F(InstanceCommandsTest, IdIsFreeOnlyWithoutAnEntryOfThatNameAndWithoutAnInstanceCarryingIt) {
+    if (on_windows()) GTEST_SKIP() << kPlantsALink;
     list();  // makes the default instance, id "hadrel-survival" in the folder "Hadrel Survival"
     ASSERT_TRUE(host::write_file(instances() / "Blocked", "a file"));
     ASSERT_TRUE(host::create_dirs(instances() / "Empty" / "saves"));

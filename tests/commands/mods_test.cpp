@@ -320,6 +320,7 @@ TEST_F(ModsCommandsTest, InstallDownloadsTheChosenFileAndLogs) {
 
 // A link planted at the temporary file's name is neither written through nor removed.
 TEST_F(ModsCommandsTest, InstallNeverWritesThroughALinkAtThePartName) {
+    if (on_windows()) GTEST_SKIP() << kPlantsALink;
     make_instance();
     ASSERT_TRUE(host::write_file(folders.root() / "victim", "precious"));
     fs::create_symlink(folders.root() / "victim", mods() / "sodium.jar.part");

@@ -10,6 +10,7 @@
 #include "support/jdk_fixture.hpp"
 #include "support/loopback_endpoints.hpp"
 #include "support/recording_sink.hpp"
+#include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel {
@@ -30,6 +31,7 @@ protected:
 };
 
 TEST_F(SystemCommandsTest, DetectJavaAnswersTheMachinesJava) {
+    if (testing::on_windows()) GTEST_SKIP() << testing::kNeedsTheMachinesJava;
     const auto reply = testing::call_command(app, state, "detect_java");
     const auto info = json::read_document<JavaInfo>(testing::ok_body(reply));
     ASSERT_TRUE(info);
@@ -39,6 +41,7 @@ TEST_F(SystemCommandsTest, DetectJavaAnswersTheMachinesJava) {
 }
 
 TEST_F(SystemCommandsTest, DownloadJavaIgnoresAStaleCancelAndAnswersTheInstalledJdk) {
+    if (testing::on_windows()) GTEST_SKIP() << testing::kNeedsTheMachinesJava;
     testing::serve_jdk(server, testing::stand_in_jdk_archive());
     state.running_game->launch_stop.request_stop();  // left by a cancel_launch with no launch since
     const auto reply = testing::call_command(app, state, "download_java");

@@ -126,6 +126,7 @@ TEST_F(DownloaderTest, BodiesLongerThanDeclaredFailAndLeaveNothing) {
 }
 
 TEST_F(DownloaderTest, PartFileNeverGoesThroughALinkAtItsName) {
+    if (on_windows()) GTEST_SKIP() << kPlantsALink;
     put(dir / "victim", "precious");
     auto linked = serve("linked.jar", "library bytes");
     std::filesystem::create_symlink(dir / "victim", part_path_for(linked.path));

@@ -7,6 +7,7 @@
 
 #include "app/app_handle.hpp"
 #include "download/progress.hpp"
+#include "support/eventually.hpp"
 #include "support/recording_sink.hpp"
 
 namespace hadrel::testing {
@@ -28,11 +29,7 @@ struct TrackerTest : ::testing::Test {
 
     // Waits (without limit on correctness, only against a hang) until `n` events have been sent.
     bool wait_for_events(std::size_t n) {
-        for (int i = 0; i < 1000; ++i) {
-            if (events.events().size() >= n) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+        return eventually([&] { return events.events().size() >= n; }, std::chrono::seconds(10));
     }
 };
 
@@ -98,12 +95,18 @@ TEST_F(TrackerTest, TickerReportsNoSpeedWhenANewPhaseSetLoadedBack) {
     const auto number = [](const json::Value& v, std::string_view key) { return std::get<std::uint64_t>(v.find(key)->data); };
     // The first event that satisfies `pred`, waiting for it.
     const auto first_event = [&](auto pred) -> std::optional<json::Value> {
-        for (int i = 0; i < 1000; ++i) {
-            for (const auto& e : events.events())
-                if (auto v = payload(e); pred(v)) return v;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return std::nullopt;
+        std::optional<json::Value> found;
+        eventually(
+            [&] {
+                for (const auto& e : events.events())
+                    if (auto v = payload(e); pred(v)) {
+                        found = std::move(v);
+                        return true;
+                    }
+                return false;
+            },
+            std::chrono::seconds(10));
+        return found;
     };
     tracker.start_phase(100000, ProgressPhase::download);
     tracker.add_loaded(50000);

@@ -12,6 +12,7 @@
 
 #include "host/file_io.hpp"
 #include "support/temp_dir.hpp"
+#include "support/this_system.hpp"
 
 namespace hadrel::host {
 namespace {
@@ -19,6 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CreateNewFile, RefusesAnyNameThatIsTakenAndFollowsNoLink) {
+    if (testing::on_windows()) GTEST_SKIP() << testing::kPlantsALink;
     testing::TempDir dir;
     ASSERT_TRUE(write_file(dir / "victim", "precious"));
     fs::create_symlink(dir / "victim", dir / "link");
@@ -49,6 +51,7 @@ TEST(CreateUniqueBeside, NamesAreNewEachTimeBesideTheTarget) {
 // predictable writer would take (the target's name with ".tmp", or with the process id and a
 // counter) stay as they are, and so do their targets.
 TEST(WriteFileAtomic, PlantedLinksAreNotWrittenThrough) {
+    if (testing::on_windows()) GTEST_SKIP() << testing::kPlantsALink;
     testing::TempDir dir;
     ASSERT_TRUE(write_file(dir / "victim", "precious"));
     const fs::path target = dir / "settings.json";

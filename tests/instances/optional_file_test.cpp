@@ -51,7 +51,7 @@ TEST(OptionalFile, OnlyAMissingNameIsAbsent) {
 }
 
 TEST(OptionalFile, ALinkIsReadThroughAndOneToNothingIsAnError) {
-    if (on_windows()) GTEST_SKIP() << "making a link needs a privilege a Windows test does not have";
+    if (on_windows()) GTEST_SKIP() << kPlantsALink;
     TempDir dir;
     ASSERT_TRUE(host::write_file(dir / "target.json", "{}"));
     fs::create_symlink(dir / "target.json", dir / "linked.json");

@@ -49,16 +49,17 @@ std::filesystem::path write_endpoints(const LaunchServices& s) {
 // Play once the slot is free: the game that just ended may not have left it yet. The id of the
 // call that was accepted.
 int launch_when_free(HostSession& host, int id) {
-    for (int tries = 0; tries < 100; ++tries, ++id) {
-        host.send(launch_call(id));
-        const std::string reply = host.reply_text(id);
-        if (reply.find("ALREADY_RUNNING") == std::string::npos) {
+    --id;
+    const bool accepted = eventually(
+        [&] {
+            host.send(launch_call(++id));
+            const std::string reply = host.reply_text(id);
+            if (reply.find("ALREADY_RUNNING") != std::string::npos) return false;
             EXPECT_EQ(reply, ok_reply(id));
-            return id;
-        }
-        std::this_thread::sleep_for(50ms);
-    }
-    ADD_FAILURE() << "the slot stayed taken";
+            return true;
+        },
+        30s, 50ms);
+    if (!accepted) ADD_FAILURE() << "the slot stayed taken";
     return id;
 }
 
@@ -86,6 +87,8 @@ std::string parent_of(const std::string& pid) {
 }
 
 TEST(BoundsHost, CancelRightAfterLaunchAndTheGamesOwnProcessesEnd) {
+    if (host_is_windows()) GTEST_SKIP() << "the stand-in java.exe starts no process of its own, and the test ends that "
+                                          "process with a POSIX signal";
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string()});
     host.send(kSaveSettings);
@@ -285,6 +288,8 @@ TEST(BoundsHost, LargeArchivesAreReadFromTheirFiles) {
 
 // After a burst of 200 calls at once the workers beyond the standing pool end.
 TEST(BoundsHost, IdleWorkersEndAfterABurst) {
+    if (host_is_windows()) GTEST_SKIP() << "it counts the host's threads through /proc: under Wine the host is not this "
+                                          "test program's child, and its threads are counted with Wine's";
     LaunchServices s;
     HostSession host({"--endpoints", write_endpoints(s).string(), "--idle-worker-ms", "300"});
     s.server.on("/mc/game/version_manifest_v2.json", {.body = s.manifest(), .stall_head = true});

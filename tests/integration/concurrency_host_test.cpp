@@ -161,6 +161,7 @@ TEST_F(ConcurrentHost, OverlappingInstallsOfOneModLeaveItsExactBytes) {
 }
 
 TEST_F(ConcurrentHost, FifosUnderTheDataFileNamesAreUnreadableFiles) {
+    if (host_is_windows()) GTEST_SKIP() << "POSIX FIFOs under the data files' names have no Windows counterpart";
     ASSERT_TRUE(host::create_dirs(folders.app_data()));
     for (const char* name : {"settings.json", "auth.json"})
         ASSERT_EQ(::mkfifo((folders.app_data() / name).c_str(), 0600), 0) << name;

@@ -124,6 +124,11 @@ void expect_whole(const fs::path& root, const std::string& jar, const std::strin
 
 class CrashConsistency : public ::testing::Test {
 protected:
+    void SetUp() override {
+        if (host_is_windows())
+            GTEST_SKIP() << "the host is killed in the middle of its writes: under Wine the test's child is Wine's "
+                            "own program, and killing it leaves the Windows host running on";
+    }
     CrashConsistency() {
         clear_proxy_environment();
         host::ServiceEndpoints endpoints = loopback_endpoints(server.base_url());

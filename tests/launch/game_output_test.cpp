@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/app_handle.hpp"
+#include "host/output_reader.hpp"
 #include "launch/game_output.hpp"
 #include "support/recording_sink.hpp"
 #include "support/test_child.hpp"
@@ -86,9 +87,9 @@ TEST(WatchGameOutput, AfterTheGameEndsLateBytesAreStillRead) {
     RecordingSink sink;
     TestPipe pipe;
     std::thread writer([w = std::move(*pipe.writer)]() mutable {
-        std::this_thread::sleep_for(3 * kExitDrainQuiet);
+        std::this_thread::sleep_for(3 * host::kExitDrainQuiet);
         EXPECT_TRUE(w.write_all("[main/INFO] first\n"));
-        std::this_thread::sleep_for(3 * kExitDrainQuiet);
+        std::this_thread::sleep_for(3 * host::kExitDrainQuiet);
         EXPECT_TRUE(w.write_all("last"));
     });
     pipe.writer.reset();

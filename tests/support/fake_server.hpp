@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -24,6 +25,7 @@
 #include <vector>
 
 #include "support/env_var.hpp"
+#include "support/eventually.hpp"
 
 namespace hadrel::testing {
 
@@ -68,7 +70,11 @@ public:
         ::listen(server_.socket(), SOMAXCONN);
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         // stop() is a no-op until the server runs: a server ended at once would otherwise hang.
-        while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        // Its thread holds the server, so there is no going on without it.
+        if (!eventually([this] { return server_.is_running(); }, std::chrono::minutes(1), std::chrono::milliseconds(1))) {
+            std::fputs("fake server: it did not start listening\n", stderr);
+            std::abort();
+        }
     }
 
     ~FakeServer() {

@@ -18,6 +18,10 @@
 //   group-then-exit      starts "start-sleeper" at the head of a group of its own (host::Child),
 //                        prints its process id and the sleeper's, and exits at once without
 //                        ending either (as a launcher that quits or crashes)
+//   leave quiet|writing  starts a copy of itself that shares its output, waits until the copy has
+//                        printed its process id there, and exits with 0 (a game that leaves a
+//                        process behind holding its output); the copy then sleeps ("quiet") or
+//                        prints a line every 10 ms until its output is closed ("writing")
 // Started with HADREL_TEST_CHILD_RECORD in its environment it stands in for any other program
 // instead (an installer): it waits until the file HADREL_TEST_CHILD_WAIT_FOR exists when that is
 // set (half a minute at most), writes its arguments, each followed by " ", into the file
@@ -190,6 +194,30 @@ int main(int argc, char** argv) {
         host::Child sleeper = start_self("pid-sleep", false);
         print(std::to_string(process_id()) + " " + first_line(sleeper) + "\n");
         sleep_forever();
+    }
+    if (verb == "leave") {
+        host::ProcessSpec spec;
+        spec.program = own_program();
+        spec.args = {"leftover", arg(1)};
+        spec.stdin_mode = host::StdioMode::null;
+        spec.stderr_mode = host::StdioMode::pipe;  // where the copy says its id is out
+        auto copy = host::Child::start(spec);
+        if (!copy) return 100;
+        auto ready = copy->take_stderr();
+        char c = 0;
+        while (ready && ready->read(std::span(&c, 1)).value_or(0) == 1 && c != '\n') {
+        }
+        return 0;
+    }
+    if (verb == "leftover") {
+        print(std::to_string(process_id()) + "\n");
+        std::fputs("\n", stderr);
+        std::fflush(stderr);
+        if (arg(1) == "quiet") sleep_forever();
+        for (;;) {
+            if (std::fputs("still here\n", stdout) < 0 || std::fflush(stdout) != 0) return 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     }
     if (verb == "group-then-exit") {
         host::Child head = start_self("start-sleeper", true);

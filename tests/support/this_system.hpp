@@ -12,4 +12,12 @@ inline bool on_windows() {
     return host::current_platform().os_name == host::kWindows.os_name;
 }
 
+// Reasons several tests skip for.
+inline constexpr const char* kPlantsALink =
+    "the test plants a link: on Windows that needs a privilege a test does not have (mingw's "
+    "create_symlink is not implemented, and Wine reports a link made but makes none)";
+inline constexpr const char* kNeedsTheMachinesJava =
+    "the test needs the machine's Java: the Wine prefix has none, and the stand-in JDK's bin/java is a "
+    "shell script";
+
 }  // namespace hadrel::testing

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <vector>
 
+#include "host/pipe_wait.hpp"
 #include "host/process.hpp"
 #include "host/linux/errno_error.hpp"
 
@@ -58,15 +60,35 @@ std::expected<std::size_t, std::error_code> PipeReader::read(std::span<char> buf
 }
 
 std::expected<bool, std::error_code> PipeReader::wait_readable(std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    auto woken = wait_pipe(handle_, {}, timeout);
+    if (!woken) return std::unexpected(woken.error());
+    return woken->kind == PipeWake::Kind::readable;
+}
+
+std::expected<PipeWake, std::error_code> wait_pipe(NativeHandle pipe, std::span<const NativeHandle> others,
+                                                   std::optional<std::chrono::milliseconds> timeout) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + timeout.value_or(std::chrono::milliseconds(0));
+    std::vector<pollfd> fds;
+    fds.reserve(others.size() + 1);
+    for (const NativeHandle other : others) fds.push_back({other, POLLIN, 0});  // poll skips a -1
+    fds.push_back({pipe, POLLIN, 0});
     for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        pollfd p{handle_, POLLIN, 0};
-        const int r = ::poll(&p, 1, static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX)));
-        if (r > 0) return true;  // data, end of stream (POLLHUP) or an error the next read reports
-        if (r == 0) return false;
-        if (errno != EINTR) return std::unexpected(errno_code(errno));
+        int wait_ms = -1;
+        if (timeout) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            wait_ms = static_cast<int>(std::clamp<std::int64_t>(left.count(), 0, INT_MAX));
+        }
+        const int r = ::poll(fds.data(), fds.size(), wait_ms);
+        if (r < 0) {
+            if (errno != EINTR) return std::unexpected(errno_code(errno));
+            continue;
+        }
+        for (std::size_t i = 0; i < others.size(); ++i)
+            if (fds[i].revents != 0) return PipeWake{PipeWake::Kind::signalled, i};
+        // Data, the end of the stream (POLLHUP) or an error the next read reports.
+        if (fds.back().revents != 0) return PipeWake{PipeWake::Kind::readable};
+        if (r == 0 && timeout && Clock::now() >= deadline) return PipeWake{PipeWake::Kind::timed_out};
     }
 }
 

@@ -11,28 +11,13 @@
 
 #include "host/process.hpp"
 #include "host/windows/owned_handle.hpp"
+#include "host/windows/process_state.hpp"
 #include "host/windows/program_search.hpp"
 #include "host/windows/wide_text.hpp"
 #include "host/windows/win32_error.hpp"
 #include "host/windows_command_line.hpp"
 
 namespace hadrel::host {
-
-struct ProcessState {
-    ProcessState(HANDLE process_, std::uint64_t serial_, HANDLE job_)
-        : process(process_), serial(serial_), job(job_) {}
-    ProcessState(const ProcessState&) = delete;
-    ProcessState& operator=(const ProcessState&) = delete;
-    ~ProcessState() {
-        ::CloseHandle(process);
-        // Closing the job ends none of its processes: only kill() does.
-        if (job) ::CloseHandle(job);
-    }
-
-    const HANDLE process;
-    const std::uint64_t serial;
-    const HANDLE job;  // the process's job object when it heads a group of its own; else null
-};
 
 namespace {
 

@@ -1,18 +1,21 @@
-#include "host/endpoints.hpp"
+#include "shell/endpoints_file.hpp"
 
 #include <algorithm>
 #include <array>
-#include <fmt/format.h>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "json/json.hpp"
 
-namespace hadrel::host {
+namespace hadrel::shell {
+
+using host::ServiceEndpoints;
 
 Expected<ServiceEndpoints> read_endpoints_file(const std::string& path) {
-    auto bytes = read_file(path_from_utf8(path));
+    auto bytes = host::read_file(host::path_from_utf8(path));
     if (!bytes)
         return std::unexpected(new_launcher_error(ErrorCode::io_error,
                                                   fmt::format("cannot read endpoints file {}: {}", path, bytes.error().message)));
@@ -46,4 +49,4 @@ Expected<ServiceEndpoints> read_endpoints_file(const std::string& path) {
     return e;
 }
 
-}  // namespace hadrel::host
+}  // namespace hadrel::shell
