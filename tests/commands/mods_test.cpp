@@ -16,6 +16,7 @@
 #include "support/folder_snapshot.hpp"
 #include "support/loopback_endpoints.hpp"
 #include "support/recording_sink.hpp"
+#include "support/system_calls.hpp"
 #include "support/system_error.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
@@ -310,11 +311,17 @@ TEST_F(ModsCommandsTest, InstallDownloadsTheChosenFileAndLogs) {
         version_json("0.5.0", fmt::format("[{}]", file_json(server.url("/cdn/a.jar"), "a.jar", "", false))),
         version_json("0.6.0", fmt::format("[{},{}]", file_json(server.url("/cdn/src.jar"), "src.jar", "", false),
                                           file_json(jar_url(), "sodium.jar", sha1)))));
+    const SystemCallLog calls;
     EXPECT_EQ(ok_body(install()), R"({"filename":"sodium.jar","size":999})");
     EXPECT_EQ(server.targets(),
               (std::vector<std::string>{std::string(kVersionsPath) + std::string(kVersionsQuery), "/cdn/sodium.jar"}));
     EXPECT_EQ(host::read_file(mods() / "sodium.jar").value_or(""), kJar);
     EXPECT_FALSE(fs::exists(mods() / "sodium.jar.part"));
+    // Installed for good: the jar's content synced, then its move, then the folder.
+    if (system_calls_seen()) {
+        EXPECT_EQ(calls.calls_under(mods()),
+                  (std::vector<std::string>{"fsync sodium.jar.part", "rename sodium.jar.part sodium.jar", "fsync ."}));
+    }
     EXPECT_EQ(log(), std::vector<std::string>{"INFO modrinth Установлен мод sodium.jar (0.6.0) в профиль Modded"});
 }
 

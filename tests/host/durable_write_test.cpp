@@ -1,11 +1,13 @@
 // Writes reported as done survive a power cut: the file's content is synced before its move, and
 // the folder after it (on Windows the move writes through). A recording observer sees the steps as
-// the host layer takes them. And the temporaries that killed writes leave are removed, only they.
+// the host layer takes them, and on Linux the system call log the calls it really makes. And the
+// temporaries that killed writes leave are removed, only they.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "host/file_io.hpp"
 #include "host/stale_temporaries.hpp"
 #include "host/unique_file.hpp"
+#include "support/system_calls.hpp"
 #include "support/temp_dir.hpp"
 #include "support/this_system.hpp"
 
@@ -42,6 +45,7 @@ TEST(DurableWrite, TheFileIsSyncedBeforeItsMoveAndTheFolderAfter) {
     const fs::path target = dir / "settings.json";
     ASSERT_TRUE(write_file(target, "old"));
     RecordingObserver seen;
+    std::optional<testing::SystemCallLog> calls(std::in_place);
     ASSERT_TRUE(write_file_atomic(target, "new", &seen));
     EXPECT_EQ(read_file(target).value_or(""), "new");
     ASSERT_EQ(seen.steps.size(), 3u) << ::testing::PrintToString(seen.steps);
@@ -49,16 +53,26 @@ TEST(DurableWrite, TheFileIsSyncedBeforeItsMoveAndTheFolderAfter) {
     EXPECT_TRUE(is_unique_name_of(temp, target, ".tmp")) << temp;
     EXPECT_EQ(seen.steps, (std::vector<std::string>{"file " + temp, "move " + temp + " settings.json",
                                                     "folder " + dir.path().string()}));
+    if (testing::system_calls_seen()) {
+        EXPECT_EQ(calls->calls_under(dir.path()),
+                  (std::vector<std::string>{"fsync " + temp, "rename " + temp + " settings.json", "fsync ."}));
+    }
     EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"settings.json"});
 
     // A move on its own (a damaged copy kept, an installer put in place, a JDK folder).
     RecordingObserver moved;
+    calls.emplace();
     ASSERT_TRUE(create_dirs(dir / "jdk-21"));
     ASSERT_TRUE(move_durably(dir / "jdk-21", dir / "java", &moved));
     ASSERT_TRUE(move_durably(target, dir / "java" / "settings.json.damaged", &moved));
     EXPECT_EQ(moved.steps, (std::vector<std::string>{"move jdk-21 java", "folder " + dir.path().string(),
                                                      "move settings.json settings.json.damaged",
                                                      "folder " + (dir / "java").string()}));
+    if (testing::system_calls_seen()) {
+        EXPECT_EQ(calls->calls_under(dir.path()),
+                  (std::vector<std::string>{"rename jdk-21 java", "fsync .",
+                                            "rename settings.json java/settings.json.damaged", "fsync java"}));
+    }
     EXPECT_EQ(names_in(dir / "java"), std::set<std::string>{"settings.json.damaged"});
 
     // A failed move is no durable one.

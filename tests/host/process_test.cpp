@@ -349,6 +349,16 @@ TEST(ProcessTest, KillAfterTheEndKeepsTheRealCode) {
     EXPECT_EQ(child->wait()->code, 5);
 }
 
+// A program of the launcher that fails fatally writes its report and what it had written, and ends
+// with 101 there and then: no exit handler, static destructor or (on Windows) library detach code
+// runs, any of which may wait for ever on a thread that no longer runs.
+TEST(ProcessTest, AFatalReportEndsTheProgramAtOnce) {
+    const Outcome r = run(test_child({"fatal-exit", "no window"}));
+    EXPECT_EQ(r.err, "error while running Hadrel Launcher: no window\n");
+    EXPECT_EQ(r.out, "said before the end\n");
+    EXPECT_EQ(r.code, 101);
+}
+
 TEST(ProcessTest, DeathBySignalReadsAsShellCode) {
     if (testing::on_windows()) GTEST_SKIP() << "Windows has no signals";
     const Outcome r = run(shell("kill -TERM $$"));

@@ -12,6 +12,7 @@
 #include "download/progress.hpp"
 #include "base/task_runner.hpp"
 #include "host/file_io.hpp"
+#include "host/unique_file.hpp"
 #include "instances/instance_list.hpp"
 #include "instances/instance_store.hpp"
 #include "launch/game_steps.hpp"
@@ -21,6 +22,7 @@
 #include "support/jdk_fixture.hpp"
 #include "support/launch_services.hpp"
 #include "support/script_file.hpp"
+#include "support/system_calls.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -37,6 +39,7 @@ bool has_line(const std::vector<LogLine>& lines, std::string_view level, std::st
 
 TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
     LaunchServices s;
+    std::optional<SystemCallLog> calls(std::in_place);
     const auto reply = s.launch();
     ASSERT_EQ(ok_body(reply), "null");
 
@@ -52,6 +55,15 @@ TEST(LaunchGame, FirstLaunchStartsTheGameAndSecondDownloadsNothingAgain) {
     const auto saved = host::read_file(game / "versions/1.21.1/1.21.1.json");
     ASSERT_TRUE(saved);
     EXPECT_TRUE(saved->starts_with("{\n  \"id\": \"1.21.1\""));
+    // The record written whole or not at all: its content synced under a name of its own, moved
+    // into place, the folder synced (the game's jar arrives in the same folder).
+    std::vector<std::string> record_calls = calls->calls_under(game / "versions/1.21.1");
+    std::erase_if(record_calls, [](const std::string& call) { return call.find(".jar") != std::string::npos; });
+    calls.reset();
+    ASSERT_EQ(record_calls.size(), 3u) << ::testing::PrintToString(record_calls);
+    const std::string temp = record_calls[0].substr(std::string("fsync ").size());
+    EXPECT_TRUE(host::is_unique_name_of(temp, "1.21.1.json", ".tmp")) << temp;
+    EXPECT_EQ(record_calls, (std::vector<std::string>{"fsync " + temp, "rename " + temp + " 1.21.1.json", "fsync ."}));
     // The natives, flat, the manifest included.
     EXPECT_EQ(host::read_file(s.natives_dir() / "liblwjgl.so").value_or(""), "native code");
     EXPECT_TRUE(std::filesystem::exists(s.natives_dir() / "MANIFEST.MF"));

@@ -22,6 +22,11 @@
 //                        printed its process id there, and exits with 0 (a game that leaves a
 //                        process behind holding its output); the copy then sleeps ("quiet") or
 //                        prints a line every 10 ms until its output is closed ("writing")
+//   fatal-exit TEXT      prints "said before the end" without flushing, makes ready what a plain
+//                        exit would run (an exit handler and a static object's destructor, each
+//                        saying so on the error stream; on Windows also hadrel_test_detach.dll,
+//                        whose detach code says so), then ends as a program of the launcher does
+//                        on a fatal failure, with the report of TEXT
 // Started with HADREL_TEST_CHILD_RECORD in its environment it stands in for any other program
 // instead (an installer): it waits until the file HADREL_TEST_CHILD_WAIT_FOR exists when that is
 // set (half a minute at most), writes its arguments, each followed by " ", into the file
@@ -49,6 +54,7 @@
 #include "host/path_text.hpp"
 #include "host/process.hpp"
 #include "host/program_arguments.hpp"
+#include "shell/program_exit.hpp"
 
 namespace {
 
@@ -109,6 +115,23 @@ std::string first_line(host::Child& child) {
     char c = 0;
     while (out && out->read(std::span(&c, 1)).value_or(0) == 1 && c != '\n') line += c;
     return line;
+}
+
+// What a plain exit would run, each saying on the error stream that it ran.
+[[noreturn]] void end_fatally(const std::string& text) {
+    std::fputs("said before the end\n", stdout);
+    struct Static {
+        ~Static() { std::fputs("static destructor ran\n", stderr); }
+    };
+    static Static with_destructor;
+    std::atexit([] { std::fputs("exit handler ran\n", stderr); });
+#ifdef _WIN32
+    if (!::LoadLibraryW((own_program().parent_path() / L"hadrel_test_detach.dll").c_str())) {
+        std::fputs("cannot load hadrel_test_detach.dll\n", stderr);
+        std::_Exit(100);
+    }
+#endif
+    shell::end_program(shell::report_fatal(text));
 }
 
 }  // namespace
@@ -224,6 +247,7 @@ int main(int argc, char** argv) {
         print(first_line(head) + "\n");
         std::_Exit(0);
     }
+    if (verb == "fatal-exit") end_fatally(arg(1));
     std::fprintf(stderr, "unknown verb \"%s\"\n", verb.c_str());
     return 100;
 }
