@@ -30,7 +30,7 @@ target_compile_definitions(hadrel_webview2_shell PRIVATE UNICODE _UNICODE)
 # our warning flags.
 target_include_directories(hadrel_webview2_shell SYSTEM PUBLIC ${HADREL_WEBVIEW2_SDK}/include
   ${CMAKE_SOURCE_DIR}/src/shell/webview2/sdk_shims)
-target_link_libraries(hadrel_webview2_shell PUBLIC hadrel_shell_common ole32 shell32 shlwapi user32 dwmapi uuid)
+target_link_libraries(hadrel_webview2_shell PUBLIC hadrel_shell_common ole32 shell32 user32 dwmapi uuid)
 
 # The resources: the icon is drawn at build time; nothing binary is kept in the repository.
 set(HADREL_ICON_FILE ${CMAKE_BINARY_DIR}/generated/hadrel-launcher.ico)

@@ -11,14 +11,28 @@ The stand-in records the program's calls and raises the runtime's events over a 
 connection; the page's side is the program's own bridge script, run in node, whose web messages
 the stand-in delivers and whose answers it hands back.
 
-Checked: the start-up on the window's thread; the page's files served byte for byte; the start-up
+The stand-in is as strict as the runtime's documentation: its completions come later from the
+message loop, it reports an event raised inside one of the program's handlers, counts every
+object's references and reports a call after the last Release, reads the page's streams on a
+thread of its own, offers the interfaces of a current runtime, and ends a creation whose window
+is destroyed with E_ABORT.
+
+Checked: the start-up on the window's thread; the page's files served byte for byte from agile
+streams; the web view's data folder and the program's AppUserModelID; the start-up
 reads answered although the new document's ContentLoading came after its first message; a call and
 an event round trip; foreign navigations, frames and windows refused, a web address the user opened
 handed to the system after the event handler returned, a message from a foreign origin refused; the
 web view filling the client area at 1240x780 and at the minimum size; a crashed page reloaded; a
 crashed browser process followed by a new web view and a new document; a web view that cannot be
-made anew ending the program with the fatal report; the page's close ending the program. And
-without any runtime and without standard error, the fatal report shown in a message box.
+made anew ending the program with the fatal report; the page's close ending the program; the top
+edge sizing the window; the page keeping the focus after Alt+Tab; minimising hiding the web view;
+a browser process that ends with no failed process before it; earlier web views let go of;
+closing the window while the web view is made anew ending the program normally; a failed
+creation tried once more with a new environment (at once to the report when the runtime says the
+state is invalid); a "file not found" from a runtime that is there not read as a missing runtime;
+a page that keeps crashing ending in the report; the web view's data folder when the known folder
+cannot be had. And without any runtime and without standard error, the fatal report shown in a
+message box.
 """
 
 import argparse
@@ -35,6 +49,9 @@ import time
 
 START_URL = 'https://app.localhost/'
 PROGRAM_NAME = 'hadrel-launcher-stand-in.exe'
+APP_ID = 'com.hadrel.launcher'
+HTTOP = 12
+INVALID_STATE = '0x8007139F'
 POLICY_KEY = r'HKLM\Software\Policies\Microsoft\Edge\WebView2\BrowserExecutableFolder'
 STARTUP_READS = ['get_system_info', 'list_instances', 'get_profile', 'list_accounts', 'get_settings', 'list_versions']
 FOREIGN_REFUSAL = '{"error":"the launcher answers only its own page"}'
@@ -184,9 +201,10 @@ class Page:
         self.process.wait()
 
 
-def relay(stand_in, page, until, timeout=90, first_message_loading=False):
+def relay(stand_in, page, until, timeout=90, first_message_loading=False, stale_call=None):
     """Carries the page's messages to the program and its answers back until the page says `until`.
-    Returns what the page said, keyed by its first key."""
+    Returns what the page said, keyed by its first key. A stale call (a message of an earlier
+    document) reaches the program straight before the page's first message."""
     said = {}
     loading = [first_message_loading]
 
@@ -209,7 +227,11 @@ def relay(stand_in, page, until, timeout=90, first_message_loading=False):
                 # The new document's ContentLoading may reach the shell after its first message.
                 extra = ['loading'] if loading[0] else []
                 loading[0] = False
-                stand_in.send('message', hexed(START_URL), hexed(item['post']), *extra)
+                if stale_call:
+                    stand_in.send('messages', hexed(START_URL), hexed(stale_call), hexed(item['post']), *extra)
+                    stale_call = None
+                else:
+                    stand_in.send('message', hexed(START_URL), hexed(item['post']), *extra)
             else:
                 said[key] = item[key]
         while True:
@@ -295,12 +317,21 @@ def main_run(args, env, program, endpoints, work, failures):
     try:
         failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page')
         calls = [line.split(' ')[1] for line in stand_in.calls if line.startswith('call ')]
-        order = ['CreateEnvironment', 'CreateCoreWebView2Controller', 'get_CoreWebView2', 'AddWebResourceRequestedFilter',
+        order = ['CreateEnvironment', 'CreateCoreWebView2ControllerOptions', 'options.put_DefaultBackgroundColor',
+                 'CreateCoreWebView2ControllerWithOptions', 'get_CoreWebView2', 'AddWebResourceRequestedFilter',
                  'add_WebResourceRequested', 'add_WebMessageReceived', 'add_NavigationStarting', 'add_NewWindowRequested',
                  'AddScriptToExecuteOnDocumentCreated', 'Navigate']
         positions = [calls.index(name) if name in calls else -1 for name in order]
         failures.check(-1 not in positions and positions == sorted(positions), f'start-up in order: {calls}')
         failures.check('put_IsWebMessageEnabled' in calls and 'put_AreDevToolsEnabled' in calls, 'the web view\'s settings set')
+        created = environment_creations(stand_in)
+        failures.check(len(created) == 1 and created[0].endswith('\\AppData\\Local\\' + APP_ID) and created[0].startswith('C:\\'),
+                       f'the web view\'s data in the local application-data folder: {created}')
+        app_ids = [line for line in stand_in.calls if line.startswith('call SetCurrentProcessExplicitAppUserModelID ')]
+        before_window = calls[:calls.index('CreateCoreWebView2ControllerWithOptions')] if 'CreateCoreWebView2ControllerWithOptions' in calls else []
+        failures.check(app_ids == ['call SetCurrentProcessExplicitAppUserModelID ' + hexed(APP_ID)] and
+                       'SetCurrentProcessExplicitAppUserModelID' in before_window,
+                       f'the program\'s own AppUserModelID, set before its window: {app_ids}')
         filters = [line for line in stand_in.calls if line.startswith('call AddWebResourceRequestedFilter ')]
         failures.check(filters == ['call AddWebResourceRequestedFilter ' + hexed('https://app.localhost/*') + ' 0'],
                        f'one resource filter, for the page\'s origin: {filters}')
@@ -315,11 +346,12 @@ def main_run(args, env, program, endpoints, work, failures):
             with open(os.path.join(args.page_dir, name), 'rb') as f:
                 expected = f.read()
             response = (stand_in.ask('request', hexed(url), answer='response') or '').split(' ')
-            if len(response) == 4 and response[1] == '200' and unhexed(response[3]) == expected:
+            if len(response) == 5 and response[1] == '200' and unhexed(response[3]) == expected and response[4] == '1':
                 served += 1
             else:
-                failures.check(False, f'{url} served as it is embedded: {response[:3]}')
-        failures.check(served == len(files) and served > 0, f'{served} of {len(files)} page files served byte for byte')
+                failures.check(False, f'{url} served as it is embedded, from an agile stream: {response[:3] + response[4:]}')
+        failures.check(served == len(files) and served > 0,
+                       f'{served} of {len(files)} page files served byte for byte, read on another thread from agile streams')
         response = (stand_in.ask('request', hexed(START_URL + 'no-such-file.js'), answer='response') or '').split(' ')
         failures.check(response[1:2] == ['404'], f'a missing file is 404: {response[:3]}')
 
@@ -372,6 +404,20 @@ def main_run(args, env, program, endpoints, work, failures):
         stand_in.ask('resize', '200', '200')
         geometry = stand_in.ask('geometry')
         failures.check(geometry == 'geometry 1024 660 0 0 1024 660', f'at the minimum, 1024x660, web view on all of it: {geometry}')
+        hit = stand_in.ask('hit-top', answer='hit') or ''
+        failures.check(hit.split(' ')[:3] == ['hit', str(HTTOP), '1'], f'the window\'s top edge, above the web view, sizes the window: {hit}')
+
+        # Minimised, the web view is hidden; restored, shown.
+        before = len(stand_in.calls)
+        stand_in.ask('minimise', answer='minimised')
+        stand_in.ask('restore', answer='restored')
+        visibility = [line for line in stand_in.calls[before:] if line.startswith('call put_IsVisible ')]
+        failures.check(visibility == ['call put_IsVisible 0', 'call put_IsVisible 1'], f'minimised hides the web view, restored shows it: {visibility}')
+
+        # Alt+Tab away and back, the system handing the focus straight to the web view's window.
+        activated = stand_in.ask('alt-tab', answer='activated')
+        failures.check(activated is not None and int(activated.split(' ')[1]) >= 1,
+                       f'after Alt+Tab the page is given the focus although the window never heard WM_SETFOCUS: {activated}')
 
         # A crashed page is loaded again.
         before = len(stand_in.calls)
@@ -383,16 +429,39 @@ def main_run(args, env, program, endpoints, work, failures):
         stand_in.ask('crash', answer='crashed')
         failures.check(stand_in.wait_for(navigated_to_start, 60) is not None, 'after a browser crash the page is loaded anew')
         remade = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
-        failures.check(remade.count('CreateEnvironment') == 1 and remade.count('CreateCoreWebView2Controller') == 1,
+        failures.check(remade.count('CreateEnvironment') == 1 and remade.count('CreateCoreWebView2ControllerWithOptions') == 1,
                        f'one new environment and one new web view: {remade}')
         page.close()
         page = Page(script_path)
         pages.append(page)
-        said = relay(stand_in, page, 'event', first_message_loading=True)
+        # A call of the document before, whose answer comes only once the new document has spoken:
+        # its answer, numbered as the new document's first call, must never reach the new document.
+        stale = json.dumps({'page': 'earlier-document', 'call': 1, 'message': json.dumps({'kind': 'invoke', 'cmd': 'list_accounts', 'args': {}})})
+        before = len(stand_in.calls)
+        said = relay(stand_in, page, 'event', first_message_loading=True, stale_call=stale)
         failures.check(sorted(said.get('startup', {})) == sorted(STARTUP_READS) and said.get('event', {}).get('message'),
                        f'the new document is answered and hears events: {said}')
-        failures.check(not any(line.startswith('wrong-thread') for line in stand_in.calls),
-                       'every call on the window\'s thread: ' + str([line for line in stand_in.calls if line.startswith('wrong-thread')]))
+        system = said.get('startup', {}).get('get_system_info')
+        failures.check(isinstance(system, dict) and system.get('os') == 'windows',
+                       f'the new document\'s first call has its own answer, not the earlier document\'s: {system}')
+        stale_answers = [answer for answer in posted_answers(stand_in, before) if isinstance(answer, dict) and answer.get('page') == 'earlier-document']
+        failures.check(not stale_answers, f'no answer for a document that has gone is posted: {stale_answers}')
+
+        # The browser process ends with no failed process reported before it.
+        before = len(stand_in.calls)
+        stand_in.ask('browser-exit', answer='crashed')
+        failures.check(stand_in.wait_for(navigated_to_start, 60) is not None, 'after the browser process ended alone the page is loaded anew')
+        remade = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
+        failures.check(remade.count('CreateEnvironment') == 1 and remade.count('CreateCoreWebView2ControllerWithOptions') == 1,
+                       f'one new environment and one new web view: {remade}')
+        refs = stand_in.ask('refs')
+        failures.check(refs == 'refs 0 6', f'the two earlier environments, controllers and web views let go of: {refs}')
+        page.close()
+        page = Page(script_path)
+        pages.append(page)
+        said = relay(stand_in, page, 'event', first_message_loading=True)
+        failures.check(sorted(said.get('startup', {})) == sorted(STARTUP_READS), f'the third document is answered: {said}')
+        check_strict(stand_in, failures)
 
         # The page closes the window; the program ends.
         page.tell({'close': True})
@@ -408,28 +477,147 @@ def main_run(args, env, program, endpoints, work, failures):
         listener.close()
 
 
-def failed_remake_run(args, env, program, endpoints, failures):
-    """A browser crash after which no environment can be made: the fatal report, status 101."""
+def environment_creations(stand_in, since=0):
+    """The data folder of each environment the program asked for."""
+    out = []
+    for line in stand_in.calls[since:]:
+        words = line.split(' ')
+        if words[:2] == ['call', 'CreateEnvironment'] and len(words) >= 3:
+            out.append(unhexed(words[2]).decode('utf-8'))
+    return out
+
+
+def check_strict(stand_in, failures):
+    """What the stand-in reports of a program that does not keep the runtime's rules."""
+    for kind, what in (('wrong-thread', 'every call on the window\'s thread'),
+                       ('reentry', 'no event or completion raised inside one of the program\'s handlers'),
+                       ('released-call', 'no call on an object after its last Release')):
+        found = [line for line in stand_in.calls if line.startswith(kind + ' ')]
+        failures.check(not found, f'{what}: {found}')
+
+
+def fatal_reports(stderr):
+    return [line for line in stderr.split('\n') if line.startswith('error while running Hadrel Launcher: ')]
+
+
+def program_run(args, env, program, endpoints, failures, body, extra_env=None):
+    """Starts the program on the stand-in and runs body(proc, stand_in); 'hung' when the program did
+    not end, else what body returned."""
     listener = socket.create_server(('127.0.0.1', 0))
-    env = dict(env, HADREL_STAND_IN_PORT=str(listener.getsockname()[1]))
+    env = dict(env, HADREL_STAND_IN_PORT=str(listener.getsockname()[1]), **(extra_env or {}))
     proc, stand_in = run_program(args, env, program, endpoints, listener)
     try:
-        if not failures.check(stand_in is not None and stand_in.wait_for(navigated_to_start, 120) is not None,
-                              'the program started again on the stand-in'):
-            return
-        stand_in.ask('fail-environments', answer='failing')
-        stand_in.ask('crash', answer='crashed')
-        status, stderr = finish(proc, 120)
-        reports = [line for line in stderr.split('\n') if line.startswith('error while running Hadrel Launcher: ')]
-        if not failures.check(status == 101 and len(reports) == 1 and 'cannot create the web view' in reports[0],
-                              f'a web view that cannot be made anew ends the program with the report (status {status}): {reports}'):
-            return 'hung' if status is None else 'failed'
-        return 'passed'
+        if not failures.check(stand_in is not None, 'the program started on the stand-in'):
+            return 'failed'
+        return body(proc, stand_in, failures)
     finally:
         if proc.poll() is None:
             proc.kill()
             proc.wait()
         listener.close()
+
+
+def failed_remake_run(proc, stand_in, failures):
+    """A browser crash after which the runtime says the web view's state is invalid: no retry, the
+    fatal report, status 101."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+    stand_in.ask('fail-controllers', INVALID_STATE, answer='failing')
+    before = len(stand_in.calls)
+    stand_in.ask('crash', answer='crashed')
+    status, stderr = finish(proc, 120)
+    if status is None:
+        failures.check(False, 'the program ended after the failed remake')
+        return 'hung'
+    reports = fatal_reports(stderr)
+    made = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
+    failures.check(status == 101 and len(reports) == 1 and 'cannot create the web view' in reports[0] and INVALID_STATE in reports[0],
+                   f'a web view that cannot be made anew ends the program with the report (status {status}): {reports}')
+    failures.check(made.count('CreateCoreWebView2ControllerWithOptions') == 1,
+                   f'an invalid state is not tried again: {made}')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def startup_failure_run(proc, stand_in, failures):
+    """The environment fails through its completion handler: access denied (a data folder that cannot
+    be made), tried once more with a new environment, then "file not found" from a runtime that is
+    there: the report names the code, not a missing runtime."""
+    status, stderr = finish(proc, 120)
+    if status is None:
+        failures.check(False, 'the program ended after its environments failed')
+        return 'hung'
+    reports = fatal_reports(stderr)
+    created = environment_creations(stand_in)
+    failures.check(len(created) == 2, f'a failed environment is tried once more with a new one: {created}')
+    failures.check(status == 101 and len(reports) == 1 and '(HRESULT 0x80070002)' in reports[0] and 'not installed' not in reports[0],
+                   f'"file not found" with a runtime present reads as the code it is (status {status}): {reports}')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def close_during_rebuild_run(proc, stand_in, failures):
+    """The user closes the window while the web view is being made anew: the creation ends with
+    E_ABORT before DestroyWindow returns, and the program ends normally, with no report."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+    stand_in.ask('hold-controllers', answer='holding')
+    stand_in.ask('crash', answer='crashed')
+    remaking = stand_in.wait_for(lambda line: line.startswith('call CreateCoreWebView2ControllerWithOptions'), 60)
+    failures.check(remaking is not None, 'the web view is being made anew')
+    stand_in.ask('close', answer='closing')
+    status, stderr = finish(proc, 60)
+    if status is None:
+        failures.check(False, 'the program ended after its window was closed')
+        return 'hung'
+    failures.check('aborted' in stand_in.calls, 'the creation was ended with E_ABORT as the window went')
+    failures.check(status == 0 and not fatal_reports(stderr),
+                   f'closing the window during a rebuild ends the program normally (status {status}); standard error:\n{stderr}')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def crashing_page_run(proc, stand_in, failures, local_app_data):
+    """Without the local application-data known folder the web view's data goes under LOCALAPPDATA.
+    A creation that fails is made once more with a new environment; then a page whose process fails
+    at every load ends in the report, not in reloads forever."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+    stand_in.ask('no-known-folders', hexed(local_app_data), answer='gone')
+    stand_in.ask('fail-controllers', '0x80004005', answer='failing')
+    before = len(stand_in.calls)
+    stand_in.ask('crash', answer='crashed')
+    failures.check(stand_in.wait_for(navigated_to_start, 60) is not None, 'a failed creation made once more shows the page')
+    created = environment_creations(stand_in, before)
+    failures.check(created[:1] == [local_app_data + '\\' + APP_ID], f'without the known folder the data goes to LOCALAPPDATA, not beside the program: {created}')
+    made = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
+    failures.check(made.count('CreateEnvironment') == 2 and made.count('CreateCoreWebView2ControllerWithOptions') == 2,
+                   f'tried once more from a new environment: {made}')
+    reloads = 0
+    for _ in range(6):
+        if proc.poll() is not None:
+            break
+        stand_in.ask('render-crash', answer='crashed', timeout=20)
+        if stand_in.wait_for(lambda line: line == 'call Reload', 5) is not None:
+            reloads += 1
+    status, stderr = finish(proc, 60)
+    if status is None:
+        failures.check(False, 'the program ended after its page kept crashing')
+        return 'hung'
+    reports = fatal_reports(stderr)
+    failures.check(status == 101 and len(reports) == 1 and 'cannot show the page' in reports[0] and reloads < 5,
+                   f'a page that keeps crashing ends in the report after {reloads} reloads (status {status}): {reports}')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def repeat_if_hung(failures, run):
+    """Once in a long while a Wine program does not end (seen once here): a run whose program hung
+    is reported and made once more, so only a program that hangs every time fails."""
+    if run() == 'hung':
+        print('the program did not end; its run is made once more', flush=True)
+        failures.items.pop()
+        run()
 
 
 def message_box_run(args, env, failures):
@@ -514,14 +702,16 @@ def main():
                        env=env, check=True, capture_output=True)
         policy_set = True
         main_run(args, env, program, endpoints, work, failures)
-        # Once in a long while a Wine program does not end (seen once here): a run whose program
-        # hung is reported and made once more, so only a program that hangs every time fails.
-        if failed_remake_run(args, env, program, endpoints, failures) == 'hung':
-            print('the program did not end after the failed remake; its run is made once more', flush=True)
-            failures.items.pop()
-            subprocess.run(['wineserver', '-k'], env=env, capture_output=True)
-            subprocess.run(['wineserver', '-w'], env=env, capture_output=True, timeout=60)
-            failed_remake_run(args, env, program, endpoints, failures)
+
+        def run(body, extra_env=None):
+            return lambda: program_run(args, env, program, endpoints, failures, body, extra_env)
+
+        repeat_if_hung(failures, run(failed_remake_run))
+        repeat_if_hung(failures, run(startup_failure_run, {'HADREL_STAND_IN_ENVIRONMENT_RESULTS': '0x80070005,0x80070002'}))
+        repeat_if_hung(failures, run(close_during_rebuild_run))
+        local = os.path.join(work, 'local-app-data')
+        os.makedirs(local)
+        repeat_if_hung(failures, run(lambda proc, stand_in, f: crashing_page_run(proc, stand_in, f, wine_path(local))))
         message_box_run(args, env, failures)
     finally:
         if policy_set:

@@ -20,12 +20,13 @@ std::string system_message(HRESULT code) {
 
 std::string web_view_failure(std::string_view what, HRESULT code) {
     const auto hex = static_cast<unsigned long>(code);
-    // The loader answers "file not found" when no WebView2 runtime is installed.
-    if (code == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND))
-        return fmt::format("{}: the WebView2 runtime is not installed (HRESULT 0x{:08X})", what, hex);
     const std::string message = system_message(code);
     if (message.empty()) return fmt::format("{} (HRESULT 0x{:08X})", what, hex);
     return fmt::format("{}: {} (HRESULT 0x{:08X})", what, message, hex);
+}
+
+std::string missing_runtime_failure(std::string_view what, HRESULT code) {
+    return fmt::format("{}: the WebView2 runtime is not installed (HRESULT 0x{:08X})", what, static_cast<unsigned long>(code));
 }
 
 }  // namespace hadrel::shell::webview2

@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <fmt/format.h>
-#include <shlwapi.h>
 
 #include "host/windows/wide_text.hpp"
 #include "shell/bridge_script.hpp"
@@ -12,6 +11,7 @@
 #include "shell/webview2/failure_text.hpp"
 #include "shell/webview2/file_dialog.hpp"
 #include "shell/webview2/opener.hpp"
+#include "shell/webview2/page_stream.hpp"
 #include "shell/webview2/webview2_shell.hpp"
 
 namespace hadrel::shell::webview2 {
@@ -114,9 +114,7 @@ std::expected<void, std::string> WebView2Shell::configure_web_view() {
                                           // The page's own process gone: the page is loaded again. The
                                           // browser process gone: the web view is closed and made anew.
                                           if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED)
-                                              main_thread_->post([this, generation] {
-                                                  if (generation == web_view_generation_ && view_) view_->Reload();
-                                              });
+                                              main_thread_->post([this, generation] { reload_after_page_crash(generation); });
                                           else if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED)
                                               main_thread_->post([this, generation] { remake_web_view(generation); });
                                           return S_OK;
@@ -130,7 +128,10 @@ void WebView2Shell::load_page() {
     // The bridge first: the page loads once its script is in place for every new document.
     const std::wstring script = host::widen(bridge_script(BridgeTransport::posted_messages));
     const HRESULT hr = view_->AddScriptToExecuteOnDocumentCreated(
-        script.c_str(), ScriptAdded::make([this](HRESULT result, LPCWSTR) {
+        script.c_str(), ScriptAdded::make([this, generation = web_view_generation_](HRESULT result, LPCWSTR) {
+                            // The answer comes later, from the message loop: the web view it was
+                            // asked of may have been made anew (or the window closed) meanwhile.
+                            if (generation != web_view_generation_ || closed_) return S_OK;
                             if (FAILED(result)) {
                                 fail(web_view_failure("cannot set up the page bridge", result));
                                 return S_OK;
@@ -155,7 +156,7 @@ void WebView2Shell::serve_page(ICoreWebView2WebResourceRequestedEventArgs* args)
     int status = 404;
     const wchar_t* reason = L"Not Found";
     if (file) {
-        body.reset(::SHCreateMemStream(file->bytes.data(), static_cast<UINT>(file->bytes.size())));
+        body = make_page_stream(file->bytes);
         headers = L"Content-Type: " + host::widen(file->mime_type);
         status = 200;
         reason = L"OK";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <system_error>
+#include <utility>
 
 #include "host/windows/wide_text.hpp"
 
@@ -29,7 +30,7 @@ std::filesystem::path program_folder() {
 
 }  // namespace
 
-std::expected<CreateEnvironmentFunction, std::string> load_webview2_loader() {
+std::expected<WebView2Loader, std::string> load_webview2_loader() {
     const std::filesystem::path folder = program_folder();
     if (folder.empty()) return std::unexpected("cannot find the program's folder: " + os_error_text(::GetLastError()));
     const std::filesystem::path dll = folder / kLoaderFileName;
@@ -37,14 +38,28 @@ std::expected<CreateEnvironmentFunction, std::string> load_webview2_loader() {
     HMODULE module = ::LoadLibraryExW(dll.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module)
         return std::unexpected(fmt::format("cannot load {}: {}", host::narrow(dll.native()), os_error_text(::GetLastError())));
-    FARPROC address = ::GetProcAddress(module, "CreateCoreWebView2EnvironmentWithOptions");
-    if (!address) {
-        const DWORD error = ::GetLastError();
-        ::FreeLibrary(module);
-        return std::unexpected(fmt::format("{} has no CreateCoreWebView2EnvironmentWithOptions: {}",
-                                           host::narrow(dll.native()), os_error_text(error)));
+    WebView2Loader loader;
+    for (auto [name, slot] : {std::pair<const char*, void**>{"CreateCoreWebView2EnvironmentWithOptions",
+                                                             reinterpret_cast<void**>(&loader.create_environment)},
+                              std::pair<const char*, void**>{"GetAvailableCoreWebView2BrowserVersionString",
+                                                             reinterpret_cast<void**>(&loader.available_version)}}) {
+        FARPROC address = ::GetProcAddress(module, name);
+        if (!address) {
+            const DWORD error = ::GetLastError();
+            ::FreeLibrary(module);
+            return std::unexpected(fmt::format("{} has no {}: {}", host::narrow(dll.native()), name, os_error_text(error)));
+        }
+        *slot = reinterpret_cast<void*>(address);
     }
-    return reinterpret_cast<CreateEnvironmentFunction>(reinterpret_cast<void*>(address));
+    return loader;
+}
+
+bool WebView2Loader::finds_runtime() const {
+    LPWSTR version = nullptr;
+    const HRESULT hr = available_version(nullptr, &version);
+    const bool found = SUCCEEDED(hr) && version && *version;
+    ::CoTaskMemFree(version);
+    return found;
 }
 
 }  // namespace hadrel::shell::webview2

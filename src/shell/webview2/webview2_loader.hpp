@@ -14,10 +14,21 @@ using CreateEnvironmentFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR browser_folder
                                                            ICoreWebView2EnvironmentOptions* options,
                                                            ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done);
 
+using AvailableVersionFunction = HRESULT(STDAPICALLTYPE*)(PCWSTR browser_folder, LPWSTR* version);
+
 inline constexpr const wchar_t* kLoaderFileName = L"WebView2Loader.dll";
 
-// The loader's CreateCoreWebView2EnvironmentWithOptions. The DLL stays loaded for the life of
-// the process: the environment it makes depends on it.
-std::expected<CreateEnvironmentFunction, std::string> load_webview2_loader();
+// What the program takes from the loader. The DLL stays loaded for the life of the process: the
+// environment it makes depends on it.
+struct WebView2Loader {
+    CreateEnvironmentFunction create_environment = nullptr;  // CreateCoreWebView2EnvironmentWithOptions
+    AvailableVersionFunction available_version = nullptr;    // GetAvailableCoreWebView2BrowserVersionString
+
+    // Whether the loader finds a runtime at all. Its "file not found" from a creation means a
+    // missing runtime only when it does not: it gives the same code for other failures.
+    bool finds_runtime() const;
+};
+
+std::expected<WebView2Loader, std::string> load_webview2_loader();
 
 }  // namespace hadrel::shell::webview2

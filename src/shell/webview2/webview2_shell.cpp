@@ -24,16 +24,30 @@ using ControllerDone = ComCallback<ICoreWebView2CreateCoreWebView2ControllerComp
                                    IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>;
 
 // The web view's own data (its cache and storage): the local application-data folder joined with
-// the application's identifier. Nothing when the known folder cannot be had; the runtime then
-// chooses a folder beside the program.
+// the application's identifier; where the known folder cannot be had, LOCALAPPDATA, else the
+// temporary folder. Never the runtime's default beside the program, which under Program Files
+// cannot be written.
 std::optional<std::wstring> web_view_data_folder() {
+    constexpr const wchar_t* kIdentifier = L"com.hadrel.launcher";
     PWSTR raw = nullptr;
-    std::optional<std::wstring> out;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw)) && raw)
-        out = (std::filesystem::path(raw) / L"com.hadrel.launcher").native();
+    std::optional<std::filesystem::path> base;
+    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw)) && raw && *raw) base = raw;
     ::CoTaskMemFree(raw);
-    return out;
+    if (!base) {
+        std::wstring value(32768, L'\0');
+        const DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), static_cast<DWORD>(value.size()));
+        if (n > 0 && n < value.size()) base = value.substr(0, n);
+    }
+    if (!base) {
+        std::wstring value(MAX_PATH + 1, L'\0');
+        const DWORD n = ::GetTempPathW(static_cast<DWORD>(value.size()), value.data());
+        if (n > 0 && n < value.size()) base = value.substr(0, n);
+    }
+    if (!base) return std::nullopt;
+    return (*base / kIdentifier).native();
 }
+
+bool is_invalid_state(HRESULT code) { return code == HRESULT_FROM_WIN32(ERROR_INVALID_STATE); }
 
 }  // namespace
 
@@ -77,8 +91,8 @@ std::expected<void, std::string> WebView2Shell::run_window() {
 
     auto loader = load_webview2_loader();
     if (!loader) return std::unexpected(loader.error());
-    create_environment_ = *loader;
-    if (auto started = start(); !started) return started;
+    loader_ = *loader;
+    if (const HRESULT hr = start(); FAILED(hr)) creation_failed(hr);
 
     MSG message;
     while (::GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -89,20 +103,45 @@ std::expected<void, std::string> WebView2Shell::run_window() {
     return {};
 }
 
-std::expected<void, std::string> WebView2Shell::start() {
+HRESULT WebView2Shell::start() {
     // The environment first: without a runtime there is no window to show at all.
     const std::optional<std::wstring> data_folder = web_view_data_folder();
+    if (!data_folder) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     auto done = EnvironmentDone::make([this](HRESULT result, ICoreWebView2Environment* environment) {
         return on_environment(result, environment);
     });
-    const HRESULT hr = create_environment_(nullptr, data_folder ? data_folder->c_str() : nullptr, nullptr, done.get());
-    if (FAILED(hr)) return std::unexpected(web_view_failure("cannot create the web view", hr));
-    return {};
+    return loader_.create_environment(nullptr, data_folder->c_str(), nullptr, done.get());
+}
+
+void WebView2Shell::creation_failed(HRESULT code) {
+    if (closed_) return;
+    const bool retry = !std::exchange(creation_retried_, true) && !is_invalid_state(code) &&
+                       !(code == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && !loader_.finds_runtime());
+    if (retry) {
+        fmt::print(stderr, "the web view could not be made (HRESULT 0x{:08X}); trying once more\n", static_cast<unsigned long>(code));
+        std::fflush(stderr);
+        drop_web_view();
+        if (const HRESULT hr = start(); FAILED(hr)) creation_failed(hr);
+        return;
+    }
+    if (code == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && !loader_.finds_runtime())
+        fail(missing_runtime_failure("cannot create the web view", code));
+    else
+        fail(web_view_failure("cannot create the web view", code));
+}
+
+void WebView2Shell::drop_web_view() {
+    if (controller_) controller_->Close();
+    view_.reset();
+    controller_.reset();
+    environment_.reset();
 }
 
 HRESULT WebView2Shell::on_environment(HRESULT result, ICoreWebView2Environment* environment) {
+    // Closed while the environment was being made: the program is already ending.
+    if (closed_) return S_OK;
     if (FAILED(result) || !environment) {
-        fail(web_view_failure("cannot create the web view", FAILED(result) ? result : E_POINTER));
+        creation_failed(FAILED(result) ? result : E_POINTER);
         return S_OK;
     }
     environment->AddRef();
@@ -127,7 +166,7 @@ HRESULT WebView2Shell::on_environment(HRESULT result, ICoreWebView2Environment* 
         }
     }
     if (hr == E_NOINTERFACE) hr = environment_->CreateCoreWebView2Controller(window_, done.get());
-    if (FAILED(hr)) fail(web_view_failure("cannot create the web view", hr));
+    if (FAILED(hr)) creation_failed(hr);
     return S_OK;
 }
 
@@ -136,8 +175,11 @@ COREWEBVIEW2_COLOR WebView2Shell::page_background() const {
 }
 
 HRESULT WebView2Shell::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
+    // The runtime ends a creation whose parent window is destroyed with E_ABORT, before
+    // DestroyWindow returns: the user closed the window, and the program ends normally.
+    if (closed_) return S_OK;
     if (FAILED(result) || !controller) {
-        fail(web_view_failure("cannot create the web view", FAILED(result) ? result : E_POINTER));
+        creation_failed(FAILED(result) ? result : E_POINTER);
         return S_OK;
     }
     controller->AddRef();
@@ -146,6 +188,7 @@ HRESULT WebView2Shell::on_controller(HRESULT result, ICoreWebView2Controller* co
         fail("cannot create the web view: the runtime gave no web view");
         return S_OK;
     }
+    creation_retried_ = false;
     ++web_view_generation_;
     if (auto configured = configure_web_view(); !configured) {
         fail(configured.error());
@@ -182,16 +225,27 @@ void WebView2Shell::watch_browser_process() {
 
 void WebView2Shell::remake_web_view(std::uint64_t generation) {
     // Once per crash: the environment's event and the web view's failed process may both report it.
-    if (generation != web_view_generation_ || !window_) return;
+    if (generation != web_view_generation_ || !window_ || closed_) return;
     ++web_view_generation_;
     fmt::print(stderr, "the web view's browser process ended; making the web view anew\n");
     std::fflush(stderr);
-    if (controller_) controller_->Close();
-    view_.reset();
-    controller_.reset();
-    environment_.reset();
+    drop_web_view();
     session_.forget_document();
-    if (auto started = start(); !started) fail(started.error());
+    creation_retried_ = false;
+    if (const HRESULT hr = start(); FAILED(hr)) creation_failed(hr);
+}
+
+void WebView2Shell::reload_after_page_crash(std::uint64_t generation) {
+    if (generation != web_view_generation_ || !view_) return;
+    const auto now = std::chrono::steady_clock::now();
+    while (!page_crashes_.empty() && now - page_crashes_.front() > kPageCrashPeriod) page_crashes_.pop_front();
+    page_crashes_.push_back(now);
+    if (page_crashes_.size() >= kPageCrashLimit) {
+        fail(fmt::format("cannot show the page: its process failed {} times within {} seconds", page_crashes_.size(),
+                         kPageCrashPeriod.count()));
+        return;
+    }
+    view_->Reload();
 }
 
 void WebView2Shell::show_window() {

@@ -2,7 +2,10 @@
 // The window on Windows: a window without a system title bar holding a WebView2 web view that shows
 // the embedded page and carries the bridge between the page and the back end.
 
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -27,6 +30,11 @@ namespace hadrel::shell::webview2 {
 inline constexpr std::string_view kPageOrigin = "https://app.localhost";
 inline constexpr const wchar_t* kStartUrl = L"https://app.localhost/";
 inline constexpr const wchar_t* kPageFilter = L"https://app.localhost/*";
+// The program's own AppUserModelID, so that the task bar does not make one up for the window.
+inline constexpr const wchar_t* kAppUserModelId = L"com.hadrel.launcher";
+// A page whose process fails this often within the period is not loaded again: the report instead.
+inline constexpr std::size_t kPageCrashLimit = 3;
+inline constexpr std::chrono::seconds kPageCrashPeriod{60};
 
 class WebView2Shell final : public Shell, private PageTransport {
 public:
@@ -41,10 +49,16 @@ public:
 private:
     std::expected<void, std::string> run_window();
     // Start-up, in the order the runtime answers; again, into the same window, after the
-    // runtime's browser process has ended.
-    std::expected<void, std::string> start();
+    // runtime's browser process has ended. start() begins with a new environment and gives the
+    // call's own failure; later failures arrive through the handlers.
+    HRESULT start();
     HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment);
     HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
+    // A creation that failed: tried once more with a new environment (a runtime update can take
+    // the environment's version away), then the fatal report. A creation whose window the user
+    // closed meanwhile is no failure: the program ends as it does on any close.
+    void creation_failed(HRESULT code);
+    void drop_web_view();
     std::expected<void, std::string> create_window();
     std::expected<void, std::string> configure_web_view();
     // Puts the bridge script in place, then navigates to the page and shows the window.
@@ -57,6 +71,8 @@ private:
     // web view are made in the same window, once per crash; if they cannot be, the run fails.
     void watch_browser_process();
     void remake_web_view(std::uint64_t generation);
+    // After a crash of the page's process the page is loaded again, unless it keeps crashing.
+    void reload_after_page_crash(std::uint64_t generation);
 
     // The window.
     static LRESULT CALLBACK window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
@@ -88,9 +104,15 @@ private:
     std::optional<std::string> failure_;
     bool com_started_ = false;
     bool setup_done_ = false;
-    CreateEnvironmentFunction create_environment_ = nullptr;
+    // The window is gone (closed by the user or the page): nothing is made any more.
+    bool closed_ = false;
+    // The web view being made has already been tried once more.
+    bool creation_retried_ = false;
+    WebView2Loader loader_;
     // Counts the web views made; a crash report of an earlier one is stale.
     std::uint64_t web_view_generation_ = 0;
+    // When the page's process failed lately.
+    std::deque<std::chrono::steady_clock::time_point> page_crashes_;
 
     HWND window_ = nullptr;
     ComRef<ICoreWebView2Environment> environment_;

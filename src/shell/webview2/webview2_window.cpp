@@ -2,6 +2,7 @@
 // actions and the title-bar drag.
 
 #include <dwmapi.h>
+#include <shobjidl.h>
 #include <windowsx.h>
 
 #include "host/windows/wide_text.hpp"
@@ -38,6 +39,9 @@ HRESULT last_error_result(DWORD error) { return error == ERROR_SUCCESS ? E_FAIL 
 }  // namespace
 
 std::expected<void, std::string> WebView2Shell::create_window() {
+    // The task bar groups and pins the window by the program's own identity, not one it makes up;
+    // set before the program shows anything.
+    ::SetCurrentProcessExplicitAppUserModelID(kAppUserModelId);
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
@@ -123,7 +127,7 @@ LRESULT WebView2Shell::handle_window_message(UINT message, WPARAM wparam, LPARAM
                 auto* params = reinterpret_cast<NCCALCSIZE_PARAMS*>(lparam);
                 const RECT window = params->rgrc[0];
                 ::DefWindowProcW(window_, message, wparam, lparam);
-                params->rgrc[0] = client_rect_without_caption(params->rgrc[0], window, maximized(), frame_metrics());
+                params->rgrc[0] = client_rect_without_caption(params->rgrc[0], window, frame_metrics());
                 return 0;
             }
             break;
@@ -160,6 +164,15 @@ LRESULT WebView2Shell::handle_window_message(UINT message, WPARAM wparam, LPARAM
         case WM_SETFOCUS:
             if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
             return 0;
+        case WM_ACTIVATE:
+            // Alt+Tab or a click on the task bar can hand the focus straight back to the web view's
+            // own window, and the window then never hears WM_SETFOCUS: the page is given the focus
+            // on activation too (a minimised window is activated without showing anything).
+            if (LOWORD(wparam) != WA_INACTIVE && HIWORD(wparam) == 0 && controller_) {
+                controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+                return 0;
+            }
+            break;
         case WM_TIMER:
             if (wparam == kDragTimer) {
                 watch_drag();
@@ -167,7 +180,8 @@ LRESULT WebView2Shell::handle_window_message(UINT message, WPARAM wparam, LPARAM
             }
             break;
         case WM_DESTROY:
-            if (controller_) controller_->Close();
+            closed_ = true;
+            drop_web_view();
             window_ = nullptr;
             ::PostQuitMessage(0);
             return 0;

@@ -7,7 +7,7 @@ namespace hadrel::shell::webview2 {
 int scale_for_dpi(int logical, UINT dpi) { return ::MulDiv(logical, static_cast<int>(dpi), USER_DEFAULT_SCREEN_DPI); }
 
 SIZE window_size_for_client(int logical_width, int logical_height, UINT dpi, const FrameMetrics& frame) {
-    return SIZE{scale_for_dpi(logical_width, dpi) + 2 * frame.frame_x, scale_for_dpi(logical_height, dpi) + frame.frame_y};
+    return SIZE{scale_for_dpi(logical_width, dpi) + 2 * frame.frame_x, scale_for_dpi(logical_height, dpi) + 2 * frame.frame_y};
 }
 
 RECT centred_in(const RECT& work_area, SIZE size) {
@@ -16,16 +16,16 @@ RECT centred_in(const RECT& work_area, SIZE size) {
     return RECT{left, top, left + size.cx, top + size.cy};
 }
 
-RECT client_rect_without_caption(const RECT& system_client, const RECT& window, bool maximized, const FrameMetrics& frame) {
+RECT client_rect_without_caption(const RECT& system_client, const RECT& window, const FrameMetrics& frame) {
     RECT client = system_client;
-    client.top = window.top + (maximized ? frame.frame_y : 0);
+    client.top = window.top + frame.frame_y;
     return client;
 }
 
 RECT web_view_bounds(SIZE client) { return RECT{0, 0, std::max<LONG>(0, client.cx), std::max<LONG>(0, client.cy)}; }
 
 LRESULT hit_test_without_caption(LRESULT system_hit, POINT in_window, SIZE window, bool maximized, const FrameMetrics& frame) {
-    if (system_hit != HTCLIENT || maximized || in_window.y < 0 || in_window.y >= frame.frame_y) return system_hit;
+    if (system_hit == HTNOWHERE || maximized || in_window.y < 0 || in_window.y >= frame.frame_y) return system_hit;
     // The corners reach as far into the band as the invisible side frame reaches out of it.
     const LONG corner = 2 * frame.frame_x;
     if (in_window.x < corner) return HTTOPLEFT;

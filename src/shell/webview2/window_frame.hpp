@@ -1,8 +1,10 @@
 #pragma once
 // The geometry of the window without a system title bar. It keeps the system's sizing frame on
-// the left, right and bottom (invisible on current Windows, with the system's shadow and snapping)
-// and drops the caption: the client area starts at the window's top edge, and the page, which
-// fills the whole client area, draws its own title bar.
+// every side (invisible on current Windows, with the system's shadow and snapping) and drops the
+// caption: the client area starts one frame below the window's top edge, and the page, which fills
+// the whole client area, draws its own title bar. The top frame stays outside the client area so
+// that the web view's own window, which covers the client area and takes the pointer there, leaves
+// the band free for the window's top sizing edge.
 
 #include <windows.h>
 
@@ -11,7 +13,7 @@ namespace hadrel::shell::webview2 {
 // The thickness of the system's sizing frame at a DPI, in physical pixels.
 struct FrameMetrics {
     int frame_x;  // left and right
-    int frame_y;  // bottom, and the top band
+    int frame_y;  // top and bottom
 };
 
 // A length in logical pixels (96 per inch) at the window's DPI.
@@ -25,16 +27,18 @@ SIZE window_size_for_client(int logical_width, int logical_height, UINT dpi, con
 RECT centred_in(const RECT& work_area, SIZE size);
 
 // The client rectangle for WM_NCCALCSIZE, from the one the system computed with its caption
-// (system_client) and the window rectangle. A maximised window reaches past the monitor by its
-// frame, so its client area starts one frame below the window's top.
-RECT client_rect_without_caption(const RECT& system_client, const RECT& window, bool maximized, const FrameMetrics& frame);
+// (system_client) and the window rectangle: it starts one frame below the window's top. Restored,
+// that band is the top sizing edge; maximised, the window reaches past the monitor by its frame,
+// so the band is off the screen.
+RECT client_rect_without_caption(const RECT& system_client, const RECT& window, const FrameMetrics& frame);
 
 // Where the web view goes in a client area of that size: all of it.
 RECT web_view_bounds(SIZE client);
 
 // WM_NCHITTEST: the system's answer (system_hit) for a point given relative to the window's top
-// left corner, turned into a top sizing edge or corner inside the top band. Only the window's own
-// surface is asked: where the web view lies (all of the client area) its window takes the pointer.
+// left corner, turned into a top sizing edge or corner inside the top band (where the system,
+// which counts a caption there, would answer otherwise). Only the window's own surface is asked:
+// where the web view lies (all of the client area) its window takes the pointer.
 LRESULT hit_test_without_caption(LRESULT system_hit, POINT in_window, SIZE window, bool maximized, const FrameMetrics& frame);
 
 }  // namespace hadrel::shell::webview2

@@ -7,9 +7,13 @@
 namespace hadrel::shell::webview2 {
 namespace {
 
-TEST(FailureText, NamesAMissingRuntime) {
-    EXPECT_EQ(web_view_failure("cannot create the web view", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)),
+TEST(FailureText, NamesAMissingRuntimeOnlyAsSuch) {
+    EXPECT_EQ(missing_runtime_failure("cannot create the web view", HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND)),
               "cannot create the web view: the WebView2 runtime is not installed (HRESULT 0x80070002)");
+    // The loader's "file not found" for another failure reads as the code it is.
+    const HRESULT not_found = HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(web_view_failure("cannot create the web view", not_found),
+              "cannot create the web view: " + system_message(not_found) + " (HRESULT 0x80070002)");
 }
 
 TEST(FailureText, OtherCodesCarryTheSystemMessage) {

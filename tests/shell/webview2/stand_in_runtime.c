@@ -1,24 +1,56 @@
 /* A stand-in WebView2 runtime for the window's tests under Wine: EBWebView\x64\EmbeddedBrowserWebView.dll
- * in a folder the WebView2 loader is pointed at. It makes an environment, a controller and a web
- * view that draw nothing, records every call the program makes on them, and raises their events
- * when the test asks.
+ * in a folder the WebView2 loader is pointed at. It makes an environment, a controller (with a
+ * child window of the program's window, as the runtime's own) and a web view that draw nothing,
+ * records every call the program makes on them, and raises their events when the test asks.
+ *
+ * It is as strict as the runtime's documentation (WebView2.idl), always:
+ * - completions (environment, controller, AddScriptToExecuteOnDocumentCreated) come later, from the
+ *   window's message loop, never inside the call; an event or completion raised while one of the
+ *   program's handlers is still on the stack is reported ("reentry");
+ * - every object counts its references: a handler is held until Close (the web view's) or the
+ *   environment's last Release; a call on an object after its last Release is reported
+ *   ("released-call"); the test can ask how many references earlier objects still have;
+ * - a response's stream is read on a thread of its own, and whether it is agile is reported;
+ * - it offers the interfaces a current runtime offers (ICoreWebView2Environment15, Controller4,
+ *   ControllerOptions4, ICoreWebView2_29), so CreateCoreWebView2ControllerWithOptions is the path;
+ * - a controller creation whose parent window is destroyed completes with E_ABORT before
+ *   DestroyWindow returns; creations can be made to fail through their completion handler.
  *
  * It talks to the test over a loopback TCP connection (the port in HADREL_STAND_IN_PORT), one line
  * per message, words separated by blanks, texts as hexadecimal UTF-8:
- *   to the test:   call <method> [<argument>...]       a call the program made (thread checked)
+ *   to the test:   call <method> [<argument>...]       a call the program made
  *                  wrong-thread <method>               a call from a thread other than the window's
+ *                  reentry <what>                      an event raised inside one of the program's handlers
+ *                  released-call <object>.<method>     a call on an object after its last Release
  *                  <answer to a command>
- *   from the test: request <uri>                       WebResourceRequested → response <status> <headers> <body> | response none
+ *   from the test: request <uri>                       WebResourceRequested, its stream read on another thread →
+ *                                                      response <status> <headers> <body> <agile 0|1> | response none
  *                  navigate <uri> | frame-navigate <uri>  (Frame)NavigationStarting → navigation <uri> <cancelled 0|1>
  *                  new-window <uri> <by user 0|1>      NewWindowRequested → new-window <handled 0|1> <new window 0|1>
  *                  message <source> <text> [loading]   WebMessageReceived (then ContentLoading) → delivered
+ *                  messages <source> <text> <text> [loading]  two WebMessageReceived, one straight after the other → delivered
  *                  geometry                            → geometry <client width> <height> <bounds left top right bottom>
  *                  resize <width> <height>             the window's outer size → resized
+ *                  minimise | restore                  the window minimised or restored → minimised | restored
+ *                  hit-top                             the pointer's hit test just inside the window's top edge →
+ *                                                      hit <code> <1 when the window under it is the program's own>
+ *                  alt-tab                             the user switches away and back; the system hands the focus
+ *                                                      straight to the web view's window → activated <MoveFocus calls>
  *                  render-crash                        ProcessFailed (render process exited) → crashed
- *                  crash                               the browser process "ends" → crashed
- *                  fail-environments                   every later environment fails → failing
+ *                  crash                               the browser process "ends": ProcessFailed, then BrowserProcessExited → crashed
+ *                  browser-exit                        BrowserProcessExited alone → crashed
+ *                  refs                                → refs <references left on earlier environments, controllers, web views> <their count>
+ *                  no-known-folders <folder>           the program's SHGetKnownFolderPath fails from now on, its
+ *                                                      LOCALAPPDATA is the folder → gone
+ *                  fail-environments                   every later environment fails in the call → failing
+ *                  fail-controllers <hresult>,...      the next controller creations complete with these → failing
+ *                  hold-controllers                    controller creations never complete (until their window goes) → holding
+ *                  close                               WM_CLOSE to the program's window → closing
+ * HADREL_STAND_IN_ENVIRONMENT_RESULTS (hresults, comma-separated) makes the first environment
+ * creations complete with those failures.
  * The program's ShellExecuteW is replaced by one that records its target (and whether it was
- * called inside an event handler) and opens nothing. */
+ * called inside an event handler) and opens nothing; its SetCurrentProcessExplicitAppUserModelID
+ * is recorded; its SHGetKnownFolderPath can be made to fail. */
 
 #define __USE_MINGW_ANSI_STDIO 1
 #define COBJMACROS
@@ -26,6 +58,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <shobjidl.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -34,18 +67,25 @@
 #include <WebView2.h>
 
 #define RUN_COMMAND (WM_APP + 1)
-#define ENVIRONMENT_DONE (WM_APP + 2)
-#define CONTROLLER_DONE (WM_APP + 3)
+#define COMPLETE (WM_APP + 2)
 #define MAX_HANDLERS 8
-#define SLOTS 96
+#define MAX_OBJECTS 256
+#define MAX_RESULTS 8
 
 /* ---- the connection to the test ---- */
 
 static SOCKET link_socket = INVALID_SOCKET;
+static CRITICAL_SECTION link_lock;
 static HWND command_window;
 static DWORD ui_thread;
 static int in_handler;
 static int failing_environments;
+static HRESULT environment_results[MAX_RESULTS];
+static int environment_results_left, environment_results_used;
+static HRESULT controller_results[MAX_RESULTS];
+static int controller_results_left, controller_results_used;
+static int holding_controllers;
+static int move_focus_calls;
 
 static void say(const char* format, ...) {
     va_list args;
@@ -59,11 +99,13 @@ static void say(const char* format, ...) {
     va_end(args);
     line[size] = '\n';
     const int n = size + 1;
+    EnterCriticalSection(&link_lock);
     for (int sent = 0; sent < n && link_socket != INVALID_SOCKET;) {
         const int k = send(link_socket, line + sent, n - sent, 0);
         if (k <= 0) break;
         sent += k;
     }
+    LeaveCriticalSection(&link_lock);
     free(line);
 }
 
@@ -114,34 +156,107 @@ static LPWSTR copy_text(LPCWSTR text) {
     return out;
 }
 
-static void record(const char* method) {
-    if (GetCurrentThreadId() != ui_thread) say("wrong-thread %s", method);
+/* "0x80004005,0x8007139F" into results; the count read. */
+static int read_results(const char* text, HRESULT* results) {
+    int count = 0;
+    while (text && *text && count < MAX_RESULTS) {
+        char* end = NULL;
+        results[count++] = (HRESULT)strtoul(text, &end, 0);
+        if (!end || *end != ',') break;
+        text = end + 1;
+    }
+    return count;
 }
 
-/* ---- shared pieces of the objects ---- */
+/* ---- objects with real reference counts ---- */
+
+/* Every object the stand-in hands out starts with this. Objects are never freed, so that a call
+ * after the last Release can still be seen and reported. */
+typedef struct Object {
+    void* vtable;
+    const char* kind;
+    volatile LONG refs;
+    int dead;                               /* its last reference went */
+    const IID* const* iids;                 /* the interfaces it answers, NULL-terminated */
+    void (*last_release)(struct Object*);   /* what goes with its last reference */
+} Object;
+
+static Object* objects[MAX_OBJECTS];
+static int object_count;
+
+static void* make_object(size_t size, void* vtable, const char* kind, const IID* const* iids, LONG refs) {
+    Object* object = calloc(1, size);
+    object->vtable = vtable;
+    object->kind = kind;
+    object->refs = refs;
+    object->iids = iids;
+    if (object_count < MAX_OBJECTS) objects[object_count++] = object;
+    return object;
+}
+
+/* Every method starts here: the call is on the window's thread and on a live object. */
+static void enter(void* self, const char* method) {
+    Object* object = self;
+    if (GetCurrentThreadId() != ui_thread) say("wrong-thread %s", method);
+    if (object && object->dead) say("released-call %s.%s", object->kind, method);
+}
+
+static ULONG STDMETHODCALLTYPE object_add_ref(void* self) {
+    enter(self, "AddRef");
+    return (ULONG)InterlockedIncrement(&((Object*)self)->refs);
+}
+
+static ULONG STDMETHODCALLTYPE object_release(void* self) {
+    Object* object = self;
+    enter(self, "Release");
+    if (object->dead) return 0;
+    const LONG left = InterlockedDecrement(&object->refs);
+    if (left == 0) {
+        object->dead = 1;
+        if (object->last_release) object->last_release(object);
+    }
+    return (ULONG)(left < 0 ? 0 : left);
+}
+
+static HRESULT STDMETHODCALLTYPE object_query(void* self, REFIID iid, void** out) {
+    Object* object = self;
+    enter(self, "QueryInterface");
+    if (!out) return E_POINTER;
+    int known = IsEqualIID(iid, &IID_IUnknown);
+    for (const IID* const* at = object->iids; !known && at && *at; ++at) known = IsEqualIID(iid, *at);
+    if (!known) {
+        *out = NULL;
+        return E_NOINTERFACE;
+    }
+    object_add_ref(self);
+    *out = self;
+    return S_OK;
+}
 
 static HRESULT STDMETHODCALLTYPE unimplemented(void* self) {
     (void)self;
-    record("unimplemented");
     say("call unimplemented");
     return E_NOTIMPL;
 }
 
+/* A vtable whose every slot is unimplemented but IUnknown's. */
 static void fill(void* table, size_t bytes) {
     void** slots = table;
     for (size_t i = 0; i < bytes / sizeof(void*); ++i) slots[i] = (void*)unimplemented;
+    slots[0] = (void*)object_query;
+    slots[1] = (void*)object_add_ref;
+    slots[2] = (void*)object_release;
 }
 
-static ULONG STDMETHODCALLTYPE add_ref(void* self) { (void)self; return 2; }
-static ULONG STDMETHODCALLTYPE release(void* self) { (void)self; return 1; }
+/* ---- handlers ---- */
 
 typedef struct {
     IUnknown* handlers[MAX_HANDLERS];
     int count;
 } Handlers;
 
-static HRESULT add_handler(Handlers* list, void* handler, EventRegistrationToken* token, const char* method) {
-    record(method);
+static HRESULT add_handler(void* self, Handlers* list, void* handler, EventRegistrationToken* token, const char* method) {
+    enter(self, method);
     say("call %s", method);
     if (!handler || list->count == MAX_HANDLERS) return E_INVALIDARG;
     IUnknown_AddRef((IUnknown*)handler);
@@ -150,26 +265,90 @@ static HRESULT add_handler(Handlers* list, void* handler, EventRegistrationToken
     return S_OK;
 }
 
+static void release_handlers(Handlers* list) {
+    for (int i = 0; i < list->count; ++i) IUnknown_Release(list->handlers[i]);
+    list->count = 0;
+}
+
+/* Around every call into the program's handlers: none may be raised inside another. */
+static void handler_begins(const char* what) {
+    if (in_handler) say("reentry %s", what);
+    ++in_handler;
+}
+static void handler_ends(void) { --in_handler; }
+
 typedef HRESULT(STDMETHODCALLTYPE* EventInvoke)(void* handler, void* sender, void* args);
 
-static void raise_event(Handlers* list, void* sender, void* args) {
-    ++in_handler;
-    for (int i = 0; i < list->count; ++i) {
-        void** table = *(void***)list->handlers[i];
-        ((EventInvoke)table[3])(list->handlers[i], sender, args);
+/* Raises the event; the runtime's own reference to the arguments goes afterwards. */
+static void raise_event(Handlers* list, void* sender, void* args, const char* what) {
+    handler_begins(what);
+    /* A copy: a handler may add another meanwhile. */
+    Handlers now = *list;
+    for (int i = 0; i < now.count; ++i) IUnknown_AddRef(now.handlers[i]);
+    for (int i = 0; i < now.count; ++i) {
+        void** table = *(void***)now.handlers[i];
+        ((EventInvoke)table[3])(now.handlers[i], sender, args);
     }
-    --in_handler;
+    for (int i = 0; i < now.count; ++i) IUnknown_Release(now.handlers[i]);
+    handler_ends();
+    if (args) object_release(args);
+}
+
+/* ---- completions, delivered from the message loop ---- */
+
+typedef enum { ENVIRONMENT_DONE, CONTROLLER_DONE, SCRIPT_DONE } CompletionKind;
+
+typedef struct Completion {
+    CompletionKind kind;
+    IUnknown* handler;       /* held until delivered */
+    HRESULT result;
+    Object* object;          /* the environment or controller made; the runtime's reference until delivered */
+    Object* view;            /* for a script: the web view it was added to */
+    int delivered;
+} Completion;
+
+typedef HRESULT(STDMETHODCALLTYPE* CompletionInvoke)(void* handler, HRESULT result, void* value);
+
+struct Controller;
+static void close_controller(struct Controller* closing);
+
+static void deliver(Completion* done) {
+    if (done->delivered) return;
+    done->delivered = 1;
+    handler_begins(done->kind == ENVIRONMENT_DONE ? "environment completion"
+                   : done->kind == CONTROLLER_DONE ? "controller completion" : "script completion");
+    void** table = *(void***)done->handler;
+    void* value = NULL;
+    if (done->kind == SCRIPT_DONE) value = SUCCEEDED(done->result) ? (void*)L"script-1" : NULL;
+    else value = SUCCEEDED(done->result) ? done->object : NULL;
+    ((CompletionInvoke)table[3])(done->handler, done->result, value);
+    handler_ends();
+    IUnknown_Release(done->handler);
+    /* A controller that was not made takes its window with it. */
+    if (done->kind == CONTROLLER_DONE && FAILED(done->result)) close_controller((struct Controller*)done->object);
+    /* The runtime's reference to what it made: the program holds its own if it kept it. */
+    if (done->object) object_release(done->object);
+}
+
+static Completion* complete_later(CompletionKind kind, void* handler, HRESULT result, Object* object) {
+    Completion* done = calloc(1, sizeof *done);
+    done->kind = kind;
+    done->handler = handler;
+    IUnknown_AddRef(done->handler);
+    done->result = result;
+    done->object = object;
+    PostMessageW(command_window, COMPLETE, 0, (LPARAM)done);
+    return done;
 }
 
 /* ---- the web view's settings ---- */
 
 static ICoreWebView2SettingsVtbl settings_table;
-static ICoreWebView2Settings settings = {&settings_table};
+static const IID* const settings_iids[] = {&IID_ICoreWebView2Settings, NULL};
 
 #define SETTING(name)                                                                  \
     static HRESULT STDMETHODCALLTYPE put_##name(ICoreWebView2Settings* self, BOOL on) { \
-        (void)self;                                                                    \
-        record("put_" #name);                                                          \
+        enter(self, "put_" #name);                                                     \
         say("call put_" #name " %d", on ? 1 : 0);                                      \
         return S_OK;                                                                   \
     }
@@ -186,57 +365,77 @@ SETTING(IsBuiltInErrorPageEnabled)
 /* ---- web resources ---- */
 
 typedef struct {
-    ICoreWebView2WebResourceResponse iface;
+    Object base;
     IStream* content;
     int status;
     LPWSTR reason;
     LPWSTR headers;
 } Response;
 static ICoreWebView2WebResourceResponseVtbl response_table;
+static const IID* const response_iids[] = {&IID_ICoreWebView2WebResourceResponse, NULL};
+
+static void response_gone(Object* object) {
+    Response* response = (Response*)object;
+    if (response->content) IStream_Release(response->content);
+    response->content = NULL;
+}
 
 typedef struct {
-    ICoreWebView2WebResourceRequest iface;
+    Object base;
     LPWSTR uri;
 } Request;
 static ICoreWebView2WebResourceRequestVtbl request_table;
+static const IID* const request_iids[] = {&IID_ICoreWebView2WebResourceRequest, NULL};
 
 static HRESULT STDMETHODCALLTYPE request_get_Uri(ICoreWebView2WebResourceRequest* self, LPWSTR* uri) {
-    record("request.get_Uri");
+    enter(self, "request.get_Uri");
     *uri = copy_text(((Request*)self)->uri);
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE request_get_Method(ICoreWebView2WebResourceRequest* self, LPWSTR* method) {
-    (void)self;
+    enter(self, "request.get_Method");
     *method = copy_text(L"GET");
     return S_OK;
 }
 
 typedef struct {
-    ICoreWebView2WebResourceRequestedEventArgs iface;
+    Object base;
     Request* request;
     Response* response;
 } ResourceArgs;
 static ICoreWebView2WebResourceRequestedEventArgsVtbl resource_args_table;
+static const IID* const resource_args_iids[] = {&IID_ICoreWebView2WebResourceRequestedEventArgs, NULL};
+
+static void resource_args_gone(Object* object) {
+    ResourceArgs* args = (ResourceArgs*)object;
+    object_release(args->request);
+    if (args->response) object_release(args->response);
+}
 
 static HRESULT STDMETHODCALLTYPE resource_get_Request(ICoreWebView2WebResourceRequestedEventArgs* self,
                                                       ICoreWebView2WebResourceRequest** request) {
-    record("args.get_Request");
-    *request = &((ResourceArgs*)self)->request->iface;
+    enter(self, "args.get_Request");
+    Request* held = ((ResourceArgs*)self)->request;
+    object_add_ref(held);
+    *request = (ICoreWebView2WebResourceRequest*)held;
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE resource_put_Response(ICoreWebView2WebResourceRequestedEventArgs* self,
                                                        ICoreWebView2WebResourceResponse* response) {
-    record("args.put_Response");
+    enter(self, "args.put_Response");
     say("call put_Response");
-    ((ResourceArgs*)self)->response = (Response*)response;
+    ResourceArgs* args = (ResourceArgs*)self;
+    if (response) object_add_ref(response);
+    if (args->response) object_release(args->response);
+    args->response = (Response*)response;
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE resource_get_ResourceContext(ICoreWebView2WebResourceRequestedEventArgs* self,
                                                               COREWEBVIEW2_WEB_RESOURCE_CONTEXT* context) {
-    (void)self;
+    enter(self, "args.get_ResourceContext");
     *context = COREWEBVIEW2_WEB_RESOURCE_CONTEXT_DOCUMENT;
     return S_OK;
 }
@@ -244,161 +443,206 @@ static HRESULT STDMETHODCALLTYPE resource_get_ResourceContext(ICoreWebView2WebRe
 /* ---- navigation, new windows, messages, failures ---- */
 
 typedef struct {
-    ICoreWebView2NavigationStartingEventArgs iface;
+    Object base;
     LPWSTR uri;
     BOOL cancel;
 } NavigationArgs;
 static ICoreWebView2NavigationStartingEventArgsVtbl navigation_args_table;
+static const IID* const navigation_args_iids[] = {&IID_ICoreWebView2NavigationStartingEventArgs, NULL};
 
 static HRESULT STDMETHODCALLTYPE navigation_get_Uri(ICoreWebView2NavigationStartingEventArgs* self, LPWSTR* uri) {
-    record("navigation.get_Uri");
+    enter(self, "navigation.get_Uri");
     *uri = copy_text(((NavigationArgs*)self)->uri);
     return S_OK;
 }
 static HRESULT STDMETHODCALLTYPE navigation_get_IsUserInitiated(ICoreWebView2NavigationStartingEventArgs* self, BOOL* on) {
-    (void)self;
+    enter(self, "navigation.get_IsUserInitiated");
     *on = TRUE;
     return S_OK;
 }
 static HRESULT STDMETHODCALLTYPE navigation_put_Cancel(ICoreWebView2NavigationStartingEventArgs* self, BOOL cancel) {
-    record("navigation.put_Cancel");
+    enter(self, "navigation.put_Cancel");
     ((NavigationArgs*)self)->cancel = cancel;
     return S_OK;
 }
 static HRESULT STDMETHODCALLTYPE navigation_get_Cancel(ICoreWebView2NavigationStartingEventArgs* self, BOOL* cancel) {
+    enter(self, "navigation.get_Cancel");
     *cancel = ((NavigationArgs*)self)->cancel;
     return S_OK;
 }
 
 typedef struct {
-    ICoreWebView2NewWindowRequestedEventArgs iface;
+    Object base;
     LPWSTR uri;
     BOOL by_user;
     BOOL handled;
     ICoreWebView2* new_window;
 } NewWindowArgs;
 static ICoreWebView2NewWindowRequestedEventArgsVtbl new_window_args_table;
+static const IID* const new_window_args_iids[] = {&IID_ICoreWebView2NewWindowRequestedEventArgs, NULL};
 
 static HRESULT STDMETHODCALLTYPE new_window_get_Uri(ICoreWebView2NewWindowRequestedEventArgs* self, LPWSTR* uri) {
-    record("new_window.get_Uri");
+    enter(self, "new_window.get_Uri");
     *uri = copy_text(((NewWindowArgs*)self)->uri);
     return S_OK;
 }
 static HRESULT STDMETHODCALLTYPE new_window_put_NewWindow(ICoreWebView2NewWindowRequestedEventArgs* self, ICoreWebView2* view) {
-    record("new_window.put_NewWindow");
+    enter(self, "new_window.put_NewWindow");
     ((NewWindowArgs*)self)->new_window = view;
     return S_OK;
 }
 static HRESULT STDMETHODCALLTYPE new_window_put_Handled(ICoreWebView2NewWindowRequestedEventArgs* self, BOOL handled) {
-    record("new_window.put_Handled");
+    enter(self, "new_window.put_Handled");
     ((NewWindowArgs*)self)->handled = handled;
     return S_OK;
 }
 static HRESULT STDMETHODCALLTYPE new_window_get_Handled(ICoreWebView2NewWindowRequestedEventArgs* self, BOOL* handled) {
+    enter(self, "new_window.get_Handled");
     *handled = ((NewWindowArgs*)self)->handled;
     return S_OK;
 }
 static HRESULT STDMETHODCALLTYPE new_window_get_IsUserInitiated(ICoreWebView2NewWindowRequestedEventArgs* self, BOOL* on) {
+    enter(self, "new_window.get_IsUserInitiated");
     *on = ((NewWindowArgs*)self)->by_user;
     return S_OK;
 }
 
 typedef struct {
-    ICoreWebView2WebMessageReceivedEventArgs iface;
+    Object base;
     LPWSTR source;
     LPWSTR text;
 } MessageArgs;
 static ICoreWebView2WebMessageReceivedEventArgsVtbl message_args_table;
+static const IID* const message_args_iids[] = {&IID_ICoreWebView2WebMessageReceivedEventArgs, NULL};
 
 static HRESULT STDMETHODCALLTYPE message_get_Source(ICoreWebView2WebMessageReceivedEventArgs* self, LPWSTR* source) {
-    record("message.get_Source");
+    enter(self, "message.get_Source");
     *source = copy_text(((MessageArgs*)self)->source);
     return S_OK;
 }
 static HRESULT STDMETHODCALLTYPE message_TryGetWebMessageAsString(ICoreWebView2WebMessageReceivedEventArgs* self, LPWSTR* text) {
-    record("message.TryGetWebMessageAsString");
+    enter(self, "message.TryGetWebMessageAsString");
     *text = copy_text(((MessageArgs*)self)->text);
     return S_OK;
 }
 
 typedef struct {
-    ICoreWebView2ProcessFailedEventArgs iface;
+    Object base;
     COREWEBVIEW2_PROCESS_FAILED_KIND kind;
 } ProcessFailedArgs;
 static ICoreWebView2ProcessFailedEventArgsVtbl process_failed_args_table;
+static const IID* const process_failed_args_iids[] = {&IID_ICoreWebView2ProcessFailedEventArgs, NULL};
 
 static HRESULT STDMETHODCALLTYPE process_failed_get_Kind(ICoreWebView2ProcessFailedEventArgs* self, COREWEBVIEW2_PROCESS_FAILED_KIND* kind) {
+    enter(self, "process_failed.get_ProcessFailedKind");
     *kind = ((ProcessFailedArgs*)self)->kind;
     return S_OK;
 }
 
 typedef struct {
-    ICoreWebView2BrowserProcessExitedEventArgs iface;
+    Object base;
 } BrowserExitedArgs;
 static ICoreWebView2BrowserProcessExitedEventArgsVtbl browser_exited_args_table;
+static const IID* const browser_exited_args_iids[] = {&IID_ICoreWebView2BrowserProcessExitedEventArgs, NULL};
 
 static HRESULT STDMETHODCALLTYPE browser_exited_get_Kind(ICoreWebView2BrowserProcessExitedEventArgs* self,
                                                          COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND* kind) {
-    (void)self;
+    enter(self, "browser_exited.get_BrowserProcessExitKind");
     *kind = COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_FAILED;
     return S_OK;
 }
 static HRESULT STDMETHODCALLTYPE browser_exited_get_Id(ICoreWebView2BrowserProcessExitedEventArgs* self, UINT32* id) {
-    (void)self;
+    enter(self, "browser_exited.get_BrowserProcessId");
     *id = 4242;
     return S_OK;
 }
 
 typedef struct {
-    ICoreWebView2ContentLoadingEventArgs iface;
+    Object base;
 } ContentLoadingArgs;
 static ICoreWebView2ContentLoadingEventArgsVtbl content_loading_args_table;
+static const IID* const content_loading_args_iids[] = {&IID_ICoreWebView2ContentLoadingEventArgs, NULL};
 
 /* ---- the web view ---- */
 
 typedef struct {
-    ICoreWebView2 iface;
+    Object base;
     Handlers navigation, frame_navigation, content_loading, process_failed, message, new_window, resource;
+    Object* settings;
     int closed;
 } View;
-static ICoreWebView2Vtbl view_table;
+static ICoreWebView2_29Vtbl view_table;
 static View* view;
+static const IID* const view_iids[] = {
+    &IID_ICoreWebView2,
+    &IID_ICoreWebView2_2,
+    &IID_ICoreWebView2_3,
+    &IID_ICoreWebView2_4,
+    &IID_ICoreWebView2_5,
+    &IID_ICoreWebView2_6,
+    &IID_ICoreWebView2_7,
+    &IID_ICoreWebView2_8,
+    &IID_ICoreWebView2_9,
+    &IID_ICoreWebView2_10,
+    &IID_ICoreWebView2_11,
+    &IID_ICoreWebView2_12,
+    &IID_ICoreWebView2_13,
+    &IID_ICoreWebView2_14,
+    &IID_ICoreWebView2_15,
+    &IID_ICoreWebView2_16,
+    &IID_ICoreWebView2_17,
+    &IID_ICoreWebView2_18,
+    &IID_ICoreWebView2_19,
+    &IID_ICoreWebView2_20,
+    &IID_ICoreWebView2_21,
+    &IID_ICoreWebView2_22,
+    &IID_ICoreWebView2_23,
+    &IID_ICoreWebView2_24,
+    &IID_ICoreWebView2_25,
+    &IID_ICoreWebView2_26,
+    &IID_ICoreWebView2_27,
+    &IID_ICoreWebView2_28,
+    &IID_ICoreWebView2_29, NULL};
 
-static HRESULT STDMETHODCALLTYPE view_QueryInterface(ICoreWebView2* self, REFIID iid, void** out) {
-    if (IsEqualIID(iid, &IID_IUnknown) || IsEqualIID(iid, &IID_ICoreWebView2)) {
-        *out = self;
-        return S_OK;
-    }
-    *out = NULL;
-    return E_NOINTERFACE;
+static void close_view(View* closing) {
+    if (!closing || closing->closed) return;
+    closing->closed = 1;
+    /* The web view lets go of the program's handlers when it closes. */
+    release_handlers(&closing->navigation);
+    release_handlers(&closing->frame_navigation);
+    release_handlers(&closing->content_loading);
+    release_handlers(&closing->process_failed);
+    release_handlers(&closing->message);
+    release_handlers(&closing->new_window);
+    release_handlers(&closing->resource);
 }
 
 static HRESULT STDMETHODCALLTYPE view_get_Settings(ICoreWebView2* self, ICoreWebView2Settings** out) {
-    (void)self;
-    record("get_Settings");
+    enter(self, "get_Settings");
     say("call get_Settings");
-    *out = &settings;
+    View* held = (View*)self;
+    if (!held->settings) held->settings = make_object(sizeof(Object), &settings_table, "settings", settings_iids, 0);
+    object_add_ref(held->settings);
+    *out = (ICoreWebView2Settings*)held->settings;
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE view_Navigate(ICoreWebView2* self, LPCWSTR uri) {
-    (void)self;
-    record("Navigate");
+    enter(self, "Navigate");
     char* hex = hex_text(uri);
     say("call Navigate %s", hex);
     free(hex);
-    return S_OK;
+    return ((View*)self)->closed ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE view_Reload(ICoreWebView2* self) {
-    (void)self;
-    record("Reload");
+    enter(self, "Reload");
     say("call Reload");
-    return S_OK;
+    return ((View*)self)->closed ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE view_PostWebMessageAsString(ICoreWebView2* self, LPCWSTR text) {
-    record("PostWebMessageAsString");
+    enter(self, "PostWebMessageAsString");
     if (((View*)self)->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
     char* hex = hex_text(text);
     say("call PostWebMessageAsString %s", hex);
@@ -408,28 +652,32 @@ static HRESULT STDMETHODCALLTYPE view_PostWebMessageAsString(ICoreWebView2* self
 
 static HRESULT STDMETHODCALLTYPE view_AddScript(ICoreWebView2* self, LPCWSTR script,
                                                 ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) {
-    (void)self;
-    record("AddScriptToExecuteOnDocumentCreated");
+    enter(self, "AddScriptToExecuteOnDocumentCreated");
     char* hex = hex_text(script);
     say("call AddScriptToExecuteOnDocumentCreated %s", hex);
     free(hex);
-    /* Answered at once, on the window's thread, as the runtime's completions are. */
-    if (done) ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler_Invoke(done, S_OK, L"script-1");
+    /* Answered later, from the message loop, as the runtime's completions are. */
+    if (done) complete_later(SCRIPT_DONE, done, ((View*)self)->closed ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK, NULL);
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE view_AddFilter(ICoreWebView2* self, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
-    (void)self;
-    record("AddWebResourceRequestedFilter");
+    enter(self, "AddWebResourceRequestedFilter");
     char* hex = hex_text(uri);
     say("call AddWebResourceRequestedFilter %s %d", hex, (int)context);
     free(hex);
     return S_OK;
 }
 
+static HRESULT STDMETHODCALLTYPE view_put_MemoryUsageTargetLevel(ICoreWebView2_19* self, COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL level) {
+    enter(self, "put_MemoryUsageTargetLevel");
+    say("call put_MemoryUsageTargetLevel %d", (int)level);
+    return S_OK;
+}
+
 #define VIEW_EVENT(event, list, handler_type)                                                                         \
     static HRESULT STDMETHODCALLTYPE view_add_##event(ICoreWebView2* self, handler_type* handler, EventRegistrationToken* token) { \
-        return add_handler(&((View*)self)->list, handler, token, "add_" #event);                                        \
+        return add_handler(self, &((View*)self)->list, handler, token, "add_" #event);                                  \
     }
 VIEW_EVENT(NavigationStarting, navigation, ICoreWebView2NavigationStartingEventHandler)
 VIEW_EVENT(FrameNavigationStarting, frame_navigation, ICoreWebView2NavigationStartingEventHandler)
@@ -439,217 +687,404 @@ VIEW_EVENT(WebMessageReceived, message, ICoreWebView2WebMessageReceivedEventHand
 VIEW_EVENT(NewWindowRequested, new_window, ICoreWebView2NewWindowRequestedEventHandler)
 VIEW_EVENT(WebResourceRequested, resource, ICoreWebView2WebResourceRequestedEventHandler)
 
-/* ---- the controller ---- */
+/* ---- the controller and its window ---- */
 
-typedef struct {
-    ICoreWebView2Controller2 iface;
+typedef struct Controller {
+    Object base;
     HWND parent;
+    HWND window;         /* the web view's own window, a child of the program's */
     RECT bounds;
+    View* view;
+    Completion* creation;
     int closed;
 } Controller;
-static ICoreWebView2Controller2Vtbl controller_table;
+static ICoreWebView2Controller4Vtbl controller_table;
 static Controller* controller;
+static const IID* const controller_iids[] = {&IID_ICoreWebView2Controller, &IID_ICoreWebView2Controller2, &IID_ICoreWebView2Controller3,
+                                             &IID_ICoreWebView2Controller4, NULL};
 
-static HRESULT STDMETHODCALLTYPE controller_QueryInterface(ICoreWebView2Controller2* self, REFIID iid, void** out) {
-    if (IsEqualIID(iid, &IID_IUnknown) || IsEqualIID(iid, &IID_ICoreWebView2Controller) || IsEqualIID(iid, &IID_ICoreWebView2Controller2)) {
-        *out = self;
-        return S_OK;
+static void close_controller(Controller* closing) {
+    if (!closing || closing->closed) return;
+    closing->closed = 1;
+    close_view(closing->view);
+    if (closing->window) {
+        HWND window = closing->window;
+        closing->window = NULL;
+        SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+        DestroyWindow(window);
     }
-    *out = NULL;
-    return E_NOINTERFACE;
 }
 
-static HRESULT STDMETHODCALLTYPE controller_put_IsVisible(ICoreWebView2Controller2* self, BOOL visible) {
-    (void)self;
-    record("put_IsVisible");
+static LRESULT CALLBACK web_view_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_DESTROY) {
+        /* The program's window is going: a creation still under way ends with E_ABORT before
+         * DestroyWindow returns. */
+        Controller* owner = (Controller*)GetWindowLongPtrW(window, GWLP_USERDATA);
+        if (owner) {
+            owner->window = NULL;
+            if (owner->creation && !owner->creation->delivered) {
+                owner->creation->result = E_ABORT;
+                say("aborted");
+                deliver(owner->creation);
+            }
+        }
+    }
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+static HRESULT STDMETHODCALLTYPE controller_put_IsVisible(ICoreWebView2Controller* self, BOOL visible) {
+    enter(self, "put_IsVisible");
     say("call put_IsVisible %d", visible ? 1 : 0);
+    Controller* held = (Controller*)self;
+    if (held->window) ShowWindow(held->window, visible ? SW_SHOWNA : SW_HIDE);
     return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE controller_put_Bounds(ICoreWebView2Controller2* self, RECT bounds) {
-    record("put_Bounds");
-    ((Controller*)self)->bounds = bounds;
+static HRESULT STDMETHODCALLTYPE controller_put_Bounds(ICoreWebView2Controller* self, RECT bounds) {
+    enter(self, "put_Bounds");
+    Controller* held = (Controller*)self;
+    held->bounds = bounds;
+    if (held->window)
+        SetWindowPos(held->window, NULL, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
     say("call put_Bounds %ld %ld %ld %ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
     return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE controller_get_Bounds(ICoreWebView2Controller2* self, RECT* bounds) {
+static HRESULT STDMETHODCALLTYPE controller_get_Bounds(ICoreWebView2Controller* self, RECT* bounds) {
+    enter(self, "get_Bounds");
     *bounds = ((Controller*)self)->bounds;
     return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE controller_MoveFocus(ICoreWebView2Controller2* self, COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
-    (void)self;
-    record("MoveFocus");
+static HRESULT STDMETHODCALLTYPE controller_MoveFocus(ICoreWebView2Controller* self, COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
+    enter(self, "MoveFocus");
+    ++move_focus_calls;
     say("call MoveFocus %d", (int)reason);
     return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE controller_NotifyParentWindowPositionChanged(ICoreWebView2Controller2* self) {
-    (void)self;
-    record("NotifyParentWindowPositionChanged");
+static HRESULT STDMETHODCALLTYPE controller_NotifyParentWindowPositionChanged(ICoreWebView2Controller* self) {
+    enter(self, "NotifyParentWindowPositionChanged");
     return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE controller_Close(ICoreWebView2Controller2* self) {
-    record("Close");
+static HRESULT STDMETHODCALLTYPE controller_Close(ICoreWebView2Controller* self) {
+    enter(self, "Close");
     say("call Close");
-    ((Controller*)self)->closed = 1;
+    close_controller((Controller*)self);
     return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE controller_get_CoreWebView2(ICoreWebView2Controller2* self, ICoreWebView2** out) {
-    (void)self;
-    record("get_CoreWebView2");
+static HRESULT STDMETHODCALLTYPE controller_get_CoreWebView2(ICoreWebView2Controller* self, ICoreWebView2** out) {
+    enter(self, "get_CoreWebView2");
     say("call get_CoreWebView2");
-    *out = &view->iface;
+    View* held = ((Controller*)self)->view;
+    object_add_ref(held);
+    *out = (ICoreWebView2*)held;
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE controller_put_DefaultBackgroundColor(ICoreWebView2Controller2* self, COREWEBVIEW2_COLOR colour) {
-    (void)self;
-    record("put_DefaultBackgroundColor");
+    enter(self, "put_DefaultBackgroundColor");
     say("call put_DefaultBackgroundColor %d %d %d %d", colour.A, colour.R, colour.G, colour.B);
+    return S_OK;
+}
+
+/* ---- controller options ---- */
+
+static ICoreWebView2ControllerOptions4Vtbl options_table;
+static const IID* const options_iids[] = {&IID_ICoreWebView2ControllerOptions, &IID_ICoreWebView2ControllerOptions2,
+                                          &IID_ICoreWebView2ControllerOptions3, &IID_ICoreWebView2ControllerOptions4, NULL};
+
+static HRESULT STDMETHODCALLTYPE options_put_DefaultBackgroundColor(ICoreWebView2ControllerOptions3* self, COREWEBVIEW2_COLOR colour) {
+    enter(self, "options.put_DefaultBackgroundColor");
+    say("call options.put_DefaultBackgroundColor %d %d %d %d", colour.A, colour.R, colour.G, colour.B);
     return S_OK;
 }
 
 /* ---- the environment ---- */
 
 typedef struct {
-    ICoreWebView2Environment5 iface;
+    Object base;
     Handlers browser_exited;
 } Environment;
-static ICoreWebView2Environment5Vtbl environment_table;
+static ICoreWebView2Environment15Vtbl environment_table;
 static Environment* environment;
+static const IID* const environment_iids[] = {&IID_ICoreWebView2Environment, &IID_ICoreWebView2Environment2, &IID_ICoreWebView2Environment3, &IID_ICoreWebView2Environment4, &IID_ICoreWebView2Environment5, &IID_ICoreWebView2Environment6, &IID_ICoreWebView2Environment7, &IID_ICoreWebView2Environment8, &IID_ICoreWebView2Environment9, &IID_ICoreWebView2Environment10, &IID_ICoreWebView2Environment11, &IID_ICoreWebView2Environment12, &IID_ICoreWebView2Environment13, &IID_ICoreWebView2Environment14, &IID_ICoreWebView2Environment15, NULL};
 
-static HRESULT STDMETHODCALLTYPE environment_QueryInterface(ICoreWebView2Environment5* self, REFIID iid, void** out) {
-    if (IsEqualIID(iid, &IID_IUnknown) || IsEqualIID(iid, &IID_ICoreWebView2Environment) || IsEqualIID(iid, &IID_ICoreWebView2Environment2) ||
-        IsEqualIID(iid, &IID_ICoreWebView2Environment3) || IsEqualIID(iid, &IID_ICoreWebView2Environment4) ||
-        IsEqualIID(iid, &IID_ICoreWebView2Environment5)) {
-        *out = self;
-        return S_OK;
+static void environment_gone(Object* object) { release_handlers(&((Environment*)object)->browser_exited); }
+
+static HRESULT create_controller(void* self, HWND parent, void* done, const char* method) {
+    enter(self, method);
+    say("call %s", method);
+    if (!done) return E_POINTER;
+    if (!IsWindow(parent)) return E_INVALIDARG;
+    Controller* made = make_object(sizeof *made, &controller_table, "controller", controller_iids, 1);
+    made->parent = parent;
+    made->view = make_object(sizeof *made->view, &view_table, "view", view_iids, 0);
+    made->window = CreateWindowExW(0, L"HadrelStandInWebView", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, NULL,
+                                   GetModuleHandleW(NULL), NULL);
+    SetWindowLongPtrW(made->window, GWLP_USERDATA, (LONG_PTR)made);
+    HRESULT result = S_OK;
+    if (controller_results_left) {
+        result = controller_results[controller_results_used++];
+        --controller_results_left;
     }
-    *out = NULL;
-    return E_NOINTERFACE;
-}
-
-static HRESULT STDMETHODCALLTYPE environment_CreateController(ICoreWebView2Environment5* self, HWND parent,
-                                                              ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) {
-    (void)self;
-    record("CreateCoreWebView2Controller");
-    say("call CreateCoreWebView2Controller");
-    controller = calloc(1, sizeof *controller);
-    controller->iface.lpVtbl = &controller_table;
-    controller->parent = parent;
-    view = calloc(1, sizeof *view);
-    view->iface.lpVtbl = &view_table;
-    ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_AddRef(done);
-    PostMessageW(command_window, CONTROLLER_DONE, 0, (LPARAM)done);
+    if (holding_controllers) {
+        Completion* done_later = calloc(1, sizeof *done_later);
+        done_later->kind = CONTROLLER_DONE;
+        done_later->handler = done;
+        IUnknown_AddRef(done_later->handler);
+        done_later->result = result;
+        done_later->object = &made->base;
+        made->creation = done_later;
+    } else {
+        made->creation = complete_later(CONTROLLER_DONE, done, result, &made->base);
+    }
+    if (SUCCEEDED(result)) {
+        controller = made;
+        view = made->view;
+    }
     return S_OK;
 }
 
-static HRESULT STDMETHODCALLTYPE environment_CreateResponse(ICoreWebView2Environment5* self, IStream* content, int status, LPCWSTR reason,
+static HRESULT STDMETHODCALLTYPE environment_CreateController(ICoreWebView2Environment* self, HWND parent,
+                                                              ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) {
+    return create_controller(self, parent, done, "CreateCoreWebView2Controller");
+}
+
+static HRESULT STDMETHODCALLTYPE environment_CreateControllerOptions(ICoreWebView2Environment10* self, ICoreWebView2ControllerOptions** out) {
+    enter(self, "CreateCoreWebView2ControllerOptions");
+    say("call CreateCoreWebView2ControllerOptions");
+    *out = make_object(sizeof(Object), &options_table, "options", options_iids, 1);
+    return S_OK;
+}
+
+static HRESULT STDMETHODCALLTYPE environment_CreateControllerWithOptions(ICoreWebView2Environment10* self, HWND parent,
+                                                                         ICoreWebView2ControllerOptions* options,
+                                                                         ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done) {
+    enter(options, "options used");
+    return create_controller(self, parent, done, "CreateCoreWebView2ControllerWithOptions");
+}
+
+static HRESULT STDMETHODCALLTYPE environment_CreateResponse(ICoreWebView2Environment* self, IStream* content, int status, LPCWSTR reason,
                                                             LPCWSTR headers, ICoreWebView2WebResourceResponse** out) {
-    (void)self;
-    record("CreateWebResourceResponse");
+    enter(self, "CreateWebResourceResponse");
     say("call CreateWebResourceResponse %d", status);
-    Response* response = calloc(1, sizeof *response);
-    response->iface.lpVtbl = &response_table;
+    Response* response = make_object(sizeof *response, &response_table, "response", response_iids, 1);
+    response->base.last_release = response_gone;
     response->content = content;
     if (content) IStream_AddRef(content);
     response->status = status;
     response->reason = copy_text(reason);
     response->headers = copy_text(headers);
-    *out = &response->iface;
+    *out = (ICoreWebView2WebResourceResponse*)response;
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE environment_add_BrowserProcessExited(ICoreWebView2Environment5* self,
                                                                       ICoreWebView2BrowserProcessExitedEventHandler* handler,
                                                                       EventRegistrationToken* token) {
-    return add_handler(&((Environment*)self)->browser_exited, handler, token, "add_BrowserProcessExited");
+    return add_handler(self, &((Environment*)self)->browser_exited, handler, token, "add_BrowserProcessExited");
 }
 
-/* ---- the program's opener ---- */
+/* ---- the system functions of the program's that the stand-in watches ---- */
+
+static int known_folders_gone;
 
 static HINSTANCE WINAPI recorded_shell_execute(HWND window, LPCWSTR verb, LPCWSTR file, LPCWSTR parameters, LPCWSTR folder, INT show) {
     (void)window, (void)verb, (void)parameters, (void)folder, (void)show;
-    record("ShellExecuteW");
+    enter(NULL, "ShellExecuteW");
     char* hex = hex_text(file);
     say("call ShellExecuteW %s %d", hex, in_handler ? 1 : 0);
     free(hex);
     return (HINSTANCE)(INT_PTR)42;
 }
 
-/* The program's import of ShellExecuteW now leads to the recorder. */
-static void replace_shell_execute(void) {
+typedef HRESULT(WINAPI* SetAppIdFunction)(PCWSTR);
+static SetAppIdFunction real_set_app_id;
+
+static HRESULT WINAPI recorded_set_app_id(PCWSTR id) {
+    enter(NULL, "SetCurrentProcessExplicitAppUserModelID");
+    char* hex = hex_text(id);
+    say("call SetCurrentProcessExplicitAppUserModelID %s", hex);
+    free(hex);
+    return real_set_app_id ? real_set_app_id(id) : S_OK;
+}
+
+typedef HRESULT(WINAPI* KnownFolderFunction)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
+static KnownFolderFunction real_known_folder;
+
+/* After "no-known-folders" the known folders cannot be had, as on a system whose profile is damaged. */
+static HRESULT WINAPI watched_known_folder(REFKNOWNFOLDERID id, DWORD flags, HANDLE token, PWSTR* path) {
+    if (known_folders_gone) {
+        if (path) *path = NULL;
+        return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+    }
+    return real_known_folder(id, flags, token, path);
+}
+
+/* The program's import of the named function now leads to the replacement; the original is given back. */
+static void* replace_import(const char* dll, const char* function, void* replacement) {
     BYTE* base = (BYTE*)GetModuleHandleW(NULL);
     IMAGE_NT_HEADERS* nt = (IMAGE_NT_HEADERS*)(base + ((IMAGE_DOS_HEADER*)base)->e_lfanew);
     IMAGE_DATA_DIRECTORY imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    if (!imports.VirtualAddress) return;
+    if (!imports.VirtualAddress) return NULL;
     for (IMAGE_IMPORT_DESCRIPTOR* module = (IMAGE_IMPORT_DESCRIPTOR*)(base + imports.VirtualAddress); module->Name; ++module) {
-        if (_stricmp((const char*)(base + module->Name), "shell32.dll") != 0) continue;
+        if (_stricmp((const char*)(base + module->Name), dll) != 0) continue;
         IMAGE_THUNK_DATA* names = (IMAGE_THUNK_DATA*)(base + (module->OriginalFirstThunk ? module->OriginalFirstThunk : module->FirstThunk));
         IMAGE_THUNK_DATA* slots = (IMAGE_THUNK_DATA*)(base + module->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
             const IMAGE_IMPORT_BY_NAME* name = (const IMAGE_IMPORT_BY_NAME*)(base + names->u1.AddressOfData);
-            if (strcmp((const char*)name->Name, "ShellExecuteW") != 0) continue;
+            if (strcmp((const char*)name->Name, function) != 0) continue;
+            void* original = (void*)slots->u1.Function;
             DWORD old;
             VirtualProtect(&slots->u1.Function, sizeof(void*), PAGE_READWRITE, &old);
-            slots->u1.Function = (ULONG_PTR)recorded_shell_execute;
+            slots->u1.Function = (ULONG_PTR)replacement;
             VirtualProtect(&slots->u1.Function, sizeof(void*), old, &old);
-            say("opener replaced");
+            say("replaced %s", function);
+            return original;
         }
     }
+    return NULL;
+}
+
+static void replace_imports(void) {
+    replace_import("shell32.dll", "ShellExecuteW", (void*)recorded_shell_execute);
+    real_set_app_id = (SetAppIdFunction)replace_import("shell32.dll", "SetCurrentProcessExplicitAppUserModelID", (void*)recorded_set_app_id);
+    real_known_folder = (KnownFolderFunction)replace_import("shell32.dll", "SHGetKnownFolderPath", (void*)watched_known_folder);
+}
+
+/* ---- a response's content, read as the runtime reads it: on a thread of its own ---- */
+
+typedef struct {
+    IStream* content;
+    int status;
+    char* headers;
+    int agile;
+} ResponseRead;
+
+static DWORD WINAPI read_response(void* raw) {
+    ResponseRead* read_job = raw;
+    size_t size = 0, capacity = 1 << 16;
+    char* body = malloc(capacity);
+    for (;;) {
+        ULONG read = 0;
+        if (!read_job->content) break;
+        if (size == capacity) body = realloc(body, capacity *= 2);
+        const HRESULT hr = IStream_Read(read_job->content, body + size, (ULONG)(capacity - size), &read);
+        size += read;
+        if (FAILED(hr) || read == 0) break;
+    }
+    if (read_job->content) IStream_Release(read_job->content);
+    char* bytes = hex_bytes(body, size);
+    say("response %d %s %s %d", read_job->status, read_job->headers, bytes, read_job->agile);
+    free(read_job->headers), free(bytes), free(body), free(read_job);
+    return 0;
+}
+
+/* ---- the system's side of the window, as the tests need it ---- */
+
+static HWND other_window;
+static WNDPROC window_procedure_before;
+
+/* The program's window while the system hands the focus straight to the web view's window: it
+ * hears its activation, never WM_SETFOCUS. */
+static LRESULT CALLBACK without_set_focus(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_SETFOCUS) return 0;
+    return CallWindowProcW(window_procedure_before, window, message, wparam, lparam);
+}
+
+static void switch_away_and_back(void) {
+    HWND parent = controller->parent;
+    if (!other_window)
+        other_window = CreateWindowExW(0, L"HadrelStandInOther", L"Another program", WS_POPUP, 0, 0, 40, 40, NULL, NULL,
+                                       GetModuleHandleW(NULL), NULL);
+    /* The page has the focus; the user switches to another program. */
+    if (controller->window) SetFocus(controller->window);
+    ShowWindow(other_window, SW_SHOWNORMAL);
+    SetActiveWindow(other_window);
+    SetForegroundWindow(other_window);
+    const int before = move_focus_calls;
+    /* And back: the window is activated, the focus goes straight to the web view's window. */
+    window_procedure_before = (WNDPROC)SetWindowLongPtrW(parent, GWLP_WNDPROC, (LONG_PTR)without_set_focus);
+    ShowWindow(other_window, SW_HIDE);
+    SetForegroundWindow(parent);
+    SetActiveWindow(parent);
+    if (controller->window) SetFocus(controller->window);
+    SetWindowLongPtrW(parent, GWLP_WNDPROC, (LONG_PTR)window_procedure_before);
+    say("activated %d", move_focus_calls - before);
 }
 
 /* ---- the test's commands, run on the window's thread ---- */
 
+static Object* new_args(size_t size, void* table, const char* kind, const IID* const* iids) {
+    return make_object(size, table, kind, iids, 1);
+}
+
 static void run_command(char* line) {
-    char* words[4] = {0};
+    char* words[5] = {0};
     int count = 0;
-    for (char* word = strtok(line, " "); word && count < 4; word = strtok(NULL, " ")) words[count++] = word;
+    for (char* word = strtok(line, " "); word && count < 5; word = strtok(NULL, " ")) words[count++] = word;
     if (!count) return;
     const char* command = words[0];
     if (strcmp(command, "request") == 0 && count >= 2 && view) {
-        Request request = {{&request_table}, text_of_hex(words[1])};
-        ResourceArgs args = {{&resource_args_table}, &request, NULL};
-        raise_event(&view->resource, view, &args);
-        Response* response = args.response;
+        Request* request = make_object(sizeof *request, &request_table, "request", request_iids, 1);
+        request->uri = text_of_hex(words[1]);
+        ResourceArgs* args = (ResourceArgs*)new_args(sizeof *args, &resource_args_table, "resource_args", resource_args_iids);
+        args->base.last_release = resource_args_gone;
+        args->request = request;
+        object_add_ref(args);  /* kept past the event for its response */
+        raise_event(&view->resource, view, args, "WebResourceRequested");
+        Response* response = args->response;
         if (!response) {
+            object_release(args);
             say("response none");
             return;
         }
-        size_t size = 0, capacity = 1 << 16;
-        char* body = malloc(capacity);
-        for (;;) {
-            ULONG read = 0;
-            if (!response->content) break;
-            if (size == capacity) body = realloc(body, capacity *= 2);
-            const HRESULT hr = IStream_Read(response->content, body + size, (ULONG)(capacity - size), &read);
-            size += read;
-            if (FAILED(hr) || read == 0) break;
+        ResponseRead* read_job = calloc(1, sizeof *read_job);
+        read_job->status = response->status;
+        read_job->headers = hex_text(response->headers);
+        read_job->content = response->content;
+        if (read_job->content) {
+            IStream_AddRef(read_job->content);
+            IUnknown* agile = NULL;
+            read_job->agile = SUCCEEDED(IStream_QueryInterface(read_job->content, &IID_IAgileObject, (void**)&agile)) && agile;
+            if (agile) IUnknown_Release(agile);
         }
-        char* headers = hex_text(response->headers);
-        char* bytes = hex_bytes(body, size);
-        say("response %d %s %s", response->status, headers, bytes);
-        free(headers), free(bytes), free(body);
+        object_release(args);
+        CloseHandle(CreateThread(NULL, 0, read_response, read_job, 0, NULL));
     } else if ((strcmp(command, "navigate") == 0 || strcmp(command, "frame-navigate") == 0) && count >= 2 && view) {
-        NavigationArgs args = {{&navigation_args_table}, text_of_hex(words[1]), FALSE};
-        raise_event(command[0] == 'n' ? &view->navigation : &view->frame_navigation, view, &args);
-        say("navigation %s %d", words[1], args.cancel ? 1 : 0);
+        NavigationArgs* args = (NavigationArgs*)new_args(sizeof *args, &navigation_args_table, "navigation_args", navigation_args_iids);
+        args->uri = text_of_hex(words[1]);
+        object_add_ref(args);
+        raise_event(command[0] == 'n' ? &view->navigation : &view->frame_navigation, view, args, "NavigationStarting");
+        say("navigation %s %d", words[1], args->cancel ? 1 : 0);
+        object_release(args);
     } else if (strcmp(command, "new-window") == 0 && count >= 3 && view) {
-        NewWindowArgs args = {{&new_window_args_table}, text_of_hex(words[1]), atoi(words[2]) != 0, FALSE, NULL};
-        raise_event(&view->new_window, view, &args);
-        say("new-window %d %d", args.handled ? 1 : 0, args.new_window ? 1 : 0);
-    } else if (strcmp(command, "message") == 0 && count >= 3 && view) {
-        MessageArgs args = {{&message_args_table}, text_of_hex(words[1]), text_of_hex(words[2])};
-        raise_event(&view->message, view, &args);
-        if (count >= 4 && strcmp(words[3], "loading") == 0) {
-            ContentLoadingArgs loading = {{&content_loading_args_table}};
-            raise_event(&view->content_loading, view, &loading);
+        NewWindowArgs* args = (NewWindowArgs*)new_args(sizeof *args, &new_window_args_table, "new_window_args", new_window_args_iids);
+        args->uri = text_of_hex(words[1]);
+        args->by_user = atoi(words[2]) != 0;
+        object_add_ref(args);
+        raise_event(&view->new_window, view, args, "NewWindowRequested");
+        say("new-window %d %d", args->handled ? 1 : 0, args->new_window ? 1 : 0);
+        object_release(args);
+    } else if ((strcmp(command, "message") == 0 && count >= 3 && view) || (strcmp(command, "messages") == 0 && count >= 4 && view)) {
+        /* "messages" raises two, one straight after the other: the first document's call and the
+         * next document's first message, before any answer can be posted in between. */
+        const int texts = command[7] == 's' ? 2 : 1;
+        for (int i = 0; i < texts; ++i) {
+            MessageArgs* args = (MessageArgs*)new_args(sizeof *args, &message_args_table, "message_args", message_args_iids);
+            args->source = text_of_hex(words[1]);
+            args->text = text_of_hex(words[2 + i]);
+            raise_event(&view->message, view, args, "WebMessageReceived");
         }
+        if (count >= 3 + texts && strcmp(words[2 + texts], "loading") == 0)
+            raise_event(&view->content_loading, view,
+                        new_args(sizeof(ContentLoadingArgs), &content_loading_args_table, "content_loading_args", content_loading_args_iids),
+                        "ContentLoading");
         say("delivered");
     } else if (strcmp(command, "geometry") == 0 && controller) {
         RECT client = {0, 0, 0, 0};
@@ -659,22 +1094,83 @@ static void run_command(char* line) {
     } else if (strcmp(command, "resize") == 0 && count >= 3 && controller) {
         SetWindowPos(controller->parent, NULL, 0, 0, atoi(words[1]), atoi(words[2]), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         say("resized");
+    } else if (strcmp(command, "minimise") == 0 && controller) {
+        ShowWindow(controller->parent, SW_MINIMIZE);
+        say("minimised");
+    } else if (strcmp(command, "restore") == 0 && controller) {
+        ShowWindow(controller->parent, SW_RESTORE);
+        say("restored");
+    } else if (strcmp(command, "hit-top") == 0 && controller) {
+        /* Where the pointer goes, as the system routes it: to the web view's window where that lies
+         * (a child, clipped to the client area), else to the program's window. Wine's own
+         * WindowFromPoint leaves a frame to the window manager, so the routing is done here. */
+        RECT outer, client, child = {0, 0, 0, 0}, covered;
+        GetWindowRect(controller->parent, &outer);
+        GetClientRect(controller->parent, &client);
+        MapWindowPoints(controller->parent, NULL, (POINT*)&client, 2);
+        if (controller->window && IsWindowVisible(controller->window)) GetWindowRect(controller->window, &child);
+        POINT point = {(outer.left + outer.right) / 2, outer.top + 1};
+        const int on_web_view = IntersectRect(&covered, &child, &client) && PtInRect(&covered, point);
+        HWND under = on_web_view ? controller->window : controller->parent;
+        const LRESULT hit = SendMessageW(under, WM_NCHITTEST, 0, MAKELPARAM(point.x, point.y));
+        say("hit %ld %d window-top %ld client-top %ld", (long)hit, under == controller->parent ? 1 : 0, outer.top, client.top);
+    } else if (strcmp(command, "alt-tab") == 0 && controller) {
+        switch_away_and_back();
     } else if (strcmp(command, "render-crash") == 0 && view) {
-        ProcessFailedArgs args = {{&process_failed_args_table}, COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED};
-        raise_event(&view->process_failed, view, &args);
+        ProcessFailedArgs* args = (ProcessFailedArgs*)new_args(sizeof *args, &process_failed_args_table, "process_failed_args",
+                                                               process_failed_args_iids);
+        args->kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
+        raise_event(&view->process_failed, view, args, "ProcessFailed");
         say("crashed");
-    } else if (strcmp(command, "crash") == 0 && view && environment) {
-        /* As the runtime does: the web view is closed, it hears of its browser process, then the environment does. */
-        view->closed = 1;
-        controller->closed = 1;
-        ProcessFailedArgs failed = {{&process_failed_args_table}, COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED};
-        raise_event(&view->process_failed, view, &failed);
-        BrowserExitedArgs exited = {{&browser_exited_args_table}};
-        raise_event(&environment->browser_exited, environment, &exited);
+    } else if ((strcmp(command, "crash") == 0 || strcmp(command, "browser-exit") == 0) && view && environment) {
+        /* As the runtime does: the web view is closed, it hears of its browser process (unless the
+         * environment alone reports it), then the environment does. */
+        Environment* exited = environment;
+        View* closed_view = view;
+        if (command[0] == 'c') {
+            ProcessFailedArgs* args = (ProcessFailedArgs*)new_args(sizeof *args, &process_failed_args_table, "process_failed_args",
+                                                                   process_failed_args_iids);
+            args->kind = COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
+            raise_event(&closed_view->process_failed, closed_view, args, "ProcessFailed");
+        }
+        close_controller(controller);
+        raise_event(&exited->browser_exited, exited,
+                    new_args(sizeof(BrowserExitedArgs), &browser_exited_args_table, "browser_exited_args", browser_exited_args_iids),
+                    "BrowserProcessExited");
         say("crashed");
+    } else if (strcmp(command, "refs") == 0) {
+        long left = 0;
+        int earlier = 0;
+        for (int i = 0; i < object_count; ++i) {
+            Object* object = objects[i];
+            const int counted = strcmp(object->kind, "environment") == 0 || strcmp(object->kind, "controller") == 0 ||
+                                strcmp(object->kind, "view") == 0;
+            if (!counted || object == (Object*)environment || object == (Object*)controller || object == (Object*)view) continue;
+            ++earlier;
+            left += object->refs;
+            if (object->refs) say("still-held %s %ld", object->kind, (long)object->refs);
+        }
+        say("refs %ld %d", left, earlier);
+    } else if (strcmp(command, "no-known-folders") == 0 && count >= 2) {
+        /* The program's LOCALAPPDATA from now on, as the user's environment would give it. */
+        LPWSTR local = text_of_hex(words[1]);
+        SetEnvironmentVariableW(L"LOCALAPPDATA", local);
+        CoTaskMemFree(local);
+        known_folders_gone = 1;
+        say("gone");
     } else if (strcmp(command, "fail-environments") == 0) {
         failing_environments = 1;
         say("failing");
+    } else if (strcmp(command, "fail-controllers") == 0 && count >= 2) {
+        controller_results_left = read_results(words[1], controller_results);
+        controller_results_used = 0;
+        say("failing");
+    } else if (strcmp(command, "hold-controllers") == 0) {
+        holding_controllers = 1;
+        say("holding");
+    } else if (strcmp(command, "close") == 0 && controller) {
+        PostMessageW(controller->parent, WM_CLOSE, 0, 0);
+        say("closing");
     } else {
         say("unknown-command %s", command);
     }
@@ -687,16 +1183,9 @@ static LRESULT CALLBACK command_procedure(HWND window, UINT message, WPARAM wpar
         free(line);
         return 0;
     }
-    if (message == ENVIRONMENT_DONE) {
-        ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done = (void*)lparam;
-        ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Invoke(done, S_OK, (ICoreWebView2Environment*)&environment->iface);
-        ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_Release(done);
-        return 0;
-    }
-    if (message == CONTROLLER_DONE) {
-        ICoreWebView2CreateCoreWebView2ControllerCompletedHandler* done = (void*)lparam;
-        ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Invoke(done, S_OK, (ICoreWebView2Controller*)&controller->iface);
-        ICoreWebView2CreateCoreWebView2ControllerCompletedHandler_Release(done);
+    if (message == COMPLETE) {
+        Completion* done = (Completion*)lparam;
+        deliver(done);
         return 0;
     }
     return DefWindowProcW(window, message, wparam, lparam);
@@ -723,9 +1212,6 @@ static DWORD WINAPI read_commands(void* unused) {
 
 static void set_up_tables(void) {
     fill(&settings_table, sizeof settings_table);
-    settings_table.QueryInterface = (void*)view_QueryInterface;
-    settings_table.AddRef = (void*)add_ref;
-    settings_table.Release = (void*)release;
     settings_table.put_IsStatusBarEnabled = put_IsStatusBarEnabled;
     settings_table.put_AreDevToolsEnabled = put_AreDevToolsEnabled;
     settings_table.put_AreHostObjectsAllowed = put_AreHostObjectsAllowed;
@@ -737,106 +1223,94 @@ static void set_up_tables(void) {
     settings_table.put_IsBuiltInErrorPageEnabled = put_IsBuiltInErrorPageEnabled;
 
     fill(&response_table, sizeof response_table);
-    response_table.AddRef = (void*)add_ref;
-    response_table.Release = (void*)release;
     fill(&request_table, sizeof request_table);
-    request_table.AddRef = (void*)add_ref;
-    request_table.Release = (void*)release;
     request_table.get_Uri = request_get_Uri;
     request_table.get_Method = request_get_Method;
     fill(&resource_args_table, sizeof resource_args_table);
-    resource_args_table.AddRef = (void*)add_ref;
-    resource_args_table.Release = (void*)release;
     resource_args_table.get_Request = resource_get_Request;
     resource_args_table.put_Response = resource_put_Response;
     resource_args_table.get_ResourceContext = resource_get_ResourceContext;
 
     fill(&navigation_args_table, sizeof navigation_args_table);
-    navigation_args_table.AddRef = (void*)add_ref;
-    navigation_args_table.Release = (void*)release;
     navigation_args_table.get_Uri = navigation_get_Uri;
     navigation_args_table.get_IsUserInitiated = navigation_get_IsUserInitiated;
     navigation_args_table.put_Cancel = navigation_put_Cancel;
     navigation_args_table.get_Cancel = navigation_get_Cancel;
     fill(&new_window_args_table, sizeof new_window_args_table);
-    new_window_args_table.AddRef = (void*)add_ref;
-    new_window_args_table.Release = (void*)release;
     new_window_args_table.get_Uri = new_window_get_Uri;
     new_window_args_table.put_NewWindow = new_window_put_NewWindow;
     new_window_args_table.put_Handled = new_window_put_Handled;
     new_window_args_table.get_Handled = new_window_get_Handled;
     new_window_args_table.get_IsUserInitiated = new_window_get_IsUserInitiated;
     fill(&message_args_table, sizeof message_args_table);
-    message_args_table.AddRef = (void*)add_ref;
-    message_args_table.Release = (void*)release;
     message_args_table.get_Source = message_get_Source;
     message_args_table.TryGetWebMessageAsString = message_TryGetWebMessageAsString;
     fill(&process_failed_args_table, sizeof process_failed_args_table);
-    process_failed_args_table.AddRef = (void*)add_ref;
-    process_failed_args_table.Release = (void*)release;
     process_failed_args_table.get_ProcessFailedKind = process_failed_get_Kind;
     fill(&browser_exited_args_table, sizeof browser_exited_args_table);
-    browser_exited_args_table.AddRef = (void*)add_ref;
-    browser_exited_args_table.Release = (void*)release;
     browser_exited_args_table.get_BrowserProcessExitKind = browser_exited_get_Kind;
     browser_exited_args_table.get_BrowserProcessId = browser_exited_get_Id;
     fill(&content_loading_args_table, sizeof content_loading_args_table);
-    content_loading_args_table.AddRef = (void*)add_ref;
-    content_loading_args_table.Release = (void*)release;
 
     fill(&view_table, sizeof view_table);
-    view_table.QueryInterface = view_QueryInterface;
-    view_table.AddRef = (void*)add_ref;
-    view_table.Release = (void*)release;
-    view_table.get_Settings = view_get_Settings;
-    view_table.Navigate = view_Navigate;
-    view_table.Reload = view_Reload;
-    view_table.PostWebMessageAsString = view_PostWebMessageAsString;
-    view_table.AddScriptToExecuteOnDocumentCreated = view_AddScript;
-    view_table.AddWebResourceRequestedFilter = view_AddFilter;
-    view_table.add_NavigationStarting = view_add_NavigationStarting;
-    view_table.add_FrameNavigationStarting = view_add_FrameNavigationStarting;
-    view_table.add_ContentLoading = view_add_ContentLoading;
-    view_table.add_ProcessFailed = view_add_ProcessFailed;
-    view_table.add_WebMessageReceived = view_add_WebMessageReceived;
-    view_table.add_NewWindowRequested = view_add_NewWindowRequested;
-    view_table.add_WebResourceRequested = view_add_WebResourceRequested;
+    view_table.get_Settings = (void*)view_get_Settings;
+    view_table.Navigate = (void*)view_Navigate;
+    view_table.Reload = (void*)view_Reload;
+    view_table.PostWebMessageAsString = (void*)view_PostWebMessageAsString;
+    view_table.AddScriptToExecuteOnDocumentCreated = (void*)view_AddScript;
+    view_table.AddWebResourceRequestedFilter = (void*)view_AddFilter;
+    view_table.add_NavigationStarting = (void*)view_add_NavigationStarting;
+    view_table.add_FrameNavigationStarting = (void*)view_add_FrameNavigationStarting;
+    view_table.add_ContentLoading = (void*)view_add_ContentLoading;
+    view_table.add_ProcessFailed = (void*)view_add_ProcessFailed;
+    view_table.add_WebMessageReceived = (void*)view_add_WebMessageReceived;
+    view_table.add_NewWindowRequested = (void*)view_add_NewWindowRequested;
+    view_table.add_WebResourceRequested = (void*)view_add_WebResourceRequested;
+    view_table.put_MemoryUsageTargetLevel = (void*)view_put_MemoryUsageTargetLevel;
 
     fill(&controller_table, sizeof controller_table);
-    controller_table.QueryInterface = controller_QueryInterface;
-    controller_table.AddRef = (void*)add_ref;
-    controller_table.Release = (void*)release;
-    controller_table.put_IsVisible = controller_put_IsVisible;
-    controller_table.put_Bounds = controller_put_Bounds;
-    controller_table.get_Bounds = controller_get_Bounds;
-    controller_table.MoveFocus = controller_MoveFocus;
-    controller_table.NotifyParentWindowPositionChanged = controller_NotifyParentWindowPositionChanged;
-    controller_table.Close = controller_Close;
-    controller_table.get_CoreWebView2 = controller_get_CoreWebView2;
-    controller_table.put_DefaultBackgroundColor = controller_put_DefaultBackgroundColor;
+    controller_table.put_IsVisible = (void*)controller_put_IsVisible;
+    controller_table.put_Bounds = (void*)controller_put_Bounds;
+    controller_table.get_Bounds = (void*)controller_get_Bounds;
+    controller_table.MoveFocus = (void*)controller_MoveFocus;
+    controller_table.NotifyParentWindowPositionChanged = (void*)controller_NotifyParentWindowPositionChanged;
+    controller_table.Close = (void*)controller_Close;
+    controller_table.get_CoreWebView2 = (void*)controller_get_CoreWebView2;
+    controller_table.put_DefaultBackgroundColor = (void*)controller_put_DefaultBackgroundColor;
+
+    fill(&options_table, sizeof options_table);
+    options_table.put_DefaultBackgroundColor = (void*)options_put_DefaultBackgroundColor;
 
     fill(&environment_table, sizeof environment_table);
-    environment_table.QueryInterface = environment_QueryInterface;
-    environment_table.AddRef = (void*)add_ref;
-    environment_table.Release = (void*)release;
-    environment_table.CreateCoreWebView2Controller = environment_CreateController;
-    environment_table.CreateWebResourceResponse = environment_CreateResponse;
-    environment_table.add_BrowserProcessExited = environment_add_BrowserProcessExited;
+    environment_table.CreateCoreWebView2Controller = (void*)environment_CreateController;
+    environment_table.CreateWebResourceResponse = (void*)environment_CreateResponse;
+    environment_table.add_BrowserProcessExited = (void*)environment_add_BrowserProcessExited;
+    environment_table.CreateCoreWebView2ControllerOptions = (void*)environment_CreateControllerOptions;
+    environment_table.CreateCoreWebView2ControllerWithOptions = (void*)environment_CreateControllerWithOptions;
+}
+
+static void register_class(const wchar_t* name, WNDPROC procedure) {
+    WNDCLASSEXW window_class;
+    memset(&window_class, 0, sizeof window_class);
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = GetModuleHandleW(NULL);
+    window_class.hCursor = LoadCursorW(NULL, (LPCWSTR)IDC_ARROW);
+    window_class.lpszClassName = name;
+    RegisterClassExW(&window_class);
 }
 
 /* The first call connects to the test and makes the window that carries its commands. */
 static int start_once(void) {
     if (command_window) return 1;
     ui_thread = GetCurrentThreadId();
+    InitializeCriticalSection(&link_lock);
     set_up_tables();
-    WNDCLASSEXW window_class;
-    memset(&window_class, 0, sizeof window_class);
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = command_procedure;
-    window_class.hInstance = GetModuleHandleW(NULL);
-    window_class.lpszClassName = L"HadrelStandInRuntime";
-    RegisterClassExW(&window_class);
-    command_window = CreateWindowExW(0, window_class.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, window_class.hInstance, NULL);
+    register_class(L"HadrelStandInRuntime", command_procedure);
+    register_class(L"HadrelStandInWebView", web_view_window_procedure);
+    register_class(L"HadrelStandInOther", DefWindowProcW);
+    command_window = CreateWindowExW(0, L"HadrelStandInRuntime", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, GetModuleHandleW(NULL), NULL);
+    environment_results_left = read_results(getenv("HADREL_STAND_IN_ENVIRONMENT_RESULTS"), environment_results);
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     const char* port = getenv("HADREL_STAND_IN_PORT");
@@ -846,7 +1320,7 @@ static int start_once(void) {
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     link_socket = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (!command_window || link_socket == INVALID_SOCKET || connect(link_socket, (struct sockaddr*)&address, sizeof address) != 0) return 0;
-    replace_shell_execute();
+    replace_imports();
     CloseHandle(CreateThread(NULL, 0, read_commands, NULL, 0, NULL));
     return 1;
 }
@@ -858,14 +1332,20 @@ __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptions
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
     (void)check_running_instance, (void)runtime_type, (void)options;
     if (!start_once()) return E_FAIL;
-    record("CreateEnvironment");
+    enter(NULL, "CreateEnvironment");
     char* folder = hex_text(user_data_folder);
     say("call CreateEnvironment %s", folder);
     free(folder);
     if (failing_environments) return HRESULT_FROM_WIN32(ERROR_DLL_INIT_FAILED);
-    environment = calloc(1, sizeof *environment);
-    environment->iface.lpVtbl = &environment_table;
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler_AddRef(done);
-    PostMessageW(command_window, ENVIRONMENT_DONE, 0, (LPARAM)done);
+    if (!done) return E_POINTER;
+    HRESULT result = S_OK;
+    if (environment_results_left) {
+        result = environment_results[environment_results_used++];
+        --environment_results_left;
+    }
+    Environment* made = make_object(sizeof *made, &environment_table, "environment", environment_iids, 1);
+    made->base.last_release = environment_gone;
+    if (SUCCEEDED(result)) environment = made;
+    complete_later(ENVIRONMENT_DONE, done, result, &made->base);
     return S_OK;
 }

@@ -17,10 +17,10 @@ TEST(WindowFrame, SizesScaleWithTheDpi) {
     EXPECT_EQ(scale_for_dpi(1240, 96), 1240);
     EXPECT_EQ(scale_for_dpi(1240, 144), 1860);
     EXPECT_EQ(scale_for_dpi(660, 120), 825);
-    // The client area at the page's logical size, plus the invisible side and bottom frame.
-    const SIZE outer = window_size_for_client(1240, 780, 144, FrameMetrics{12, 12});
+    // The client area at the page's logical size, plus the frame on every side.
+    const SIZE outer = window_size_for_client(1240, 780, 144, FrameMetrics{12, 10});
     EXPECT_EQ(outer.cx, 1860 + 24);
-    EXPECT_EQ(outer.cy, 1170 + 12);
+    EXPECT_EQ(outer.cy, 1170 + 20);
 }
 
 TEST(WindowFrame, CentredInTheWorkArea) {
@@ -31,15 +31,16 @@ TEST(WindowFrame, CentredInTheWorkArea) {
     EXPECT_TRUE(same(centred_in(RECT{-1920, 0, 0, 1080}, SIZE{1920, 1080}), RECT{-1920, 0, 0, 1080}));
 }
 
-TEST(WindowFrame, ClientAreaStartsAtTheTopUnlessMaximised) {
-    const RECT window{100, 50, 1356, 838};
+TEST(WindowFrame, ClientAreaStartsOneFrameBelowTheTop) {
+    // Restored, the band above the client area is the top sizing edge, outside the web view.
+    const RECT window{100, 50, 1356, 846};
     // What the system computed: frame on every side and a caption of 31 pixels.
-    const RECT system{108, 89, 1348, 830};
-    EXPECT_TRUE(same(client_rect_without_caption(system, window, false, kFrame), RECT{108, 50, 1348, 830}));
-    // Maximised, the window reaches one frame past the monitor on every side.
+    const RECT system{108, 89, 1348, 838};
+    EXPECT_TRUE(same(client_rect_without_caption(system, window, kFrame), RECT{108, 58, 1348, 838}));
+    // Maximised, the window reaches one frame past the monitor on every side: the band is off screen.
     const RECT maximised{-8, -8, 1928, 1048};
     const RECT system_maximised{0, 23, 1920, 1040};
-    EXPECT_TRUE(same(client_rect_without_caption(system_maximised, maximised, true, kFrame), RECT{0, 0, 1920, 1040}));
+    EXPECT_TRUE(same(client_rect_without_caption(system_maximised, maximised, kFrame), RECT{0, 0, 1920, 1040}));
 }
 
 TEST(WindowFrame, WebViewFillsTheClientArea) {
@@ -59,6 +60,7 @@ TEST(WindowFrame, TopBandSizesTheWindow) {
     };
     const std::vector<Row> rows = {
         {HTCLIENT, {600, 0}, false, HTTOP},
+        {HTCAPTION, {600, 4}, false, HTTOP},     // the system counts a caption there; there is none
         {HTCLIENT, {600, 7}, false, HTTOP},
         {HTCLIENT, {600, 8}, false, HTCLIENT},
         {HTCLIENT, {10, 3}, false, HTTOPLEFT},
