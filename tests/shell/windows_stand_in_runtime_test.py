@@ -565,12 +565,15 @@ def close_during_rebuild_run(proc, stand_in, failures):
     stand_in.ask('crash', answer='crashed')
     remaking = stand_in.wait_for(lambda line: line.startswith('call CreateCoreWebView2ControllerWithOptions'), 60)
     failures.check(remaking is not None, 'the web view is being made anew')
+    closing = len(stand_in.calls)
     stand_in.ask('close', answer='closing')
     status, stderr = finish(proc, 60)
     if status is None:
         failures.check(False, 'the program ended after its window was closed')
         return 'hung'
     failures.check('aborted' in stand_in.calls, 'the creation was ended with E_ABORT as the window went')
+    made = [line for line in stand_in.calls[closing:] if line.startswith('call CreateEnvironment')]
+    failures.check(not made, f'nothing is made any more once the window is closed: {made}')
     failures.check(status == 0 and not fatal_reports(stderr),
                    f'closing the window during a rebuild ends the program normally (status {status}); standard error:\n{stderr}')
     check_strict(stand_in, failures)
