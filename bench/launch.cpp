@@ -373,10 +373,7 @@ hadrel::commands::Reply call_command(hadrel::commands::Dispatcher& dispatcher, c
 bool wait_slot_empty(hadrel::AppState& state) {
     const auto deadline = Clock::now() + std::chrono::seconds(90);
     while (Clock::now() < deadline) {
-        {
-            std::lock_guard lock(state.running_game->mutex);
-            if (!state.running_game->process) return true;
-        }
+        if (!state.running_game->game()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

@@ -40,12 +40,12 @@ TEST_F(SystemCommandsTest, DetectJavaAnswersTheMachinesJava) {
 
 TEST_F(SystemCommandsTest, DownloadJavaIgnoresAStaleCancelAndAnswersTheInstalledJdk) {
     testing::serve_jdk(server, testing::stand_in_jdk_archive());
-    state.running_game->launch_stop.request_stop();  // left by a cancel_launch with no launch since
+    state.running_game->launch_stop().request_stop();  // left by a cancel_launch with no launch since
     const auto reply = testing::call_command(app, state, "download_java");
     const std::string java = (folders.app_data() / "java" / testing::kStandInTop / "bin" / "java").string();
     EXPECT_EQ(testing::ok_body(reply),
               R"({"path":")" + java + R"(","version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})");
-    EXPECT_TRUE(state.running_game->launch_stop.stop_requested()) << "the launch's stop is not the command's to clear";
+    EXPECT_TRUE(state.running_game->launch_stop().stop_requested()) << "the launch's stop is not the command's to clear";
 }
 
 TEST_F(SystemCommandsTest, DownloadJavaFailuresAreItsReply) {

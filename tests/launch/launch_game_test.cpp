@@ -187,7 +187,7 @@ TEST(LaunchGame, RunningGameRefusesASecondLaunchAndCancelKillsIt) {
     auto expected_lines = lines_before;
     expected_lines.push_back("ERROR Ошибка запуска: [ALREADY_RUNNING] Игра уже запущена");
     EXPECT_EQ(launcher_lines(), expected_lines);
-    EXPECT_FALSE(s.state.running_game->launch_stop.stop_requested());
+    EXPECT_FALSE(s.state.running_game->launch_stop().stop_requested());
 
     EXPECT_EQ(ok_body(s.cancel()), "null");
     EXPECT_TRUE(s.slot_empty());
@@ -439,7 +439,7 @@ TEST(LaunchGame, ACancelBetweenTheGamesStartAndItsStoringEndsTheGame) {
     ASSERT_NE(instance, instances->end());
     const Settings settings = **s.state.settings.lock();
     // The launch's stop source, as launch_game gives it to the slot when it accepts a launch.
-    const ProgressTracker tracker(s.state.running_game->launch_stop.get_token());
+    const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
 
     std::optional<host::ProcessHandle> game;
     const auto launched = prepare_and_launch(s.app, s.state, settings, *instance, tracker,
@@ -493,10 +493,10 @@ TEST(LaunchGame, ACancelThatCameInAfterAPlayEndsItEvenWhenItRunsFirst) {
 
 TEST(LaunchGame, UnknownInstanceIsRefusedWithoutAnEvent) {
     LaunchServices s;
-    s.state.running_game->launch_stop.request_stop();
+    s.state.running_game->launch_stop().request_stop();
     EXPECT_EQ(failure_of(s.launch("nobody")), "INSTANCE_NOT_FOUND: Профиль nobody не найден");
     EXPECT_TRUE(s.sink.events().empty());
-    EXPECT_TRUE(s.state.running_game->launch_stop.stop_requested());
+    EXPECT_TRUE(s.state.running_game->launch_stop().stop_requested());
     // The refused launch gave its reservation back.
     EXPECT_TRUE(s.wait_slot_empty());
     EXPECT_EQ(ok_body(s.cancel()), "null");

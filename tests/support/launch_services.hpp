@@ -209,10 +209,7 @@ public:
             std::chrono::seconds(90), std::chrono::milliseconds(20));
         return found;
     }
-    bool slot_empty() {
-        std::lock_guard lock(state.running_game->mutex);
-        return state.running_game->process == nullptr;
-    }
+    bool slot_empty() { return !state.running_game->game(); }
     bool wait_slot_empty() {
         return eventually([this] { return slot_empty(); }, std::chrono::seconds(90), std::chrono::milliseconds(20));
     }
