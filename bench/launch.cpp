@@ -351,7 +351,8 @@ void write_launcher_files(hadrel::AppState& state, const fs::path& app_data, con
     hadrel::Settings settings;
     settings.javaAuto = false;
     settings.javaPath = "/usr/bin/java";
-    **state.settings.lock() = settings;
+    if (!state.settings.change_in_memory([&](hadrel::Settings& held) { held = settings; }))
+        fail("cannot set the settings");
     fs::create_directories(app_data);
     const std::string account = fmt::format(
         R"({{"activeUuid":"{u}","accounts":[{{"username":"Steve","uuid":"{u}",

@@ -73,7 +73,7 @@ Answer launch_game(CommandContext& ctx) {
         return fail(std::move(reservation).error());
     }
 
-    auto settings = ctx.state.settings_snapshot();
+    auto settings = ctx.state.settings.snapshot();
     if (!settings) return fail(std::move(settings).error());
     auto instance = find_launch_instance(ctx.app, instance_id);
     if (!instance) return fail(std::move(instance).error());

@@ -55,11 +55,9 @@ TEST_F(SystemCommandsTest, DownloadJavaFailuresAreItsReply) {
     EXPECT_EQ(failed.kind, commands::Reply::Kind::error);
     EXPECT_NE(failed.body.find(R"("code":"NETWORK_ERROR")"), std::string::npos) << failed.body;
 
-    try {
-        auto guard = state.settings.lock();
-        throw std::runtime_error("boom while holding the settings");
-    } catch (const std::runtime_error&) {
-    }
+    EXPECT_THROW((void)state.settings.change_in_memory(
+                     [](Settings&) { throw std::runtime_error("boom while holding the settings"); }),
+                 std::runtime_error);
     EXPECT_EQ(testing::call_command(app, state, "download_java").body,
               R"({"code":"LOCK_ERROR","message":"Не удалось прочитать настройки"})");
 }

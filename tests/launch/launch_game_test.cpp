@@ -131,7 +131,7 @@ TEST(LaunchGame, EveryLaunchProbesItsJavaAgain) {
     const auto log = s.folders.root() / "java-calls.log";
     const auto java = write_script(s.folders.root() / "wrapped-java" / "bin" / "java",
                                    "echo \"$1\" >> '" + log.string() + "'\nexec " + std::string(kMachineJava) + " \"$@\"");
-    (*s.state.settings.lock())->javaPath = java.string();
+    ASSERT_TRUE(s.state.settings.change_in_memory([&](Settings& held) { held.javaPath = java.string(); }));
     for (std::size_t launch = 1; launch <= 2; ++launch) {
         ASSERT_EQ(ok_body(s.launch()), "null");
         EXPECT_EQ(s.wait_for_log("Игра завершилась, код: ", launch), "Игра завершилась, код: 3");
@@ -437,7 +437,7 @@ TEST(LaunchGame, ACancelBetweenTheGamesStartAndItsStoringEndsTheGame) {
     ASSERT_TRUE(instances);
     const auto instance = std::ranges::find(*instances, kInstanceId, &Instance::id);
     ASSERT_NE(instance, instances->end());
-    const Settings settings = **s.state.settings.lock();
+    const Settings settings = s.state.settings.snapshot().value();
     // The launch's stop source, as launch_game gives it to the slot when it accepts a launch.
     const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
 

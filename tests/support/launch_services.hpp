@@ -77,7 +77,7 @@ public:
         settings.javaAuto = false;
         settings.javaPath = std::string(kMachineJava);
         settings.jvmArgs = "-XX:+UseSerialGC -Dstand.in=1";
-        **state.settings.lock() = settings;
+        EXPECT_TRUE(state.settings.change_in_memory([&](Settings& held) { held = settings; }));
         write_account();
     }
 
