@@ -4,12 +4,16 @@
 
 #include "app/settings_store.hpp"
 #include "auth/account_store.hpp"
+#include "host/data_protection.hpp"
 #include "instances/instance_store.hpp"
 #include "loaders/loader_temporaries.hpp"
+#include "mods/mod_download_leftovers.hpp"
 
 namespace hadrel::commands {
 
 void remove_stale_temporaries_on_setup(const AppHandle& app) {
+    // The token key lives outside the app data directory.
+    host::DataProtection::for_current_user().remove_stale_temporaries();
     SettingsStore::remove_stale_temporaries(app);
     remove_stale_account_temporaries(app);
     auto data = app.app_data_dir();
@@ -21,6 +25,7 @@ void remove_stale_temporaries_on_setup(const AppHandle& app) {
         if (!it->is_directory(not_folder)) continue;
         InstanceStore::remove_stale_temporaries(it->path());
         remove_stale_loader_temporaries(it->path());
+        remove_stale_mod_downloads(it->path());
     }
 }
 

@@ -6,8 +6,9 @@
 
 namespace hadrel::commands {
 
-// Removes the stale partial files of the data folder's "settings.json" and "auth.json", and of
-// each instance folder's record, loader files and installer downloads. Reads folders only: creates nothing, and every failure is ignored.
+// Removes the stale partial files of the token key, of the data folder's "settings.json" and
+// "auth.json", and of each instance folder's record, loader files, installer downloads and mod
+// downloads. Reads folders only: creates nothing, and every failure is ignored.
 void remove_stale_temporaries_on_setup(const AppHandle& app);
 
 }  // namespace hadrel::commands
