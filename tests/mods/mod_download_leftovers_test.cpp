@@ -33,9 +33,9 @@ TEST(ModDownloadLeftovers, OnlyTheDownloadsOwnOldPartialFilesGo) {
         "lithium.jar.part",                  // written by this run: a download may be using it
         "notes.part",                        // no mod's
         "pack.zip.part",                     // no mod's
-        "sodium.JAR.part",                   // not what the mods list takes for a mod
+        "iris.JAR.part",                     // not what the mods list takes for a mod
         ".jar.part",                         // "jar" is the name, not an extension
-        "sodium.jar.0123456789ABCDEF.part",  // not a name a download gives
+        "sodium.jar.ABCDEF0123456789.part",  // not a name a download gives
         "sodium.jar.0123456789abcde.part",   // 15 digits
         "sodium.jar.part.bak",
     };
