@@ -351,7 +351,8 @@ void write_launcher_files(hadrel::AppState& state, const fs::path& app_data, con
     hadrel::Settings settings;
     settings.javaAuto = false;
     settings.javaPath = "/usr/bin/java";
-    **state.settings.lock() = settings;
+    if (!state.settings.change_in_memory([&](hadrel::Settings& held) { held = settings; }))
+        fail("cannot set the settings");
     fs::create_directories(app_data);
     const std::string account = fmt::format(
         R"({{"activeUuid":"{u}","accounts":[{{"username":"Steve","uuid":"{u}",
@@ -373,10 +374,7 @@ hadrel::commands::Reply call_command(hadrel::commands::Dispatcher& dispatcher, c
 bool wait_slot_empty(hadrel::AppState& state) {
     const auto deadline = Clock::now() + std::chrono::seconds(90);
     while (Clock::now() < deadline) {
-        {
-            std::lock_guard lock(state.running_game->mutex);
-            if (!state.running_game->process) return true;
-        }
+        if (!state.running_game->game()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return false;

@@ -1,7 +1,6 @@
 #include "app/game_watchers.hpp"
 
 #include <chrono>
-#include <mutex>
 #include <optional>
 
 #include "app/running_game.hpp"
@@ -9,12 +8,7 @@
 namespace hadrel {
 
 GameWatchers::~GameWatchers() {
-    std::shared_ptr<GameProcess> game;
-    {
-        std::lock_guard lock(slot_->mutex);
-        game = std::move(slot_->process);
-    }
-    game.reset();  // outside the lock: the exit waiter takes it to empty the slot
+    slot_->take().reset();  // outside the lock: the exit waiter takes it to empty the slot
     tasks_.wait_idle();
 }
 
@@ -22,11 +16,7 @@ void GameWatchers::wait_unless_a_game_runs() {
     // How often the slot is looked at while the watchers work.
     constexpr std::chrono::milliseconds kLook{50};
     for (;;) {
-        std::optional<host::ProcessHandle> game;
-        {
-            std::lock_guard lock(slot_->mutex);
-            if (slot_->process) game = slot_->process->handle();
-        }
+        const std::optional<host::ProcessHandle> game = slot_->game();
         if (game) {
             const auto ended = game->wait_for(std::chrono::milliseconds(0));
             if (ended && !*ended) return;

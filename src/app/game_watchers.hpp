@@ -12,7 +12,7 @@
 
 namespace hadrel {
 
-struct RunningGameSlot;
+class RunningGameSlot;
 
 class GameWatchers {
 public:

@@ -5,6 +5,7 @@
 #include "app/damaged_file.hpp"
 #include "auth/random_uuid.hpp"
 #include "host/file_io.hpp"
+#include "host/stale_temporaries.hpp"
 #include "util/utf8.hpp"
 
 namespace hadrel {
@@ -32,6 +33,10 @@ Expected<std::filesystem::path> auth_file_path(const AppHandle& app) {
     auto dir = app.app_data_dir();
     if (!dir) return std::unexpected(dir.error());
     return *dir / "auth.json";
+}
+
+void remove_stale_account_temporaries(const AppHandle& app) {
+    if (auto path = auth_file_path(app)) host::remove_stale_temporaries(*path);
 }
 
 Expected<AccountStore> load_account_store(const AppHandle& app, const AccountStoreLock& held) {

@@ -85,6 +85,10 @@ Expected<void> save_account_store(const AppHandle& app, const AccountStore& stor
 // The first account whose uuid is activeUuid, else the first account. The store must hold one.
 AuthProfile active_profile_or_default(const AccountStore& store);
 
+// Removes the stale temporaries (host::remove_stale_temporaries) of "auth.json" in the app data
+// directory. Reads the folder only; every failure is ignored.
+void remove_stale_account_temporaries(const AppHandle& app);
+
 // Loads the store under the account lock and gives its active account.
 Expected<AuthProfile> auth_active_profile(const AppHandle& app, AccountFile& accounts);
 

@@ -24,7 +24,7 @@ struct Invocation {
     std::function<void(Reply)> respond;
 };
 
-// The shell's text for a name that is not one of the 26.
+// The shell's text for a name that is not one of kCommandNames.
 std::string unknown_command_text(std::string_view name);
 
 class Dispatcher {
@@ -32,7 +32,7 @@ public:
     // The calls run where `runner` puts them: in the program, on the task runner's workers.
     Dispatcher(AppHandle& app, AppState& state, TaskSpawner& runner) : app_(app), state_(state), runner_(runner) {}
 
-    // Takes the call and returns true when the name is one of the 26; otherwise returns false
+    // Takes the call and returns true when the name is listed in kCommandNames; otherwise returns false
     // without answering, and the shell refuses the call with unknown_command_text.
     bool invoke_handler(Invocation& invocation);
 

@@ -1,8 +1,6 @@
 // launch_game and cancel_launch.
 
-#include <algorithm>
 #include <cstdint>
-#include <mutex>
 #include <stop_token>
 
 #include <fmt/format.h>
@@ -21,19 +19,14 @@ namespace {
 class LaunchReservation {
 public:
     static Expected<LaunchReservation> take(std::shared_ptr<RunningGameSlot> slot) {
-        std::lock_guard lock(slot->mutex);
-        if (slot->process || slot->launch_in_progress)
+        if (!slot->reserve())
             return std::unexpected(new_launcher_error(ErrorCode::already_running, "Игра уже запущена"));
-        slot->launch_in_progress = true;
         return LaunchReservation(std::move(slot));
     }
     // The launch is accepted: its stop source becomes the slot's, already stopped when a cancel
     // that came in after it has already run. The token ends the launch's work.
     std::stop_token accept(std::uint64_t arrival) {
-        std::lock_guard lock(slot_->mutex);
-        slot_->launch_arrival = arrival;
-        slot_->launch_stop = stop_;
-        if (slot_->cancel_arrival > arrival) stop_.request_stop();
+        slot_->accept_launch(arrival, stop_);
         return stop_.get_token();
     }
     LaunchReservation(LaunchReservation&& other) noexcept
@@ -42,9 +35,7 @@ public:
     LaunchReservation& operator=(const LaunchReservation&) = delete;
     LaunchReservation& operator=(LaunchReservation&&) = delete;
     ~LaunchReservation() {
-        if (!slot_) return;
-        std::lock_guard lock(slot_->mutex);
-        slot_->launch_in_progress = false;
+        if (slot_) slot_->release();
     }
 
 private:
@@ -82,7 +73,7 @@ Answer launch_game(CommandContext& ctx) {
         return fail(std::move(reservation).error());
     }
 
-    auto settings = ctx.state.settings_snapshot();
+    auto settings = ctx.state.settings.snapshot();
     if (!settings) return fail(std::move(settings).error());
     auto instance = find_launch_instance(ctx.app, instance_id);
     if (!instance) return fail(std::move(instance).error());
@@ -108,23 +99,9 @@ Answer launch_game(CommandContext& ctx) {
 
 Answer cancel_launch(CommandContext& ctx) {
     ctx.state.java_download_cancels.request_stop_all();
-    {
-        RunningGameSlot& slot = *ctx.state.running_game;
-        std::lock_guard lock(slot.mutex);
-        // A launch accepted before this cancel ends, even one whose command has not run yet (it
-        // finds the number when it takes the slot); one accepted after it does not.
-        slot.cancel_arrival = std::max(slot.cancel_arrival, ctx.arrival);
-        // The stop's callbacks run here, under the mutex: they end the launch's child processes
-        // and wake its waits, and none of them takes this mutex.
-        if (ctx.arrival > slot.launch_arrival) slot.launch_stop.request_stop();
-        if (slot.process) {
-            const host::ProcessHandle game = slot.process->handle();
-            if (game.kill()) (void)game.wait();
-        }
-        // Dropping a game that still runs (its kill failed) kills it.
-        slot.process.reset();
+    ctx.state.running_game->cancel(ctx.arrival, [&] {
         emit_game_log(ctx.app, LogLevel::warn, "launcher", "Запуск отменён пользователем");
-    }
+    });
     return null_answer();
 }
 

@@ -45,7 +45,7 @@ Answer uninstall_modloader(CommandContext& ctx) {
     HADREL_ARG(instance_id, std::string, ctx, "instanceId");
     auto folder = load_instance(ctx.app, instance_id);
     if (!folder) return fail(std::move(folder).error());
-    if (auto done = ctx.state.instances.with_folder_locked(*folder, [&] { return uninstall_loader(*folder); }); !done)
+    if (auto done = uninstall_loader(ctx.state.instances, *folder); !done)
         return fail(std::move(done).error());
     return null_answer();
 }

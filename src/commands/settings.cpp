@@ -1,23 +1,19 @@
 // get_settings and save_settings.
 
 #include "commands/command_table.hpp"
-#include "app/damaged_file.hpp"
-#include "app/log.hpp"
-#include "host/data_protection.hpp"
-#include "host/file_io.hpp"
 
 namespace hadrel::commands {
 namespace {
 
 Answer get_settings(CommandContext& ctx) {
-    auto settings = ctx.state.settings_snapshot();
+    auto settings = ctx.state.settings.snapshot();
     if (!settings) return fail(std::move(settings).error());
     return settings_to_json_bytes(*settings);
 }
 
 Answer save_settings(CommandContext& ctx) {
     HADREL_ARG(settings, Settings, ctx, "settings");
-    if (auto saved = ctx.state.save_settings(ctx.app, settings); !saved) return fail(std::move(saved).error());
+    if (auto saved = ctx.state.settings.save(ctx.app, settings); !saved) return fail(std::move(saved).error());
     return null_answer();
 }
 

@@ -20,7 +20,7 @@ Answer detect_java(CommandContext&) {
 }
 
 Answer download_java(CommandContext& ctx) {
-    auto settings = ctx.state.settings_snapshot();
+    auto settings = ctx.state.settings.snapshot();
     if (!settings) return fail(std::move(settings).error());
     // A fresh stop source of its own, registered while the download runs: a cancel_launch sent
     // before it started cannot stop it, one sent while it runs does.

@@ -32,6 +32,11 @@ public:
     // a damaged text, no key).
     std::optional<std::string> unprotect(std::string_view stored) const;
 
+    // Removes what a creation of the Linux key that was killed in the middle left in the key
+    // folder ("data-protection.key.new" and a process id), by the rule of
+    // host::remove_stale_files. Nothing to do on Windows. Every failure is ignored.
+    void remove_stale_temporaries() const;
+
 private:
     std::filesystem::path key_dir_;  // empty: unknown
 };

@@ -4,6 +4,7 @@
 // the target; nothing else would ever remove it.
 
 #include <filesystem>
+#include <functional>
 #include <string_view>
 
 namespace hadrel::host {
@@ -13,6 +14,13 @@ namespace hadrel::host {
 // link, a folder or anything else), last written before this program started. Nothing else is
 // touched; failures are ignored (a leftover costs only space and is tried again next time).
 void remove_stale_temporaries(const std::filesystem::path& target, std::string_view suffix = ".tmp");
+
+// Removes the entries of `folder` that `is_own` takes for partial files of this program's writes
+// and that none of its writes can still be using: regular files only (never a link, a folder or
+// anything else), last written before this program started. Nothing else is touched; failures are
+// ignored.
+void remove_stale_files(const std::filesystem::path& folder,
+                        const std::function<bool(const std::filesystem::path& name)>& is_own);
 
 // Whether the entry itself (a link is not followed) is a regular file last written before this
 // program started. False when that cannot be told.

@@ -12,11 +12,11 @@
 namespace hadrel {
 namespace {
 
-// The subfolders and the record of a folder just claimed.
-Expected<void> fill_new_instance_folder(const std::filesystem::path& folder, const Instance& instance) {
+// The subfolders of a folder just claimed.
+Expected<void> make_instance_subfolders(const std::filesystem::path& folder) {
     for (const char* sub : {"mods", "saves", "config"})
         if (auto made = host::create_dirs(folder / sub); !made) return made;
-    return write_instance_file(folder, instance);
+    return {};
 }
 
 }  // namespace
@@ -33,7 +33,9 @@ Expected<Instance> InstanceStore::create(const AppHandle& app, const std::string
     if (!id) return std::unexpected(id.error());
     const std::filesystem::path folder = *dir / host::path_from_utf8(*id);
     Instance instance{*id, name, version, default_loader(), 0, std::nullopt, path_text(folder)};
-    if (auto made = fill_new_instance_folder(folder, instance); !made) {
+    auto made = make_instance_subfolders(folder);
+    if (made) made = write_record(folder, instance);
+    if (!made) {
         // The folder was made by this call and holds nothing of the user's: it goes, so the name
         // stays free and no folder without a record is left where the list never shows it.
         std::error_code ignored;

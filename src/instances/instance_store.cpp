@@ -8,6 +8,7 @@
 #include "app/data_layout.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
+#include "host/stale_temporaries.hpp"
 #include "instances/folder_listing.hpp"
 #include "instances/instance_record.hpp"
 
@@ -36,8 +37,12 @@ Expected<std::filesystem::path> instances_dir(const AppHandle& app) {
     return dir;
 }
 
-Expected<void> write_instance_file(const std::filesystem::path& folder, const Instance& instance) {
+Expected<void> InstanceStore::write_record(const std::filesystem::path& folder, const Instance& instance) {
     return host::write_file_atomic(folder / kInstanceFileName, instance_to_pretty_json(instance));
+}
+
+void InstanceStore::remove_stale_temporaries(const std::filesystem::path& folder) {
+    host::remove_stale_temporaries(folder / kInstanceFileName);
 }
 
 Expected<std::filesystem::path> load_instance(const AppHandle& app, std::string_view id) {
@@ -68,7 +73,7 @@ Expected<void> ensure_default_instance(const AppHandle& app) {
         if (auto made = host::create_dirs(folder / sub); !made) return made;
     const Instance instance{"hadrel-survival", std::string(kDefaultFolder), "1.21.1", "vanilla", 0, std::nullopt,
                             path_text(folder)};
-    return write_instance_file(folder, instance);
+    return InstanceStore::write_record(folder, instance);
 }
 
 void sort_instances_by_name(std::vector<Instance>& instances) {
@@ -79,12 +84,24 @@ void sort_instances_by_name(std::vector<Instance>& instances) {
 
 Expected<Instance> InstanceStore::update(const std::filesystem::path& folder, const RecordChange& change,
                                          const std::optional<Instance>& if_unreadable) {
+    return update_locked(folder, change, if_unreadable, [] { return Expected<void>{}; });
+}
+
+Expected<Instance> InstanceStore::update(const std::filesystem::path& folder, const RecordChange& change,
+                                         const AfterWrite& after_write) {
+    return update_locked(folder, change, std::nullopt, after_write);
+}
+
+Expected<Instance> InstanceStore::update_locked(const std::filesystem::path& folder, const RecordChange& change,
+                                                const std::optional<Instance>& if_unreadable,
+                                                const AfterWrite& after_write) {
     const auto held = folders_.lock(folder);
     auto record = read_instance_record(folder);
     if (!record && if_unreadable) record = *if_unreadable;
     if (!record) return std::unexpected(record.error());
     if (auto changed = change(*record); !changed) return std::unexpected(changed.error());
-    if (auto written = write_instance_file(folder, *record); !written) return std::unexpected(written.error());
+    if (auto written = write_record(folder, *record); !written) return std::unexpected(written.error());
+    if (auto after = after_write(); !after) return std::unexpected(after.error());
     return std::move(*record);
 }
 

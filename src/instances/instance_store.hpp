@@ -56,10 +56,6 @@ json::Result<Instance> deserialize_instance(std::string_view bytes);
 // The app data directory's "instances", created with its parents. "PATH_ERROR" or "IO_ERROR".
 Expected<std::filesystem::path> instances_dir(const AppHandle& app);
 
-// Writes the pretty record to "instance.json" in the (existing) folder, through a temporary file
-// moved over it, so a failed write leaves the old record whole.
-Expected<void> write_instance_file(const std::filesystem::path& folder, const Instance& instance);
-
 // The folder of the first instance, in listing order, whose stored id has exactly these bytes;
 // "INSTANCE_NOT_FOUND" with "Профиль {} не найден". Reads only.
 Expected<std::filesystem::path> load_instance(const AppHandle& app, std::string_view id);
@@ -90,8 +86,17 @@ public:
     // the write's. With `if_unreadable`, a record that cannot be read is replaced by that one.
     Expected<Instance> update(const std::filesystem::path& folder, const RecordChange& change,
                               const std::optional<Instance>& if_unreadable = std::nullopt);
+    // The same, then, still under the lock, `after_write` for the folder's other files that follow
+    // the record. Its failure is the update's; the record stays written.
+    using AfterWrite = std::function<Expected<void>()>;
+    Expected<Instance> update(const std::filesystem::path& folder, const RecordChange& change,
+                              const AfterWrite& after_write);
     // The same for the instance with this id (load_instance).
     Expected<Instance> update(const AppHandle& app, std::string_view id, const RecordChange& change);
+
+    // Removes the stale temporaries (host::remove_stale_temporaries) of the folder's
+    // "instance.json". Every failure is ignored.
+    static void remove_stale_temporaries(const std::filesystem::path& folder);
 
     // Runs `fn` under the folder's lock, for a change that spans the record and other files of the
     // folder.
@@ -102,6 +107,16 @@ public:
     }
 
 private:
+    // The default instance is made on an empty folder only, as a creation makes its record.
+    friend Expected<void> ensure_default_instance(const AppHandle& app);
+
+    // Writes the pretty record to "instance.json" in the (existing) folder, through a temporary
+    // file moved over it, so a failed write leaves the old record whole. Holds no lock: only the
+    // store's own operations, which hold the ones they need, call it.
+    static Expected<void> write_record(const std::filesystem::path& folder, const Instance& instance);
+    Expected<Instance> update_locked(const std::filesystem::path& folder, const RecordChange& change,
+                                     const std::optional<Instance>& if_unreadable, const AfterWrite& after_write);
+
     std::mutex creation_;
     KeyedLocks folders_;
 };

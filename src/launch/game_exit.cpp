@@ -1,7 +1,6 @@
 #include "launch/game_exit.hpp"
 
 #include <cstdint>
-#include <mutex>
 
 #include <fmt/format.h>
 
@@ -14,23 +13,14 @@ std::string exit_code_text(int code) {
     return std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(code)));
 }
 
-std::optional<host::ProcessHandle> watch_running_game(RunningGameSlot& slot) {
-    std::lock_guard lock(slot.mutex);
-    if (!slot.process) return std::nullopt;
-    return slot.process->handle();
-}
+std::optional<host::ProcessHandle> watch_running_game(RunningGameSlot& slot) { return slot.game(); }
 
 void report_game_exit(const AppHandle& app, RunningGameSlot& slot, const host::ProcessHandle& game) {
     const auto status = game.wait();
 
     // The slot is emptied before the exit is logged: whoever reads the exit line (a user at the
     // console, a test) may press Play at once, and a Play then must not meet the ended game.
-    std::shared_ptr<GameProcess> ended;
-    {
-        std::lock_guard lock(slot.mutex);
-        if (slot.process && slot.process->handle().serial() == game.serial()) ended = std::move(slot.process);
-    }
-    ended.reset();
+    slot.take_ended(game).reset();
 
     if (status)
         emit_game_log(app, LogLevel::system, "game",

@@ -1,6 +1,5 @@
 #include "launch/game_start.hpp"
 
-#include <mutex>
 #include <stop_token>
 
 #include <fmt/format.h>
@@ -32,27 +31,13 @@ struct KillUnstoredGame {
     void operator()() const noexcept { (void)game.kill(); }
 };
 
-// Stores the started game, unless the launch was cancelled meanwhile: the launch's stop is
-// requested under the slot's mutex, so a cancel either finds the game stored (and stops it) or is
-// seen here.
+// Stores the started game, unless the launch was cancelled meanwhile.
 Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GameProcess> game,
                                   const std::stop_token& cancel) {
-    std::shared_ptr<GameProcess> dropped;
-    bool stored = false;
-    {
-        std::lock_guard lock(slot.mutex);
-        if (cancel.stop_requested()) {
-            dropped = std::move(game);
-        } else {
-            // Whatever the slot still holds is a game that has ended and whose exit waiter has not
-            // emptied the slot yet: a running game keeps every other launch out.
-            dropped = std::exchange(slot.process, std::move(game));
-            stored = true;
-        }
-    }
+    RunningGameSlot::Stored stored = slot.store(std::move(game), cancel);
     // Dropped outside the lock; a game that was not stored is killed with its group.
-    dropped.reset();
-    if (!stored) return std::unexpected(launch_cancelled_error());
+    stored.dropped.reset();
+    if (stored.refused) return std::unexpected(launch_cancelled_error());
     return {};
 }
 

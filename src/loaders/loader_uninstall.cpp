@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "host/file_io.hpp"
-#include "instances/instance_record.hpp"
 #include "loaders/install_profile.hpp"
 #include "loaders/loader_info.hpp"
 #include "loaders/loader_steps_mark.hpp"
@@ -21,14 +20,8 @@ std::optional<LauncherError> remove_loader_file(const std::filesystem::path& fil
     return removed.error();
 }
 
-}  // namespace
-
-Expected<void> uninstall_loader(const std::filesystem::path& instance_folder) {
-    auto instance = read_instance_record(instance_folder);
-    if (!instance) return std::unexpected(instance.error());
-    instance->loader = "vanilla";
-    if (auto written = write_instance_file(instance_folder, *instance); !written) return written;
-
+// The loader files after the record: a failed removal of either that left it there is the result.
+Expected<void> remove_loader_files(const std::filesystem::path& instance_folder) {
     const std::optional<LauncherError> profile_left = remove_loader_file(instance_folder / kLoaderProfileFileName);
     const std::optional<LauncherError> info_left = remove_loader_file(instance_folder / kLoaderInfoFileName);
     // The installer's steps go with the loader; what is left of them is no loader's any more.
@@ -36,6 +29,20 @@ Expected<void> uninstall_loader(const std::filesystem::path& instance_folder) {
     (void)remove_loader_file(instance_folder / kLoaderStepsMarkFileName);
     if (profile_left) return std::unexpected(*profile_left);
     if (info_left) return std::unexpected(*info_left);
+    return {};
+}
+
+}  // namespace
+
+Expected<void> uninstall_loader(InstanceStore& instances, const std::filesystem::path& instance_folder) {
+    auto updated = instances.update(
+        instance_folder,
+        [](Instance& record) -> Expected<void> {
+            record.loader = "vanilla";
+            return {};
+        },
+        [&] { return remove_loader_files(instance_folder); });
+    if (!updated) return std::unexpected(updated.error());
     return {};
 }
 

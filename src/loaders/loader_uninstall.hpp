@@ -5,14 +5,15 @@
 #include <filesystem>
 
 #include "base/error.hpp"
+#include "instances/instance_store.hpp"
 
 namespace hadrel {
 
-// The caller holds the folder's lock. Rewrites "instance.json" first (read again, only `loader`
-// changed); only then removes "modloader.json" and "modloader-info.json"
+// Under the folder's lock (InstanceStore::update): rewrites "instance.json" first (read again, only
+// `loader` changed); only then removes "modloader.json" and "modloader-info.json"
 // (a missing one is fine). Both removals are tried; a loader file still there afterwards is
 // "IO_ERROR" with its removal's failure, since the launch would go on merging a profile left behind.
 // "modloader-install.json" and the mark of its steps go too, their failures dropped.
-Expected<void> uninstall_loader(const std::filesystem::path& instance_folder);
+Expected<void> uninstall_loader(InstanceStore& instances, const std::filesystem::path& instance_folder);
 
 }  // namespace hadrel

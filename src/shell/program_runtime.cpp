@@ -21,7 +21,7 @@ ProgramRuntime::ProgramRuntime(const ProgramOptions& options, EventSink& events)
 }
 
 void ProgramRuntime::setup() {
-    load_settings_on_setup(app_, state_);
+    state_.settings.load(app_);
     commands::remove_stale_temporaries_on_setup(app_);
 }
 

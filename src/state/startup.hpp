@@ -14,8 +14,4 @@ namespace hadrel {
 // the connect time-out, and the stall limit (net::kStallLimit unless given; tests shorten it).
 net::HttpClient program_http_client(std::optional<std::chrono::milliseconds> stall_limit);
 
-// Copies "settings.json" into the state. Every failure (no folder, no file, a file that does not
-// read, a poisoned lock) silently keeps the defaults; nothing is written or created.
-void load_settings_on_setup(const AppHandle& app, AppState& state);
-
 }  // namespace hadrel

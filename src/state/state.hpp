@@ -5,18 +5,16 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <stop_token>
 
 #include "app/app_handle.hpp"
 #include "app/game_watchers.hpp"
 #include "app/running_game.hpp"
-#include "app/settings.hpp"
+#include "app/settings_store.hpp"
 #include "auth/account_store.hpp"
 #include "base/cancel_flags.hpp"
 #include "base/error.hpp"
 #include "base/keyed_locks.hpp"
-#include "base/poisonable_mutex.hpp"
 #include "host/endpoints.hpp"
 #include "instances/instance_store.hpp"
 #include "java/java_installer.hpp"
@@ -32,14 +30,8 @@ struct AppState {
     // before they run on workers in any order.
     std::atomic<std::uint64_t> call_arrivals{0};
     std::shared_ptr<RunningGameSlot> running_game = std::make_shared<RunningGameSlot>();
-    PoisonableMutex<Settings> settings{Settings{}};
-
-private:
-    // Held by save_settings over a whole save.
-    std::mutex settings_save_;
-
-public:
     // The stores and installs that share files between commands; each holds its own locks.
+    SettingsStore settings;
     AccountFile accounts;
     InstanceStore instances;
     JdkInstalls jdk_installs;
@@ -58,17 +50,6 @@ public:
     // The watchers of the running game, which outlive the launch command. Declared last so that it
     // is destroyed first: it stops the game and waits for its watchers while all they use is there.
     GameWatchers game_watchers{running_game};
-
-    // A copy of the settings as they are now; "LOCK_ERROR" "Не удалось прочитать настройки" when
-    // their lock is poisoned.
-    Expected<Settings> settings_snapshot();
-
-    // Writes the settings to "settings.json" in the app data directory (a file there that does not
-    // read is first kept aside as a damaged copy), then makes them the settings in memory; a failed
-    // save leaves both as they were. "LOCK_ERROR" "Не удалось сохранить настройки" when their lock is
-    // poisoned. Whole saves (memory and file together) run one at a time, so that overlapping saves
-    // end in agreement, and nobody reads values the disk does not hold.
-    Expected<void> save_settings(const AppHandle& app, const Settings& values);
 
     // Where a JDK install comes from: the shared client, the service address, one install at a time.
     JdkSource jdk_source() { return JdkSource{http, endpoints.jdk, jdk_installs}; }

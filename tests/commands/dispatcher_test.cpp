@@ -1,4 +1,4 @@
-// Routing of the 26 names and the shape of the answers.
+// Routing of the listed names and the shape of the answers.
 
 #include <gtest/gtest.h>
 
@@ -18,6 +18,17 @@ TEST(CommandTable, RoutesExactlyTheKnownNames) {
     for (const char* unknown : {"List_mods", "list_mods ", "list_mod", "", "get_settingsget_se" /* 18 bytes */,
                                 "launch_gamecancel_launch", "list_instances_x"}) {
         EXPECT_EQ(commands::command_table().find(unknown), nullptr) << unknown;
+    }
+}
+
+// A fresh table answers every listed name with "not available yet"; the program's table gives each
+// one its group's handler, so a name added to the list without a handler is seen here.
+TEST(CommandTable, EveryListedNameIsRouted) {
+    EXPECT_EQ(commands::kCommandNames.size(), 26u);
+    const commands::CommandTable unrouted;
+    for (auto name : commands::kCommandNames) {
+        ASSERT_NE(unrouted.find(name), nullptr) << name;
+        EXPECT_NE(commands::command_table().find(name), unrouted.find(name)) << name;
     }
 }
 

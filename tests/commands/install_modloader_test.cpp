@@ -67,7 +67,7 @@ protected:
         state.endpoints.neoforge_maven = server.url("/neo-repo");
         instance = Instance{"modded", "Modded", "1.21.1", "vanilla", 3, "01.02.2025 10:00", folder().string()};
         EXPECT_TRUE(host::create_dirs(folder() / "mods"));
-        EXPECT_TRUE(write_instance_file(folder(), instance));
+        EXPECT_TRUE(host::write_file(folder() / "instance.json", instance_to_pretty_json(instance)));
     }
 
     commands::Reply install(const std::string& loader, const std::string& id = "modded") {
@@ -300,7 +300,7 @@ TEST_F(InstallModloaderTest, FailuresBeforeTheFirstWriteLeaveTheFolderAlone) {
 
 TEST_F(InstallModloaderTest, GameVersionIsSentAsAUrlWithItsBlanksEncoded) {
     instance.version = "1.14 Pre-Release 1";
-    ASSERT_TRUE(write_instance_file(folder(), instance));
+    ASSERT_TRUE(host::write_file(folder() / "instance.json", instance_to_pretty_json(instance)));
     const std::string list = "/v2/versions/loader/1.14%20Pre-Release%201";
     EXPECT_EQ(failure_of(install("fabric")),
               "NETWORK_ERROR: HTTP status client error (404 Not Found) for url (" + server.url(list) + ")");

@@ -27,7 +27,7 @@ protected:
     ModloaderCommandsTest() {
         instance = Instance{"modded", "Modded", "1.21.1", "fabric", 0, std::nullopt, folder().string()};
         EXPECT_TRUE(host::create_dirs(folder()));
-        EXPECT_TRUE(write_instance_file(folder(), instance));
+        EXPECT_TRUE(host::write_file(folder() / "instance.json", instance_to_pretty_json(instance)));
     }
 
     commands::Reply call(const std::string& name, const std::string& id = "modded") {

@@ -9,7 +9,7 @@
 #include "app/app_handle.hpp"
 #include "host/data_protection.hpp"
 #include "host/file_io.hpp"
-#include "state/startup.hpp"
+#include "state/state.hpp"
 #include "support/recording_sink.hpp"
 #include "support/scoped_env.hpp"
 #include "support/this_system.hpp"
@@ -54,7 +54,7 @@ TEST_F(SettingsTest, SaveThenRestartShowsSavedValuesWithTokenProtectedOnDisk) {
     EXPECT_TRUE(file.starts_with("{\n  \"memoryMb\": 8192,\n") && file.ends_with("\n}"));
 
     AppState restarted;
-    load_settings_on_setup(app, restarted);
+    restarted.settings.load(app);
     EXPECT_EQ(call(app, restarted, "get_settings", "{}").body, kSaved);
 }
 
@@ -68,7 +68,7 @@ TEST_F(SettingsTest, StartUpKeepsDefaultsForFilesThatDoNotRead) {
         ASSERT_TRUE(host::create_dirs(folders.app_data()));
         ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", bad));
         AppState fresh;
-        load_settings_on_setup(app, fresh);
+        fresh.settings.load(app);
         EXPECT_EQ(call(app, fresh, "get_settings", "{}").body, defaults) << bad;
     }
 }
@@ -81,7 +81,7 @@ TEST_F(SettingsTest, StartUpReadsArrayFormExtraKeysAndOlderPlainToken) {
          }) {
         ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", file));
         AppState fresh;
-        load_settings_on_setup(app, fresh);
+        fresh.settings.load(app);
         EXPECT_EQ(call(app, fresh, "get_settings", "{}").body, kSaved) << file;
     }
     EXPECT_FALSE(std::filesystem::exists(folders.config() / "com.hadrel.launcher")) << "loading creates nothing";
@@ -114,7 +114,7 @@ TEST_F(SettingsTest, WithoutKeyFolderOnlyATokenCannotBeSaved) {
     ASSERT_TRUE(host::create_dirs(folders.app_data()));
     ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", R"([8192,"/opt/java",false,1920,1080,"-Xss2M",""])"));
     ScopedEnv no_config("XDG_CONFIG_HOME", std::nullopt), no_home("HOME", std::nullopt);
-    load_settings_on_setup(app, state);
+    state.settings.load(app);
     const std::string without_token = std::string(kSaved).replace(std::string(kSaved).find("tok-1"), 5, "");
     EXPECT_EQ(call(app, state, "get_settings", "{}").body, without_token);
 
@@ -133,7 +133,7 @@ TEST_F(SettingsTest, DamagedKeyIsReplacedAtTheNextSaveOfAToken) {
     ASSERT_EQ(saved.kind, commands::Reply::Kind::ok) << saved.body;
     EXPECT_EQ(host::read_file(key)->size(), 32u);
     AppState restarted;
-    load_settings_on_setup(app, restarted);
+    restarted.settings.load(app);
     EXPECT_EQ(call(app, restarted, "get_settings", "{}").body, kSaved);
 }
 
@@ -173,11 +173,9 @@ TEST_F(SettingsTest, UnreadableArgumentsChangeNothing) {
 }
 
 TEST_F(SettingsTest, PoisonedLockFailsBothCommands) {
-    try {
-        auto guard = state.settings.lock();
-        throw std::runtime_error("boom while holding the settings");
-    } catch (const std::runtime_error&) {
-    }
+    EXPECT_THROW((void)state.settings.change_in_memory(
+                     [](Settings&) { throw std::runtime_error("boom while holding the settings"); }),
+                 std::runtime_error);
     EXPECT_EQ(call(app, state, "get_settings", "{}").body,
               R"({"code":"LOCK_ERROR","message":"Не удалось прочитать настройки"})");
     EXPECT_EQ(call(app, state, "save_settings", std::string(R"({"settings":)") + kSaved + "}").body,
@@ -198,7 +196,7 @@ TEST_F(SettingsTest, OverlappingSavesEndWithFileAndMemoryInAgreement) {
     auto on_disk = deserialize_settings(*host::read_file(folders.app_data() / "settings.json"),
                                         host::DataProtection::for_current_user());
     ASSERT_TRUE(on_disk);
-    EXPECT_EQ(on_disk->memoryMb, (**state.settings.lock()).memoryMb);
+    EXPECT_EQ(on_disk->memoryMb, state.settings.snapshot().value().memoryMb);
 }
 
 }  // namespace

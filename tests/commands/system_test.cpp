@@ -43,12 +43,12 @@ TEST_F(SystemCommandsTest, DetectJavaAnswersTheMachinesJava) {
 TEST_F(SystemCommandsTest, DownloadJavaIgnoresAStaleCancelAndAnswersTheInstalledJdk) {
     if (testing::on_windows()) GTEST_SKIP() << testing::kNeedsTheMachinesJava;
     testing::serve_jdk(server, testing::stand_in_jdk_archive());
-    state.running_game->launch_stop.request_stop();  // left by a cancel_launch with no launch since
+    state.running_game->launch_stop().request_stop();  // left by a cancel_launch with no launch since
     const auto reply = testing::call_command(app, state, "download_java");
     const std::string java = (folders.app_data() / "java" / testing::kStandInTop / "bin" / "java").string();
     EXPECT_EQ(testing::ok_body(reply),
               R"({"path":")" + java + R"(","version":"openjdk version \"21.0.5\" 2024-10-15 LTS","major":21})");
-    EXPECT_TRUE(state.running_game->launch_stop.stop_requested()) << "the launch's stop is not the command's to clear";
+    EXPECT_TRUE(state.running_game->launch_stop().stop_requested()) << "the launch's stop is not the command's to clear";
 }
 
 TEST_F(SystemCommandsTest, DownloadJavaFailuresAreItsReply) {
@@ -58,11 +58,9 @@ TEST_F(SystemCommandsTest, DownloadJavaFailuresAreItsReply) {
     EXPECT_EQ(failed.kind, commands::Reply::Kind::error);
     EXPECT_NE(failed.body.find(R"("code":"NETWORK_ERROR")"), std::string::npos) << failed.body;
 
-    try {
-        auto guard = state.settings.lock();
-        throw std::runtime_error("boom while holding the settings");
-    } catch (const std::runtime_error&) {
-    }
+    EXPECT_THROW((void)state.settings.change_in_memory(
+                     [](Settings&) { throw std::runtime_error("boom while holding the settings"); }),
+                 std::runtime_error);
     EXPECT_EQ(testing::call_command(app, state, "download_java").body,
               R"({"code":"LOCK_ERROR","message":"Не удалось прочитать настройки"})");
 }

@@ -1,6 +1,7 @@
 // The host killed (SIGKILL) in the middle of each kind of write, many times: a fresh host finds
 // every data file whole, holding what the last answered call saved or what a call still running
-// was saving, and the temporaries the killed writes left are gone once it has started.
+// was saving, and the temporaries and partial files the killed writes left are gone once it has
+// started.
 
 #include <gtest/gtest.h>
 
@@ -79,14 +80,13 @@ std::string instance_field(HostSession& host, int& id, std::string_view key) {
 }
 
 // The names of temporary files anywhere under the folder: the data files' "<name>.<16 hex>.tmp",
-// an installer's download and a mod's ".part".
-std::vector<std::string> temporaries_under(const fs::path& root, bool with_fixed_parts) {
-    static const std::regex unique(R"(.*\.[0-9a-f]{16}\.(tmp|part))");
+// an installer's download, a mod's "<name>.jar.part" and a token key being made.
+std::vector<std::string> temporaries_under(const fs::path& root) {
+    static const std::regex temporary(R"(.*\.[0-9a-f]{16}\.tmp|.*\.part|data-protection\.key\.new[0-9]+)");
     std::vector<std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
         const std::string name = entry.path().filename().string();
-        if (std::regex_match(name, unique) || (with_fixed_parts && name.ends_with(".part")))
-            found.push_back(fs::relative(entry.path(), root).string());
+        if (std::regex_match(name, temporary)) found.push_back(fs::relative(entry.path(), root).string());
     }
     return found;
 }
@@ -99,6 +99,21 @@ std::string noise(std::size_t size, std::uint32_t seed) {
         out.push_back(static_cast<char>(x >> 24));
     }
     return out;
+}
+
+// What kills at moments too short or too rare for the random kills to meet leave behind: a new
+// token key beside the key, under a name with its maker's process id, and a mod download's
+// "<mod>.jar.part" in the mods folder of each instance there is.
+void leave_partial_files(const fs::path& root, int round) {
+    const fs::path key_folder = root / "config" / "com.hadrel.launcher";
+    EXPECT_TRUE(host::create_dirs(key_folder));
+    EXPECT_TRUE(host::write_file(key_folder / fmt::format("data-protection.key.new{}", 40000 + round), noise(32, 3)));
+    std::vector<fs::path> mods_folders;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_directory() && entry.path().filename() == "mods" &&
+            entry.path().parent_path().parent_path().filename() == "instances")
+            mods_folders.push_back(entry.path());
+    for (const fs::path& mods : mods_folders) EXPECT_TRUE(host::write_file(mods / "sodium.jar.part", noise(4096, 5)));
 }
 
 // Every data file whole: each JSON file parses, each mod is the served jar, a kept installer the
@@ -160,7 +175,7 @@ protected:
 
     // Rounds of: a host making one write after another until it is killed at a random moment; the
     // files checked; a fresh host reads the state back, which must be the last answered call's or
-    // that of the call cut short; after its start no temporary is left.
+    // that of the call cut short; after its start no temporary or partial file is left.
     void run_rounds(const WriteKind& kind, const std::vector<std::string>& setup_calls, const fs::path& root,
                     const std::vector<std::string>& host_args) {
         for (const std::string& setup : setup_calls) {
@@ -209,14 +224,15 @@ protected:
                 killer.join();
             }
             expect_whole(root, jar, installer);
-            left_behind += temporaries_under(root, true).size();
+            left_behind += temporaries_under(root).size();
+            leave_partial_files(root, rounds);
             // The leftovers are older than the fresh host by more than its clock's tick.
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             HostSession fresh(host_args);
             state = kind.read_state(fresh, id);
             EXPECT_TRUE(allowed.contains(state)) << state << " not in " << ::testing::PrintToString(allowed);
             EXPECT_EQ(fresh.finish(), 0);
-            EXPECT_EQ(temporaries_under(root, false), std::vector<std::string>{});
+            EXPECT_EQ(temporaries_under(root), std::vector<std::string>{});
         }
         std::printf("%d rounds, %d kills during a call, %zu temporaries left by the kills\n", rounds, cut_short,
                     left_behind);

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,6 +67,13 @@ TEST(ExitCodeText, SignedThirtyTwoBit) {
     EXPECT_EQ(exit_code_text(INT_MIN), "-2147483648");
 }
 
+// Stores the game as a launch does, with no cancel.
+void put(RunningGameSlot& slot, std::shared_ptr<GameProcess> game) {
+    const RunningGameSlot::Stored stored = slot.store(std::move(game), std::stop_token());
+    EXPECT_FALSE(stored.refused);
+    EXPECT_EQ(stored.dropped, nullptr);
+}
+
 // Starts the test child with `args` in `slot`, runs the game's three watchers to their end and
 // gives the logged lines sorted: there is no order between the two streams and the exit.
 std::vector<std::string> watch_to_the_end(std::vector<std::string> args, const std::shared_ptr<RunningGameSlot>& slot) {
@@ -73,9 +81,8 @@ std::vector<std::string> watch_to_the_end(std::vector<std::string> args, const s
     const AppHandle app(sink);
     StartedGame game = start(std::move(args));
     if (!game.process) return {};  // the start's failure is already reported
-    slot->process = game.process;
-    game.process.reset();
-    const host::ProcessHandle handle = slot->process->handle();
+    const host::ProcessHandle handle = game.process->handle();
+    put(*slot, std::move(game.process));
     std::thread out(watch_game_output, app, std::move(game.stdout_pipe), handle);
     std::thread err(watch_game_output, app, std::move(game.stderr_pipe), handle);
     std::thread waiter(wait_game_exit, app, slot);
@@ -95,7 +102,7 @@ TEST(WaitGameExit, GameOutputAndExitReachTheLog) {
                   R"("level":"INFO","source":"main","message":"[main/INFO] hello"})",
                   R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 3"})",
               }));
-    EXPECT_EQ(slot->process, nullptr);
+    EXPECT_FALSE(slot->game());
 }
 
 // A game that prints a line on each stream and ends at once, as a game that fails at its start:
@@ -132,7 +139,7 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
     StartedGame game = start_script("sleep 1000 & echo $!; echo '[main/INFO] bye'; exit 3");
     const std::string leftover = read_first_line(game.stdout_pipe);
     ASSERT_FALSE(leftover.empty());
-    slot->process = game.process;
+    put(*slot, game.process);
     const host::ProcessHandle handle = game.process->handle();
     std::thread out(watch_game_output, app, std::move(game.stdout_pipe), handle);
     std::thread err(watch_game_output, app, std::move(game.stderr_pipe), handle);
@@ -162,32 +169,33 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
 TEST(WaitGameExit, KilledGameEndsWithCodeOne) {
     RecordingSink sink;
     auto slot = std::make_shared<RunningGameSlot>();
-    slot->process = start({"sleep"}).process;
+    put(*slot, start({"sleep"}).process);
     const auto watched = watch_running_game(*slot);
     ASSERT_TRUE(watched);
-    slot->process->kill();
+    ASSERT_TRUE(slot->game()->kill());
     report_game_exit(AppHandle(sink), *slot, *watched);
     EXPECT_EQ(logged(sink),
               std::vector<std::string>{R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 1"})"});
-    EXPECT_EQ(slot->process, nullptr);
+    EXPECT_FALSE(slot->game());
 }
 
 TEST(WaitGameExit, LeavesALaterGameInTheSlot) {
     RecordingSink sink;
     RunningGameSlot slot;
-    slot.process = start({"sleep"}).process;
+    put(slot, start({"sleep"}).process);
     const auto watched = watch_running_game(slot);
     ASSERT_TRUE(watched);
     // The first game ends and a new launch stores its game before the waiter's last step.
-    slot.process.reset();  // dropping the handle kills the game
+    slot.take().reset();  // dropping the handle kills the game
     const auto second = start({"sleep"}).process;
     ASSERT_TRUE(second);
-    slot.process = second;
+    put(slot, second);
 
     report_game_exit(AppHandle(sink), slot, *watched);
     EXPECT_EQ(logged(sink),
               std::vector<std::string>{R"("level":"SYSTEM","source":"game","message":"Игра завершилась, код: 1"})"});
-    EXPECT_EQ(slot.process, second);
+    ASSERT_TRUE(slot.game());
+    EXPECT_EQ(slot.game()->serial(), second->handle().serial());
     const auto still_running = second->handle().wait_for(std::chrono::milliseconds(0));
     ASSERT_TRUE(still_running);
     EXPECT_FALSE(still_running->has_value());

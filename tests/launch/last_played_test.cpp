@@ -21,7 +21,7 @@ TEST(LastPlayed, KeepsWhatAnotherCommandChangedMeanwhile) {
     Instance changed = at_launch;
     changed.loader = "fabric";
     changed.version = "1.21.4";
-    ASSERT_TRUE(write_instance_file(dir.path(), changed));
+    ASSERT_TRUE(host::write_file(dir.path() / "instance.json", instance_to_pretty_json(changed)));
 
     InstanceStore instances;
     record_last_played(instances, dir.path(), at_launch, "01.02.2025 10:20");

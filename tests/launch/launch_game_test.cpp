@@ -144,7 +144,7 @@ TEST(LaunchGame, EveryLaunchProbesItsJavaAgain) {
     const auto log = s.folders.root() / "java-calls.log";
     const auto java = write_script(s.folders.root() / "wrapped-java" / "bin" / "java",
                                    "echo \"$1\" >> '" + log.string() + "'\nexec " + std::string(kMachineJava) + " \"$@\"");
-    (*s.state.settings.lock())->javaPath = java.string();
+    ASSERT_TRUE(s.state.settings.change_in_memory([&](Settings& held) { held.javaPath = java.string(); }));
     for (std::size_t launch = 1; launch <= 2; ++launch) {
         ASSERT_EQ(ok_body(s.launch()), "null");
         EXPECT_EQ(s.wait_for_log("Игра завершилась, код: ", launch), "Игра завершилась, код: 3");
@@ -200,7 +200,7 @@ TEST(LaunchGame, RunningGameRefusesASecondLaunchAndCancelKillsIt) {
     auto expected_lines = lines_before;
     expected_lines.push_back("ERROR Ошибка запуска: [ALREADY_RUNNING] Игра уже запущена");
     EXPECT_EQ(launcher_lines(), expected_lines);
-    EXPECT_FALSE(s.state.running_game->launch_stop.stop_requested());
+    EXPECT_FALSE(s.state.running_game->launch_stop().stop_requested());
 
     EXPECT_EQ(ok_body(s.cancel()), "null");
     EXPECT_TRUE(s.slot_empty());
@@ -493,9 +493,9 @@ TEST(LaunchGame, ACancelBetweenTheGamesStartAndItsStoringEndsTheGame) {
     ASSERT_TRUE(instances);
     const auto instance = std::ranges::find(*instances, kInstanceId, &Instance::id);
     ASSERT_NE(instance, instances->end());
-    const Settings settings = **s.state.settings.lock();
+    const Settings settings = s.state.settings.snapshot().value();
     // The launch's stop source, as launch_game gives it to the slot when it accepts a launch.
-    const ProgressTracker tracker(s.state.running_game->launch_stop.get_token());
+    const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
 
     std::optional<host::ProcessHandle> game;
     const auto launched = prepare_and_launch(s.app, s.state, settings, *instance, tracker,
@@ -549,10 +549,10 @@ TEST(LaunchGame, ACancelThatCameInAfterAPlayEndsItEvenWhenItRunsFirst) {
 
 TEST(LaunchGame, UnknownInstanceIsRefusedWithoutAnEvent) {
     LaunchServices s;
-    s.state.running_game->launch_stop.request_stop();
+    s.state.running_game->launch_stop().request_stop();
     EXPECT_EQ(failure_of(s.launch("nobody")), "INSTANCE_NOT_FOUND: Профиль nobody не найден");
     EXPECT_TRUE(s.sink.events().empty());
-    EXPECT_TRUE(s.state.running_game->launch_stop.stop_requested());
+    EXPECT_TRUE(s.state.running_game->launch_stop().stop_requested());
     // The refused launch gave its reservation back.
     EXPECT_TRUE(s.wait_slot_empty());
     EXPECT_EQ(ok_body(s.cancel()), "null");

@@ -30,7 +30,7 @@ Expected<void> step_that_fails(LaunchContext& launch) {
 }
 Expected<void> step_that_cancels(LaunchContext& launch) {
     (void)record_step(launch, "cancels");
-    launch.state.running_game->launch_stop.request_stop();
+    launch.state.running_game->launch_stop().request_stop();
     return {};
 }
 
@@ -49,7 +49,7 @@ struct StepsRun {
     AppState state;
     Settings settings = settings_without_java_search(dir);
     Instance instance;
-    ProgressTracker tracker{state.running_game->launch_stop.get_token()};
+    ProgressTracker tracker{state.running_game->launch_stop().get_token()};
     GameStartedHook no_hook;
     LaunchContext launch{.app = app,
                          .state = state,
@@ -127,7 +127,7 @@ TEST(LaunchSteps, ARaisedCancelFlagEndsTheLaunchBeforeTheNextStep) {
     };
     for (const Case& c : cases) {
         StepsRun r;
-        if (c.raised_before) r.state.running_game->launch_stop.request_stop();
+        if (c.raised_before) r.state.running_game->launch_stop().request_stop();
         const auto ran = r.run(c.steps);
         ASSERT_FALSE(ran) << c.what;
         EXPECT_EQ(ran.error().error, launch_cancelled_error()) << c.what;

@@ -77,7 +77,7 @@ public:
         settings.javaAuto = false;
         settings.javaPath = std::string(kMachineJava);
         settings.jvmArgs = "-XX:+UseSerialGC -Dstand.in=1";
-        **state.settings.lock() = settings;
+        EXPECT_TRUE(state.settings.change_in_memory([&](Settings& held) { held = settings; }));
         write_account();
     }
 
@@ -209,10 +209,7 @@ public:
             std::chrono::seconds(90), std::chrono::milliseconds(20));
         return found;
     }
-    bool slot_empty() {
-        std::lock_guard lock(state.running_game->mutex);
-        return state.running_game->process == nullptr;
-    }
+    bool slot_empty() { return !state.running_game->game(); }
     bool wait_slot_empty() {
         return eventually([this] { return slot_empty(); }, std::chrono::seconds(90), std::chrono::milliseconds(20));
     }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <openssl/evp.h>
@@ -14,11 +15,15 @@
 #include "host/file_io.hpp"
 #include "host/linux/errno_error.hpp"
 #include "host/linux/folder_sync.hpp"
+#include "host/stale_temporaries.hpp"
 
 namespace hadrel::host {
 namespace {
 
 constexpr std::string_view kMarker = "hadrel-protected:v1:";
+constexpr std::string_view kKeyFileName = "data-protection.key";
+// A key being made is written to the key file's name, this and the maker's process id first.
+constexpr std::string_view kNewKeyInfix = ".new";
 constexpr std::size_t kKeySize = 32, kNonceSize = 12, kTagSize = 16;
 using Key = std::array<unsigned char, kKeySize>;
 
@@ -26,6 +31,14 @@ struct CipherCtx {
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
     ~CipherCtx() { EVP_CIPHER_CTX_free(ctx); }
 };
+
+// Whether the name is one a key being made is written to.
+bool is_new_key_name(std::string_view name) {
+    const std::string prefix = std::string(kKeyFileName) + std::string(kNewKeyInfix);
+    if (!name.starts_with(prefix) || name.size() == prefix.size()) return false;
+    const std::string_view pid = name.substr(prefix.size());
+    return std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 std::optional<Key> read_key(const std::filesystem::path& file) {
     auto bytes = read_file(file);
@@ -39,14 +52,14 @@ std::optional<Key> read_key(const std::filesystem::path& file) {
 // racing here end up with one key. A key file that does not read as a key (damaged, cut short) is
 // replaced: nothing sealed with it can be read any more, and keeping it would block every save.
 Expected<Key> load_or_create_key(const std::filesystem::path& dir) {
-    const auto file = dir / "data-protection.key";
+    const auto file = dir / kKeyFileName;
     if (auto key = read_key(file)) return *key;
     if (auto made = create_dirs(dir); !made) return std::unexpected(made.error());
     ::chmod(dir.c_str(), 0700);
     Key key;
     if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1)
         return std::unexpected(new_launcher_error(ErrorCode::io_error, "random source failed"));
-    const std::filesystem::path temp = file.string() + ".new" + std::to_string(::getpid());
+    const std::filesystem::path temp = file.string() + std::string(kNewKeyInfix) + std::to_string(::getpid());
     const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) return std::unexpected(errno_error(errno));
     int err = 0;
@@ -92,6 +105,11 @@ std::optional<std::string> unbase64(std::string_view text) {
 }
 
 }  // namespace
+
+void DataProtection::remove_stale_temporaries() const {
+    if (key_dir_.empty()) return;
+    remove_stale_files(key_dir_, [](const std::filesystem::path& name) { return is_new_key_name(name.native()); });
+}
 
 DataProtection DataProtection::for_current_user() { return DataProtection(user_secret_dir().value_or(std::filesystem::path())); }
 

@@ -35,6 +35,8 @@ std::optional<std::string> unbase64(std::string_view text) {
 
 }  // namespace
 
+void DataProtection::remove_stale_temporaries() const {}
+
 DataProtection DataProtection::for_current_user() { return DataProtection(std::filesystem::path()); }
 
 bool DataProtection::is_protected_text(std::string_view stored) { return stored.starts_with(kMarker); }
