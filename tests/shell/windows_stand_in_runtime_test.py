@@ -436,7 +436,7 @@ def main_run(args, env, program, endpoints, work, failures):
         pages.append(page)
         # A call of the document before, whose answer comes only once the new document has spoken:
         # its answer, numbered as the new document's first call, must never reach the new document.
-        stale = json.dumps({'page': 'earlier-document', 'call': 1, 'message': json.dumps({'kind': 'invoke', 'cmd': 'list_accounts', 'args': {}})})
+        stale = json.dumps({'page': 'earlierdocument1', 'call': 1, 'message': json.dumps({'kind': 'invoke', 'cmd': 'list_accounts', 'args': {}})})
         before = len(stand_in.calls)
         said = relay(stand_in, page, 'event', first_message_loading=True, stale_call=stale)
         failures.check(sorted(said.get('startup', {})) == sorted(STARTUP_READS) and said.get('event', {}).get('message'),
@@ -444,7 +444,7 @@ def main_run(args, env, program, endpoints, work, failures):
         system = said.get('startup', {}).get('get_system_info')
         failures.check(isinstance(system, dict) and system.get('os') == 'windows',
                        f'the new document\'s first call has its own answer, not the earlier document\'s: {system}')
-        stale_answers = [answer for answer in posted_answers(stand_in, before) if isinstance(answer, dict) and answer.get('page') == 'earlier-document']
+        stale_answers = [answer for answer in posted_answers(stand_in, before) if isinstance(answer, dict) and answer.get('page') == 'earlierdocument1']
         failures.check(not stale_answers, f'no answer for a document that has gone is posted: {stale_answers}')
 
         # The browser process ends with no failed process reported before it.
