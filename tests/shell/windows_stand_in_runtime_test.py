@@ -522,7 +522,8 @@ def failed_remake_run(proc, stand_in, failures):
     fatal report, status 101."""
     if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
         return 'failed'
-    stand_in.ask('fail-controllers', INVALID_STATE, answer='failing')
+    # Armed twice: a second try, were there one, would fail too and show in the count.
+    stand_in.ask('fail-controllers', INVALID_STATE + ',' + INVALID_STATE, answer='failing')
     before = len(stand_in.calls)
     stand_in.ask('crash', answer='crashed')
     status, stderr = finish(proc, 120)
