@@ -250,14 +250,15 @@ TEST(LaunchGame, ACancelAfterTheFetchesEndsTheLaunchBeforeAnyDownload) {
     ASSERT_TRUE(instances);
     const auto instance = std::ranges::find(*instances, kInstanceId, &Instance::id);
     ASSERT_NE(instance, instances->end());
-    const Settings settings = **s.state.settings.lock();
-    const ProgressTracker tracker(s.state.running_game->launch_stop.get_token());
+    const auto settings = s.state.settings.snapshot();
+    ASSERT_TRUE(settings);
+    const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
 
     std::vector<LaunchStep> steps = game_launch_steps(*instance);
     const auto merge = std::ranges::find(steps, "merge_loader_profile", &LaunchStep::name);
     ASSERT_NE(merge, steps.end());
     steps.insert(merge, LaunchStep{.name = "cancel_arrives", .run = cancel_arrives});
-    const auto launched = prepare_and_launch_with(s.app, s.state, settings, *instance, tracker, steps);
+    const auto launched = prepare_and_launch_with(s.app, s.state, *settings, *instance, tracker, steps);
 
     ASSERT_FALSE(launched);
     EXPECT_EQ(launched.error(), launch_cancelled_error());
