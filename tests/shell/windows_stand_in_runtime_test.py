@@ -304,6 +304,17 @@ def navigated_to_start(line):
     return line == 'call Navigate ' + hexed(START_URL)
 
 
+def remade_after(stand_in, failures, command, what):
+    """The browser process goes (as the command has it): one new environment and one new web view in
+    the same window, and the page loaded anew."""
+    before = len(stand_in.calls)
+    stand_in.ask(command, answer='crashed')
+    failures.check(stand_in.wait_for(navigated_to_start, 60) is not None, f'{what} the page is loaded anew')
+    remade = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
+    failures.check(remade.count('CreateEnvironment') == 1 and remade.count('CreateCoreWebView2ControllerWithOptions') == 1,
+                   f'{what}, one new environment and one new web view: {remade}')
+
+
 def main_run(args, env, program, endpoints, work, failures):
     """The window's life: start-up, page, bridge, refusals, geometry, crashes, close."""
     listener = socket.create_server(('127.0.0.1', 0))
@@ -425,12 +436,7 @@ def main_run(args, env, program, endpoints, work, failures):
         failures.check(stand_in.wait_for(lambda line: line == 'call Reload', 20) is not None, 'a crashed page is reloaded')
 
         # A crashed browser process: a new environment and web view in the same window, a new document.
-        before = len(stand_in.calls)
-        stand_in.ask('crash', answer='crashed')
-        failures.check(stand_in.wait_for(navigated_to_start, 60) is not None, 'after a browser crash the page is loaded anew')
-        remade = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
-        failures.check(remade.count('CreateEnvironment') == 1 and remade.count('CreateCoreWebView2ControllerWithOptions') == 1,
-                       f'one new environment and one new web view: {remade}')
+        remade_after(stand_in, failures, 'crash', 'after a browser crash')
         page.close()
         page = Page(script_path)
         pages.append(page)
@@ -448,12 +454,7 @@ def main_run(args, env, program, endpoints, work, failures):
         failures.check(not stale_answers, f'no answer for a document that has gone is posted: {stale_answers}')
 
         # The browser process ends with no failed process reported before it.
-        before = len(stand_in.calls)
-        stand_in.ask('browser-exit', answer='crashed')
-        failures.check(stand_in.wait_for(navigated_to_start, 60) is not None, 'after the browser process ended alone the page is loaded anew')
-        remade = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
-        failures.check(remade.count('CreateEnvironment') == 1 and remade.count('CreateCoreWebView2ControllerWithOptions') == 1,
-                       f'one new environment and one new web view: {remade}')
+        remade_after(stand_in, failures, 'browser-exit', 'after the browser process ended alone')
         refs = stand_in.ask('refs')
         failures.check(refs == 'refs 0 6', f'the two earlier environments, controllers and web views let go of: {refs}')
         page.close()
