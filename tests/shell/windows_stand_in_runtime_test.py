@@ -518,6 +518,15 @@ def program_run(args, env, program, endpoints, failures, body, extra_env=None):
         listener.close()
 
 
+def ended(proc, failures, what, timeout):
+    """The program's exit status and standard error; None (the failure recorded) when it did not end."""
+    status, stderr = finish(proc, timeout)
+    if status is None:
+        failures.check(False, f'the program ended {what}')
+        return None
+    return status, stderr
+
+
 def failed_remake_run(proc, stand_in, failures):
     """A browser crash after which the runtime says the web view's state is invalid: no retry, the
     fatal report, status 101."""
@@ -527,10 +536,10 @@ def failed_remake_run(proc, stand_in, failures):
     stand_in.ask('fail-controllers', INVALID_STATE + ',' + INVALID_STATE, answer='failing')
     before = len(stand_in.calls)
     stand_in.ask('crash', answer='crashed')
-    status, stderr = finish(proc, 120)
-    if status is None:
-        failures.check(False, 'the program ended after the failed remake')
+    result = ended(proc, failures, 'after the failed remake', 120)
+    if result is None:
         return 'hung'
+    status, stderr = result
     reports = fatal_reports(stderr)
     made = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
     failures.check(status == 101 and len(reports) == 1 and 'cannot create the web view' in reports[0] and INVALID_STATE in reports[0],
@@ -545,10 +554,10 @@ def startup_failure_run(proc, stand_in, failures):
     """The environment fails through its completion handler: access denied (a data folder that cannot
     be made), tried once more with a new environment, then "file not found" from a runtime that is
     there: the report names the code, not a missing runtime."""
-    status, stderr = finish(proc, 120)
-    if status is None:
-        failures.check(False, 'the program ended after its environments failed')
+    result = ended(proc, failures, 'after its environments failed', 120)
+    if result is None:
         return 'hung'
+    status, stderr = result
     reports = fatal_reports(stderr)
     created = environment_creations(stand_in)
     failures.check(len(created) == 2, f'a failed environment is tried once more with a new one: {created}')
@@ -569,10 +578,10 @@ def close_during_rebuild_run(proc, stand_in, failures):
     failures.check(remaking is not None, 'the web view is being made anew')
     closing = len(stand_in.calls)
     stand_in.ask('close', answer='closing')
-    status, stderr = finish(proc, 60)
-    if status is None:
-        failures.check(False, 'the program ended after its window was closed')
+    result = ended(proc, failures, 'after its window was closed', 60)
+    if result is None:
         return 'hung'
+    status, stderr = result
     failures.check('aborted' in stand_in.calls, 'the creation was ended with E_ABORT as the window went')
     made = [line for line in stand_in.calls[closing:] if line.startswith('call CreateEnvironment')]
     failures.check(not made, f'nothing is made any more once the window is closed: {made}')
@@ -605,10 +614,10 @@ def crashing_page_run(proc, stand_in, failures, local_app_data):
         stand_in.ask('render-crash', answer='crashed', timeout=20)
         if stand_in.wait_for(lambda line: line == 'call Reload', 5) is not None:
             reloads += 1
-    status, stderr = finish(proc, 60)
-    if status is None:
-        failures.check(False, 'the program ended after its page kept crashing')
+    result = ended(proc, failures, 'after its page kept crashing', 60)
+    if result is None:
         return 'hung'
+    status, stderr = result
     reports = fatal_reports(stderr)
     failures.check(status == 101 and len(reports) == 1 and 'cannot show the page' in reports[0] and reloads < 5,
                    f'a page that keeps crashing ends in the report after {reloads} reloads (status {status}): {reports}')

@@ -60,10 +60,7 @@ WebView2Shell::WebView2Shell(std::span<const EmbeddedFile> page)
 }
 
 WebView2Shell::~WebView2Shell() {
-    if (controller_) controller_->Close();
-    view_.reset();
-    controller_.reset();
-    environment_.reset();
+    drop_web_view();
     if (window_) {
         ::SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         ::DestroyWindow(window_);
@@ -115,19 +112,17 @@ HRESULT WebView2Shell::start() {
 
 void WebView2Shell::creation_failed(HRESULT code) {
     if (closed_) return;
-    const bool retry = !std::exchange(creation_retried_, true) && !is_invalid_state(code) &&
-                       !(code == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && !loader_.finds_runtime());
-    if (retry) {
+    // The loader answers "file not found" for a missing runtime, but for other failures too.
+    const bool runtime_missing = code == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && !loader_.finds_runtime();
+    if (runtime_missing) return fail(missing_runtime_failure("cannot create the web view", code));
+    if (!std::exchange(creation_retried_, true) && !is_invalid_state(code)) {
         fmt::print(stderr, "the web view could not be made (HRESULT 0x{:08X}); trying once more\n", static_cast<unsigned long>(code));
         std::fflush(stderr);
         drop_web_view();
         if (const HRESULT hr = start(); FAILED(hr)) creation_failed(hr);
         return;
     }
-    if (code == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && !loader_.finds_runtime())
-        fail(missing_runtime_failure("cannot create the web view", code));
-    else
-        fail(web_view_failure("cannot create the web view", code));
+    fail(web_view_failure("cannot create the web view", code));
 }
 
 void WebView2Shell::drop_web_view() {
