@@ -128,7 +128,8 @@ TEST_F(JavaSearchTest, AProbeThatHangsDoesNotHangTheSearch) {
     auto in = inputs();
     in.env.java_home = home("stuck");
     in.env.path = home("good") + "/bin";
-    in.probe_limit = 300ms;
+    // Long enough for the good stand-in to answer on a loaded machine; the stuck one only ends by it.
+    in.probe_limit = 3s;
     const auto found = search_java(Settings{}, 21, in);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->executable, good);
