@@ -252,7 +252,7 @@ TEST_F(SettingsTest, ASnapshotDoesNotWaitForASaveHeldInItsEvent) {
         const bool returned = snapshot.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
         held.release();
         EXPECT_TRUE(save.get()) << marker;
-        ASSERT_TRUE(returned) << "the snapshot waited for the save held at " << marker;
+        EXPECT_TRUE(returned) << "the snapshot waited for the save held at " << marker;
         const auto during = snapshot.get();
         ASSERT_TRUE(during) << marker;
         EXPECT_EQ(during->memoryMb, marker == "не читается" ? 2048u : 4096u) << marker;

@@ -67,11 +67,13 @@ void put(RunningGameSlot& slot, std::shared_ptr<GameProcess> game) {
 
 // Runs `call` on a thread of its own while `game` does not end, and gives its result if it returns
 // meanwhile. If it does not (it waits for the stop), the game is let go, so nothing hangs, and
-// there is no result.
+// there is no result. The limit stays below the cancel's own wait, which would let a call waiting
+// for it through.
 template <class Call>
 std::optional<std::invoke_result_t<Call>> returns_while_the_game_stops(SlowToStopGame& game, Call call) {
+    static_assert(RunningGameSlot::kStopWait > 5s);
     auto result = std::async(std::launch::async, std::move(call));
-    if (result.wait_for(10s) == std::future_status::ready) return result.get();
+    if (result.wait_for(5s) == std::future_status::ready) return result.get();
     game.let_the_kill_through();
     (void)result.get();
     return std::nullopt;
@@ -147,10 +149,13 @@ TEST(RunningGameSlot, AGameThatOutlastsTheCancelsWaitIsTakenOutByItsExitWaiter) 
     watchers.spawn([app, slot] { wait_game_exit(app, slot); });
 
     std::vector<RunningGameSlot::StoppedGame> announced;
-    slot->cancel(1, [&](RunningGameSlot::StoppedGame stopped) {
-        announced.push_back(stopped);
-        emit_game_log(app, LogLevel::warn, "launcher", "cancelled");
-    });
+    ASSERT_TRUE(returns_while_the_game_stops(*game, [&] {
+        slot->cancel(1, [&](RunningGameSlot::StoppedGame stopped) {
+            announced.push_back(stopped);
+            emit_game_log(app, LogLevel::warn, "launcher", "cancelled");
+        });
+        return true;
+    })) << "the cancel waited past its bound for the game's end";
     EXPECT_EQ(announced, std::vector{RunningGameSlot::StoppedGame::runs_on});
     EXPECT_FALSE(slot->reserve()) << "a launch was accepted beside a game that runs";
     ASSERT_TRUE(slot->game());
