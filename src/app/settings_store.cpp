@@ -42,10 +42,13 @@ Expected<Settings> SettingsStore::snapshot() {
 }
 
 Expected<void> SettingsStore::save(const AppHandle& app, const Settings& values) {
+    const auto lock_error = [] {
+        return std::unexpected(new_launcher_error(ErrorCode::lock_error, "Не удалось сохранить настройки"));
+    };
+    // Held over the whole save (the values' lock is not: a snapshot never waits for the disk or an
+    // event).
     std::lock_guard save_order(save_order_);
-    // Held across the write, so nobody reads values the disk does not hold.
-    auto guard = values_.lock();
-    if (!guard) return std::unexpected(new_launcher_error(ErrorCode::lock_error, "Не удалось сохранить настройки"));
+    if (values_.is_poisoned()) return lock_error();
     auto dir = app.app_data_dir();
     if (!dir) return std::unexpected(dir.error());
     if (auto made = host::create_dirs(*dir); !made) return made;
@@ -57,7 +60,11 @@ Expected<void> SettingsStore::save(const AppHandle& app, const Settings& values)
     // Written beside the old file and moved over it: a failed write never leaves a damaged file.
     if (auto written = host::write_file_atomic(file, *bytes); !written) return written;
     // Memory follows the disk: a save that failed leaves the values every launch uses as they were.
-    **guard = values;
+    {
+        auto guard = values_.lock();
+        if (!guard) return lock_error();
+        **guard = values;
+    }
     emit_game_log(app, LogLevel::info, "settings", "Настройки сохранены");
     return {};
 }

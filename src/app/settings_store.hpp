@@ -15,7 +15,7 @@ namespace hadrel {
 
 inline constexpr std::string_view kSettingsFileName = "settings.json";
 
-// The program's one store lives in AppState. Every operation holds its locks.
+// The program's one store lives in AppState. Every operation takes the locks it needs itself.
 class SettingsStore {
 public:
     // Copies "settings.json" of the app data directory into memory. Every failure (no folder, no
@@ -30,8 +30,10 @@ public:
     // Writes the settings to "settings.json" in the app data directory (a file there that does not
     // read is first kept aside as a damaged copy), then makes them the settings in memory; a failed
     // save leaves both as they were. "LOCK_ERROR" "Не удалось сохранить настройки" when their lock is
-    // poisoned. Whole saves (memory and file together) run one at a time, so that overlapping saves
-    // end in agreement, and nobody reads values the disk does not hold.
+    // poisoned. Whole saves (file and memory together) run one at a time, in the order they began,
+    // so that overlapping saves end in agreement with the last one. The values' lock is held only
+    // to copy them in, never across the write or the event: a snapshot taken meanwhile gives the
+    // values of the save before.
     Expected<void> save(const AppHandle& app, const Settings& values);
 
     // Lets `change` alter the settings in memory only, as the load does, under their lock; an
@@ -43,7 +45,7 @@ public:
     static void remove_stale_temporaries(const AppHandle& app);
 
 private:
-    // Held by save over a whole save.
+    // Held by save over a whole save; nothing else takes it.
     std::mutex save_order_;
     PoisonableMutex<Settings> values_{Settings{}};
 };

@@ -10,10 +10,15 @@ void CancelSources::insert(const std::stop_source& source) {
 }
 
 void CancelSources::request_stop_all() {
-    std::lock_guard lock(mutex_);
-    // The stops run their callbacks here, under the list's lock: none of them registers or ends
-    // another download.
-    for (std::stop_source& source : sources_) source.request_stop();
+    std::vector<std::stop_source> registered;
+    {
+        std::lock_guard lock(mutex_);
+        registered = sources_;
+    }
+    // The stops run their callbacks here, outside the list's lock, so a download may start or end
+    // meanwhile. A source whose download has ended since it was copied is stopped with nobody
+    // listening.
+    for (std::stop_source& source : registered) source.request_stop();
 }
 
 void CancelSources::remove(const std::stop_source& source) {

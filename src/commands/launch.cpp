@@ -1,5 +1,6 @@
 // launch_game and cancel_launch.
 
+#include <chrono>
 #include <cstdint>
 #include <stop_token>
 
@@ -99,7 +100,13 @@ Answer launch_game(CommandContext& ctx) {
 
 Answer cancel_launch(CommandContext& ctx) {
     ctx.state.java_download_cancels.request_stop_all();
-    ctx.state.running_game->cancel(ctx.arrival, [&] {
+    RunningGameSlot& slot = *ctx.state.running_game;
+    slot.cancel(ctx.arrival, [&](RunningGameSlot::StoppedGame stopped) {
+        if (stopped == RunningGameSlot::StoppedGame::runs_on)
+            emit_game_log(ctx.app, LogLevel::warn, "launcher",
+                          fmt::format("Игра не завершилась за {} с после остановки; новый запуск будет возможен, "
+                                      "когда она завершится",
+                                      std::chrono::duration_cast<std::chrono::seconds>(slot.stop_wait()).count()));
         emit_game_log(ctx.app, LogLevel::warn, "launcher", "Запуск отменён пользователем");
     });
     return null_answer();

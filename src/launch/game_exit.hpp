@@ -19,7 +19,8 @@ std::optional<host::ProcessHandle> watch_running_game(RunningGameSlot& slot);
 
 // Waits (without the lock) for the watched game's end, empties the slot if it still holds that
 // same game (a game started after this one ended is left alone), then logs the end ("Игра
-// завершилась, код: {}" or "Ошибка процесса: {}"): once the line is out, Play is accepted. Games are told apart by their start serial, never by a
+// завершилась, код: {}" or "Ошибка процесса: {}"), after the line of a cancel that stopped it:
+// once the line is out, Play is accepted. Games are told apart by their start serial, never by a
 // process id, which the system may give to a new process.
 void report_game_exit(const AppHandle& app, RunningGameSlot& slot, const host::ProcessHandle& game);
 

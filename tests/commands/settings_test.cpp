@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
@@ -197,6 +199,86 @@ TEST_F(SettingsTest, OverlappingSavesEndWithFileAndMemoryInAgreement) {
                                         host::DataProtection::for_current_user());
     ASSERT_TRUE(on_disk);
     EXPECT_EQ(on_disk->memoryMb, state.settings.snapshot().value().memoryMb);
+}
+
+
+// Holds the first event whose payload holds `marker` on the thread that sends it, as a slow
+// window would, until released.
+class HeldEvent {
+public:
+    HeldEvent(RecordingSink& sink, std::string marker) : marker_(std::move(marker)) {
+        sink.on_event = [this](const RecordingSink::Event& event) {
+            if (event.payload.find(marker_) == std::string::npos || held_.exchange(true)) return;
+            entered_.set_value();
+            released_.wait();
+        };
+    }
+    ~HeldEvent() { release(); }
+    void wait_until_held() { entered_.get_future().wait(); }
+    void release() {
+        if (!release_done_.exchange(true)) release_.set_value();
+    }
+
+private:
+    std::string marker_;
+    std::atomic<bool> held_{false};
+    std::atomic<bool> release_done_{false};
+    std::promise<void> entered_;
+    std::promise<void> release_;
+    std::shared_future<void> released_{release_.get_future().share()};
+};
+
+Settings with_memory(std::uint32_t memory_mb) {
+    Settings s;
+    s.memoryMb = memory_mb;
+    return s;
+}
+
+// A save held in one of its events (the damaged file kept aside before the write, "Настройки
+// сохранены" after it): a copy of the settings taken meanwhile, as every launch takes one, does
+// not wait for it and gives the values of the save before.
+TEST_F(SettingsTest, ASnapshotDoesNotWaitForASaveHeldInItsEvent) {
+    for (const std::string marker : {"не читается", "Настройки сохранены"}) {
+        RecordingSink own_sink;
+        AppHandle own_app(own_sink);
+        AppState fresh;
+        ASSERT_TRUE(fresh.settings.save(own_app, with_memory(2048)));
+        ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", "damaged"));
+
+        HeldEvent held(own_sink, marker);
+        auto save = std::async(std::launch::async, [&] { return fresh.settings.save(own_app, with_memory(4096)); });
+        held.wait_until_held();
+        auto snapshot = std::async(std::launch::async, [&] { return fresh.settings.snapshot(); });
+        const bool returned = snapshot.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+        held.release();
+        EXPECT_TRUE(save.get()) << marker;
+        EXPECT_TRUE(returned) << "the snapshot waited for the save held at " << marker;
+        const auto during = snapshot.get();
+        ASSERT_TRUE(during) << marker;
+        EXPECT_EQ(during->memoryMb, marker == "не читается" ? 2048u : 4096u) << marker;
+    }
+}
+
+// Saves land in the order they began: one begun while an earlier one is held before its write
+// lands after it, in the file and in memory.
+TEST_F(SettingsTest, ASaveBegunDuringAnotherLandsAfterIt) {
+    ASSERT_TRUE(host::create_dirs(folders.app_data()));
+    ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", "damaged"));
+    HeldEvent held(sink, "не читается");
+    auto earlier = std::async(std::launch::async, [&] { return state.settings.save(app, with_memory(2048)); });
+    held.wait_until_held();
+    auto later = std::async(std::launch::async, [&] { return state.settings.save(app, with_memory(4096)); });
+    // A moment for the later save to overtake, which it must not; it waits for the earlier one.
+    EXPECT_EQ(later.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout)
+        << "a save ended while an earlier one was held";
+    held.release();
+    EXPECT_TRUE(earlier.get());
+    EXPECT_TRUE(later.get());
+    auto on_disk = deserialize_settings(*host::read_file(folders.app_data() / "settings.json"),
+                                        host::DataProtection::for_current_user());
+    ASSERT_TRUE(on_disk);
+    EXPECT_EQ(on_disk->memoryMb, 4096u);
+    EXPECT_EQ(state.settings.snapshot().value().memoryMb, 4096u);
 }
 
 }  // namespace
