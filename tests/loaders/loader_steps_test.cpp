@@ -338,7 +338,8 @@ TEST_F(LoaderStepsTest, AnOutputOutsideTheDataFolderEndsTheLaunchBeforeAnyStep) 
             << "the launcher removed " << victim << ", outside the game folder";
         EXPECT_EQ(calls().size(), before);
         EXPECT_FALSE(fs::exists(s.instance_dir() / "modloader-steps.json"));
-        EXPECT_TRUE(s.slot_empty());
+        // A game started after all would keep the next case from launching.
+        EXPECT_TRUE(s.wait_slot_empty());
     }
 }
 
