@@ -92,17 +92,34 @@ Expected<Instance> InstanceStore::update(const std::filesystem::path& folder, co
     return update_locked(folder, change, std::nullopt, after_write);
 }
 
-Expected<Instance> InstanceStore::update_locked(const std::filesystem::path& folder, const RecordChange& change,
-                                                const std::optional<Instance>& if_unreadable,
-                                                const AfterWrite& after_write) {
-    const auto held = folders_.lock(folder);
+Expected<Instance> InstanceStore::changed_record(const std::filesystem::path& folder, const RecordChange& change,
+                                                 const std::optional<Instance>& if_unreadable) {
     auto record = read_instance_record(folder);
     if (!record && if_unreadable) record = *if_unreadable;
     if (!record) return std::unexpected(record.error());
     if (auto changed = change(*record); !changed) return std::unexpected(changed.error());
+    return record;
+}
+
+Expected<Instance> InstanceStore::update_locked(const std::filesystem::path& folder, const RecordChange& change,
+                                                const std::optional<Instance>& if_unreadable,
+                                                const AfterWrite& after_write) {
+    const auto held = folders_.lock(folder);
+    auto record = changed_record(folder, change, if_unreadable);
+    if (!record) return record;
     if (auto written = write_record(folder, *record); !written) return std::unexpected(written.error());
     if (auto after = after_write(); !after) return std::unexpected(after.error());
-    return std::move(*record);
+    return record;
+}
+
+Expected<Instance> InstanceStore::update_with_files(const std::filesystem::path& folder, const RecordChange& change,
+                                                    std::vector<host::FileReplacement> files) {
+    const auto held = folders_.lock(folder);
+    auto record = changed_record(folder, change, std::nullopt);
+    if (!record) return record;
+    files.push_back({folder / kInstanceFileName, instance_to_pretty_json(*record)});
+    if (auto written = host::replace_together(files); !written) return std::unexpected(written.error());
+    return record;
 }
 
 Expected<Instance> InstanceStore::update(const AppHandle& app, std::string_view id, const RecordChange& change) {

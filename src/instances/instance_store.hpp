@@ -11,13 +11,12 @@
 #include <string>
 #include <string_view>
 #include <tuple>
-#include <type_traits>
-#include <utility>
 #include <vector>
 
 #include "app/app_handle.hpp"
 #include "base/error.hpp"
 #include "base/keyed_locks.hpp"
+#include "host/replace_together.hpp"
 #include "json/json.hpp"
 
 namespace hadrel {
@@ -93,18 +92,16 @@ public:
                               const AfterWrite& after_write);
     // The same for the instance with this id (load_instance).
     Expected<Instance> update(const AppHandle& app, std::string_view id, const RecordChange& change);
+    // Under the folder's lock: reads its record, lets `change` alter it, then replaces `files` (the
+    // folder's other files that go with the change) and, last, the record as one change
+    // (host::replace_together): a failure at any of them leaves them all as they were. Fails with
+    // the read's failure, with `change`'s (nothing is written), or with the first failed write.
+    Expected<Instance> update_with_files(const std::filesystem::path& folder, const RecordChange& change,
+                                         std::vector<host::FileReplacement> files);
 
     // Removes the stale temporaries (host::remove_stale_temporaries) of the folder's
     // "instance.json". Every failure is ignored.
     static void remove_stale_temporaries(const std::filesystem::path& folder);
-
-    // Runs `fn` under the folder's lock, for a change that spans the record and other files of the
-    // folder.
-    template <class F>
-    std::invoke_result_t<F> with_folder_locked(const std::filesystem::path& folder, F&& fn) {
-        const auto held = folders_.lock(folder);
-        return std::forward<F>(fn)();
-    }
 
 private:
     // The default instance is made on an empty folder only, as a creation makes its record.
@@ -116,6 +113,9 @@ private:
     static Expected<void> write_record(const std::filesystem::path& folder, const Instance& instance);
     Expected<Instance> update_locked(const std::filesystem::path& folder, const RecordChange& change,
                                      const std::optional<Instance>& if_unreadable, const AfterWrite& after_write);
+    // The folder's record, read (or `if_unreadable`) and changed; its lock is the caller's.
+    static Expected<Instance> changed_record(const std::filesystem::path& folder, const RecordChange& change,
+                                             const std::optional<Instance>& if_unreadable);
 
     std::mutex creation_;
     KeyedLocks folders_;

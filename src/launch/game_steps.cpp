@@ -176,6 +176,7 @@ Expected<void> run_loader_install_steps(LaunchContext& launch) {
     const LaunchFolders& folders = launch.folders;
     const auto client_jar = client_jar_name(launch.details);
     const LoaderStepsGame game{launch.plan.produced,
+                               folders.data,
                                folders.game,
                                folders.libraries,
                                folders.instance,

@@ -7,6 +7,7 @@ namespace hadrel {
 
 LaunchFolders launch_folders(const DataLayout& layout, const Instance& instance) {
     LaunchFolders f;
+    f.data = layout.root();
     f.game = layout.game();
     f.version = layout.version(instance.version);
     f.libraries = layout.libraries();

@@ -11,6 +11,7 @@
 namespace hadrel {
 
 struct LaunchFolders {
+    std::filesystem::path data;       // the app data folder
     std::filesystem::path game;       // app data / "minecraft"
     std::filesystem::path version;    // game / "versions" / the instance's version
     std::filesystem::path libraries;  // game / "libraries"

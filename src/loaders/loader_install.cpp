@@ -1,15 +1,15 @@
 #include "loaders/loader_install.hpp"
 
+#include <vector>
+
 #include <fmt/format.h>
 
 #include "app/log.hpp"
 #include "host/file_io.hpp"
 #include "host/sha1.hpp"
-#include "instances/instance_record.hpp"
 #include "loaders/install_profile.hpp"
 #include "loaders/loader_profile_fetch.hpp"
 #include "loaders/loader_steps_mark.hpp"
-#include "loaders/replace_together.hpp"
 #include "net/http_client.hpp"
 #include "util/safe_path.hpp"
 #include "versions/loader_profile.hpp"
@@ -48,6 +48,15 @@ Expected<std::optional<LoaderInstallRecord>> keep_installer(const std::filesyste
     return LoaderInstallRecord{installer->maven_path, std::move(*digest), std::move(*profile)};
 }
 
+// The profile was fetched for the version the record named before the download; the record now
+// names another.
+LauncherError version_changed_error(const Instance& fetched_for, const Instance& now) {
+    return new_launcher_error(ErrorCode::no_loader,
+                              fmt::format("Версия Minecraft профиля {} изменилась во время установки ({} → {}): "
+                                          "загрузчик не установлен, установите его заново",
+                                          now.name, fetched_for.version, now.version));
+}
+
 }  // namespace
 
 Expected<LoaderInstallInfo> install_loader(const LoaderInstallContext& context,
@@ -66,26 +75,27 @@ Expected<LoaderInstallInfo> install_loader(const LoaderInstallContext& context,
 
     LoaderInstallInfo info{std::string(loader), std::move(fetched->version), profile->id};
     // The lock is taken only now, never over the download, so a stalled service holds up no other
-    // command of this instance. The record is read again under it: only `loader` changes.
-    auto written = instances.with_folder_locked(instance_folder, [&]() -> Expected<void> {
-        auto record = read_instance_record(instance_folder);
-        if (!record) return std::unexpected(record.error());
-        record->loader = std::string(loader);
-        // "instance.json" last: until it names the loader, the instance is the old one throughout.
-        // The install record goes with a loader that has no installer steps, and the mark of the
-        // steps that ran for an earlier install goes in every case.
-        std::vector<FileReplacement> files;
-        files.push_back(
-            {instance_folder / kLoaderInfoFileName, serialize_loader_install_info(info, json::Layout::pretty)});
-        files.push_back({instance_folder / kLoaderProfileFileName, std::move(fetched->text)});
-        if (*install_record)
-            files.push_back({instance_folder / kLoaderInstallFileName, write_loader_install_record(**install_record)});
-        else
-            files.push_back({instance_folder / kLoaderInstallFileName, "", true});
-        files.push_back({instance_folder / kLoaderStepsMarkFileName, "", true});
-        files.push_back({instance_folder / kInstanceFileName, instance_to_pretty_json(*record)});
-        return replace_together(files);
-    });
+    // command of this instance. The record is read again under it: only `loader` changes, and only
+    // while the game version is the one the profile was fetched for. "instance.json" goes last:
+    // until it names the loader, the instance is the old one throughout. The install record goes
+    // with a loader that has no installer steps, and the mark of the steps that ran for an earlier
+    // install goes in every case.
+    std::vector<host::FileReplacement> files;
+    files.push_back({instance_folder / kLoaderInfoFileName, serialize_loader_install_info(info, json::Layout::pretty)});
+    files.push_back({instance_folder / kLoaderProfileFileName, std::move(fetched->text)});
+    if (*install_record)
+        files.push_back({instance_folder / kLoaderInstallFileName, write_loader_install_record(**install_record)});
+    else
+        files.push_back({instance_folder / kLoaderInstallFileName, "", true});
+    files.push_back({instance_folder / kLoaderStepsMarkFileName, "", true});
+    auto written = instances.update_with_files(
+        instance_folder,
+        [&](Instance& record) -> Expected<void> {
+            if (record.version != instance.version) return std::unexpected(version_changed_error(instance, record));
+            record.loader = std::string(loader);
+            return {};
+        },
+        std::move(files));
     if (!written) return std::unexpected(written.error());
 
     emit_game_log(app, LogLevel::info, "modloader",

@@ -29,12 +29,15 @@ struct LoaderInstallContext {
 };
 
 // `loader` is "fabric", "forge" or "neoforge", exactly; anything else is "UNKNOWN_LOADER". The
-// profile is fetched for `instance.version`; then, holding the folder's lock in `instances`,
-// "modloader-info.json", "modloader.json" and, last, the folder's "instance.json" (read again, with
-// only its `loader` changed) are replaced together: a failure at any of them leaves all three as
-// they were. Nothing is written before the profile has read as a loader profile (and the
-// installer's "install_profile.json" as an install profile). With them go "modloader-install.json"
-// (written for an installer with steps, removed otherwise) and the mark of the steps that ran.
+// profile is fetched for `instance.version`; then, through `instances` (InstanceStore::
+// update_with_files), "modloader-info.json", "modloader.json" and, last, the folder's
+// "instance.json" (read again under the folder's lock, with only its `loader` changed) are
+// replaced together: a failure at any of them leaves all three as they were. When the record read
+// again names another game version (it was changed during the download), nothing is written:
+// "NO_LOADER", the profile is not the new version's. Nothing is written before the profile has
+// read as a loader profile (and the installer's "install_profile.json" as an install profile).
+// With them go "modloader-install.json" (written for an installer with steps, removed otherwise)
+// and the mark of the steps that ran.
 // The installer jar goes to `libraries_dir` first; it is shared, and not part of the instance.
 // Every request goes through `client`.
 Expected<LoaderInstallInfo> install_loader(const LoaderInstallContext& context,

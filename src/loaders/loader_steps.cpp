@@ -67,6 +67,12 @@ FileStamps stamp_files(const fs::path& folder) {
     return stamps;
 }
 
+// A client step with its outputs (file, SHA-1).
+struct PlannedStep {
+    const InstallProcessor* step;
+    std::vector<std::pair<fs::path, std::string>> outputs;
+};
+
 class LoaderSteps {
 public:
     LoaderSteps(const LoaderStepsContext& context, const LoaderInstallRecord& record, const LoaderStepsGame& game)
@@ -78,19 +84,24 @@ public:
         auto names = installer_entry_names(installer_.bytes);
         if (!names) return std::unexpected(names.error());
         installer_.entries = std::move(*names);
+        if (auto resolved = resolve_values(); !resolved) return resolved;
+        // Every step's outputs are known, and inside the data folder, before any is removed or run.
+        std::vector<PlannedStep> steps;
+        for (const InstallProcessor& step : record_.profile.processors) {
+            if (!runs_on_client(step)) continue;
+            auto outputs = step_outputs(step);
+            if (!outputs) return std::unexpected(outputs.error());
+            steps.push_back({&step, std::move(*outputs)});
+        }
+
         // What the libraries folder held before: the files put there from here on (libraries
         // unpacked or downloaded for the steps, the steps' own files) go into the mark.
         const FileStamps before = stamp_files(game_.libraries);
         auto used = ensure_installer_libraries(context_, record_, game_, installer_);
         if (!used) return std::unexpected(used.error());
         written_ = std::move(*used);
-        if (auto resolved = resolve_values(); !resolved) return resolved;
-
-        std::vector<const InstallProcessor*> steps;
-        for (const InstallProcessor& step : record_.profile.processors)
-            if (runs_on_client(step)) steps.push_back(&step);
         for (std::size_t i = 0; i < steps.size(); ++i)
-            if (auto ran = run_step(*steps[i], i, steps.size()); !ran) return ran;
+            if (auto ran = run_step(steps[i], i, steps.size()); !ran) return ran;
         return write_mark(before);
     }
 
@@ -143,15 +154,23 @@ private:
         return extract_installer_entries(installer_.bytes, extract);
     }
 
-    // The step's outputs as files with their SHA-1.
+    // The step's outputs as files with their SHA-1. The launcher removes an output that is not in
+    // place, so one that names a file outside the data folder (any file of the user's, or a path
+    // relative to wherever the launcher runs) is refused: "PATH_ERROR".
     Expected<std::vector<std::pair<fs::path, std::string>>> step_outputs(const InstallProcessor& step) const {
         std::vector<std::pair<fs::path, std::string>> outputs;
         for (const auto& [file, sha1] : step.outputs) {
             auto path = resolve_installer_argument(file, game_.libraries, values_);
             if (!path) return std::unexpected(path.error());
+            const auto below = relative_below(path_text(game_.data_folder), *path);
+            const auto inside = below ? join_safe_relative(game_.data_folder, *below) : std::nullopt;
+            if (!inside)
+                return std::unexpected(new_launcher_error(
+                    ErrorCode::path_error,
+                    fmt::format("Шаг установщика {}: файл «{}» вне папки данных лаунчера", step.jar, *path)));
             auto digest = resolve_installer_argument(sha1, game_.libraries, values_);
             if (!digest) return std::unexpected(digest.error());
-            outputs.emplace_back(host::path_from_utf8(*path), std::move(*digest));
+            outputs.emplace_back(*inside, std::move(*digest));
         }
         return outputs;
     }
@@ -184,22 +203,22 @@ private:
                                   join_classpath(classpath, app_.platform()), work_.path());
     }
 
-    Expected<void> run_step(const InstallProcessor& step, std::size_t index, std::size_t count) {
+    Expected<void> run_step(const PlannedStep& planned, std::size_t index, std::size_t count) {
+        const InstallProcessor& step = *planned.step;
+        const auto& outputs = planned.outputs;
         tracker_.start_phase(count, ProgressPhase::modloader);
         tracker_.add_loaded(index);
         tracker_.set_file(step.jar);
         tracker_.emit(app_, 0);
         if (tracker_.cancelled()) return std::unexpected(launch_cancelled_error());
 
-        auto outputs = step_outputs(step);
-        if (!outputs) return std::unexpected(outputs.error());
-        for (const auto& [file, sha1] : *outputs) written_.insert(path_text(file));
-        if (!outputs->empty() && std::ranges::all_of(*outputs, [](const auto& o) { return file_in_place(o.first, o.second); })) {
+        for (const auto& [file, sha1] : outputs) written_.insert(path_text(file));
+        if (!outputs.empty() && std::ranges::all_of(outputs, [](const auto& o) { return file_in_place(o.first, o.second); })) {
             emit_game_log(app_, LogLevel::info, "modloader",
                           fmt::format("Шаг установщика {} из {}: {} — результаты на месте", index + 1, count, step.jar));
             return {};
         }
-        for (const auto& [file, sha1] : *outputs)
+        for (const auto& [file, sha1] : outputs)
             if (!file_in_place(file, sha1)) remove_quietly(file);
 
         auto command = step_command(step);
@@ -207,7 +226,7 @@ private:
         emit_game_log(app_, LogLevel::info, "modloader",
                       fmt::format("Шаг установщика {} из {}: {}", index + 1, count, step.jar));
         const auto drop_outputs = [&] {
-            for (const auto& output : *outputs) remove_quietly(output.first);
+            for (const auto& output : outputs) remove_quietly(output.first);
         };
         auto outcome = run_processor(app_, std::move(*command), tracker_);
         if (!outcome) {
@@ -220,7 +239,7 @@ private:
             if (!outcome->last_lines.empty()) text += fmt::format(":\n{}", fmt::join(outcome->last_lines, "\n"));
             return std::unexpected(new_launcher_error(ErrorCode::spawn_error, text));
         }
-        for (const auto& [file, sha1] : *outputs) {
+        for (const auto& [file, sha1] : outputs) {
             auto digest = file_sha1_hex(file);
             if (!digest) {
                 drop_outputs();

@@ -28,6 +28,7 @@ struct LoaderStepsContext {
 // The game the steps install into.
 struct LoaderStepsGame {
     std::span<const ProducedLibrary> produced;  // the loader profile's libraries without an address
+    std::filesystem::path data_folder;          // the app data folder: every output named lies in it
     std::filesystem::path game_folder;          // ROOT
     std::filesystem::path libraries;            // LIBRARY_DIR
     std::filesystem::path instance;             // the instance's folder: the mark and the steps' work folder
@@ -42,7 +43,9 @@ struct LoaderStepsGame {
 // the installer's "maven/" entries, else from their address (verified, as the launch's downloads
 // are); the steps run in order, a step whose named outputs are all in place with their SHA-1
 // skipped; a step that fails or leaves an output missing or with another SHA-1 ends it with its
-// outputs deleted. The mark is written only after the last step succeeded.
+// outputs deleted. An output that does not lie inside the data folder ("PATH_ERROR" naming it)
+// ends it before any step runs or any output is deleted. The mark is written only after the last
+// step succeeded.
 Expected<void> run_loader_steps(const LoaderStepsContext& context, const LoaderInstallRecord& record,
                                 const LoaderStepsGame& game);
 

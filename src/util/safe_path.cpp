@@ -127,4 +127,16 @@ std::optional<std::filesystem::path> join_safe_relative(const std::filesystem::p
     return out;
 }
 
+std::optional<std::string_view> relative_below(std::string_view folder, std::string_view path) {
+    if (folder.empty() || !path.starts_with(folder)) return std::nullopt;
+    std::string_view rest = path.substr(folder.size());
+    // "/" or "C:\" already ends in its separator.
+    if (!is_separator(folder.back())) {
+        if (!starts_with_separator(rest)) return std::nullopt;
+        rest.remove_prefix(1);
+    }
+    if (!is_safe_relative_path(rest)) return std::nullopt;
+    return rest;
+}
+
 }  // namespace hadrel

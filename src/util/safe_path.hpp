@@ -63,4 +63,11 @@ bool is_safe_relative_path(std::string_view path);
 // when the path is not safe.
 std::optional<std::filesystem::path> join_safe_relative(const std::filesystem::path& base, std::string_view relative);
 
+// The part of a whole path text that lies below a folder's text: `path` must be `folder`, a
+// separator and a safe relative path (is_safe_relative_path). Both texts are compared byte for
+// byte as written (no letter case folded, no link followed): a path that names the folder another
+// way is not below it. None for a relative path, one elsewhere, and one that climbs out through
+// "..".
+std::optional<std::string_view> relative_below(std::string_view folder, std::string_view path);
+
 }  // namespace hadrel

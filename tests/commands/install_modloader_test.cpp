@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <set>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -296,6 +298,36 @@ TEST_F(InstallModloaderTest, FailuresBeforeTheFirstWriteLeaveTheFolderAlone) {
                   (LogLine{"INFO", "modloader", fmt::format("Установка {} для Minecraft 1.21.1…", c.loader)}));
     }
     EXPECT_EQ(server.requests("/v2/versions/loader/1.21.1"), 6u);  // none for the upper-case loader
+}
+
+// The command reads the game version before the download, without the folder's lock: a version
+// changed meanwhile refuses the install, and the loader installed before stays whole.
+TEST_F(InstallModloaderTest, AVersionChangedDuringTheDownloadRefusesTheInstall) {
+    serve_forge();
+    ASSERT_EQ(install("forge").kind, commands::Reply::Kind::ok);
+    const auto before = folder_snapshot(folder());
+    serve_fabric();
+    Reply stalled{200, {}, std::string(kFabricProfile)};
+    stalled.stall_head = true;
+    server.on("/v2/versions/loader/1.21.1/0.16.0/profile/json", stalled);
+
+    commands::Reply reply;
+    std::thread installing([&] { reply = install("fabric"); });
+    const bool downloading = server.wait_for_stalled(1, std::chrono::seconds(30));
+    const auto changed = state.instances.update(folder(), [](Instance& record) -> Expected<void> {
+        record.version = "1.21.4";
+        return {};
+    });
+    server.release();
+    installing.join();
+    ASSERT_TRUE(downloading);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(failure_of(reply), "NO_LOADER: Версия Minecraft профиля Modded изменилась во время установки "
+                                 "(1.21.1 → 1.21.4): загрузчик не установлен, установите его заново");
+    auto expected = before;
+    expected["instance.json"] = instance_to_pretty_json(*changed);
+    EXPECT_EQ(folder_snapshot(folder()), expected);
+    EXPECT_EQ(stored().loader, "forge");
 }
 
 TEST_F(InstallModloaderTest, GameVersionIsSentAsAUrlWithItsBlanksEncoded) {

@@ -14,7 +14,6 @@
 #include "instances/instance_store.hpp"
 #include "integration/host_calls.hpp"
 #include "integration/host_process.hpp"
-#include "loaders/loader_info.hpp"
 #include "support/fake_server.hpp"
 #include "support/loopback_endpoints.hpp"
 #include "support/user_folders.hpp"
@@ -92,7 +91,9 @@ TEST_F(ConcurrentHost, CreatesOfOneNameAtOnceEachGetTheirOwnInstance) {
     EXPECT_EQ(on_disk, expected);
 }
 
-TEST_F(ConcurrentHost, VersionChangeDuringALoaderInstallIsKept) {
+// The install reads the game version before its download: a change meanwhile is kept, and the
+// install, whose profile is the old version's, is refused with nothing of it left.
+TEST_F(ConcurrentHost, VersionChangeDuringALoaderInstallIsKeptAndRefusesTheInstall) {
     server.on("/v2/versions/loader/1.21.1", Reply{200, {}, std::string(kFabricList)});
     Reply profile{200, {}, std::string(kFabricProfile)};
     profile.stall_head = true;
@@ -110,19 +111,17 @@ TEST_F(ConcurrentHost, VersionChangeDuringALoaderInstallIsKept) {
     ASSERT_TRUE(updated);
     EXPECT_EQ(*ok_of(*updated).find("version")->as_string(), "1.21.4");
     server.release();
-    const auto installed = host.reply(2);
-    ASSERT_TRUE(installed);
-    ok_of(*installed);
+    EXPECT_EQ(host.reply_text(2),
+              R"({"id":2,"error":{"code":"NO_LOADER","message":"Версия Minecraft профиля Hadrel Survival изменилась )"
+              R"(во время установки (1.21.1 → 1.21.4): загрузчик не установлен, установите его заново"}})");
     EXPECT_EQ(host.finish(), 0);
 
     const fs::path folder = instances() / "Hadrel Survival";
     const Instance stored = record_in(folder);
     EXPECT_EQ(stored.version, "1.21.4");
-    EXPECT_EQ(stored.loader, "fabric");
-    EXPECT_EQ(host::read_file(folder / "modloader.json").value_or(""), kFabricProfile);
-    auto info = read_instance_loader_info(folder);
-    ASSERT_TRUE(info && *info);
-    EXPECT_EQ((*info)->loader, "fabric");
+    EXPECT_EQ(stored.loader, "vanilla");
+    EXPECT_FALSE(fs::exists(folder / "modloader.json"));
+    EXPECT_FALSE(fs::exists(folder / "modloader-info.json"));
 }
 
 TEST_F(ConcurrentHost, OverlappingInstallsOfOneModLeaveItsExactBytes) {

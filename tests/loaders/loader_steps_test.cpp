@@ -297,6 +297,52 @@ TEST_F(LoaderStepsTest, AFailingStepOrAWrongOutputSha1EndsTheLaunchWithoutItsOut
     }
 }
 
+// An installer names its steps' outputs, and the launcher removes an output that is not in place:
+// one outside the data folder ends the launch before any step runs or any file goes, whether it
+// is written as a literal, climbs out of "{ROOT}" through "..", or is relative (to wherever the
+// launcher runs), and whichever step names it.
+TEST_F(LoaderStepsTest, AnOutputOutsideTheDataFolderEndsTheLaunchBeforeAnyStep) {
+    const fs::path victim = s.folders.root() / "outside" / "victim.txt";
+    ASSERT_TRUE(host::create_dirs(victim.parent_path()));
+    ASSERT_TRUE(host::create_dirs(s.folders.root() / "cwd"));
+    const ScopedCurrentDir in_cwd(s.folders.root() / "cwd");
+    const std::string mappings = R"("client":"[net.minecraft:client:1.21.1-20240808.144430:mappings@txt]")";
+    const std::string climbing = s.game_dir().string() + "/../../../outside/victim.txt";
+    struct Case {
+        std::string what;
+        std::string from;    // a text of the Forge-shaped profile
+        std::string to;      // what it becomes
+        std::string output;  // the output as the error names it
+        std::string jar;     // the step that names it
+    };
+    const Case cases[] = {
+        {"absolute literal", mappings, fmt::format(R"("client":"'{}'")", victim.generic_string()),
+         victim.generic_string(), "net.minecraftforge:installertools:1.4.1"},
+        {"relative literal", mappings, R"("client":"'../outside/victim.txt'")", "../outside/victim.txt",
+         "net.minecraftforge:installertools:1.4.1"},
+        {"{ROOT} and ..", R"("outputs":{"{PATCHED}")", R"("outputs":{"{ROOT}/../../../outside/victim.txt")", climbing,
+         "net.minecraftforge:binarypatcher:1.1.1:fatjar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(host::write_file(victim, "not the installer's"));
+        std::string profile = forge_profile();
+        const auto at = profile.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        serve_forge(profile.replace(at, c.from.size(), c.to));
+        install("forge");
+        const auto before = calls().size();
+        EXPECT_EQ(failure_of(s.launch()),
+                  fmt::format("PATH_ERROR: Шаг установщика {}: файл «{}» вне папки данных лаунчера", c.jar, c.output));
+        EXPECT_EQ(host::read_file(victim).value_or("<none>"), "not the installer's")
+            << "the launcher removed " << victim << ", outside the game folder";
+        EXPECT_EQ(calls().size(), before);
+        EXPECT_FALSE(fs::exists(s.instance_dir() / "modloader-steps.json"));
+        // A game started after all would keep the next case from launching.
+        EXPECT_TRUE(s.wait_slot_empty());
+    }
+}
+
 TEST_F(LoaderStepsTest, AStepJarWithoutMainClassIsNamed) {
     s.server.on("/tools/binarypatcher.jar", {.body = processors.without_main});
     std::string profile = forge_profile();

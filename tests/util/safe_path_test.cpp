@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "util/safe_path.hpp"
@@ -186,6 +187,32 @@ TEST(JoinSafeRelative, JoinsComponentByComponent) {
     EXPECT_EQ(join_safe_relative(base, "a.jar"), base / "a.jar");
     EXPECT_EQ(join_safe_relative(base, "../a.jar"), std::nullopt);
     EXPECT_EQ(join_safe_relative(base, "/abs/a.jar"), std::nullopt);
+}
+
+// A whole path an installer names is used only below the folder it must stay in.
+TEST(RelativeBelow, ThePartBelowTheFolderWhenItIsSafe) {
+    const std::tuple<std::string, std::string, std::optional<std::string>> cases[] = {
+        {"/data", "/data/minecraft/libraries/a.jar", "minecraft/libraries/a.jar"},
+        {"/data", "/data/minecraft/../instances/x/auth.json", std::nullopt},
+        {"/data", "/data/../outside/victim.txt", std::nullopt},
+        {"/data", "/data", std::nullopt},
+        {"/data", "/data/", std::nullopt},
+        {"/data", "/database/a.jar", std::nullopt},
+        {"/data", "/elsewhere/a.jar", std::nullopt},
+        {"/data", "../data/a.jar", std::nullopt},
+        {"/data", "a.jar", std::nullopt},
+        {"/data", "/data//etc/passwd", std::nullopt},
+        {"/data", "/DATA/a.jar", std::nullopt},
+        {"/", "/a.jar", "a.jar"},
+        {"", "a.jar", std::nullopt},
+        // A Windows folder, with either separator after it.
+        {"C:\\Users\\u\\data", "C:\\Users\\u\\data\\minecraft/libraries/a.jar", "minecraft/libraries/a.jar"},
+        {"C:\\Users\\u\\data", "C:\\Users\\u\\data/minecraft\\..\\..\\x", std::nullopt},
+        {"C:\\Users\\u\\data", "C:\\Users\\u\\data\\C:x", std::nullopt},
+        {"C:\\Users\\u\\data", "C:\\Users\\u\\data\\lib\\CON", std::nullopt},
+    };
+    for (const auto& [folder, path, below] : cases)
+        EXPECT_EQ(relative_below(folder, path), below) << folder << " " << path;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "loaders/replace_together.hpp"
+#include "host/replace_together.hpp"
 
 #include <optional>
 #include <system_error>
 
 #include "host/file_io.hpp"
 
-namespace hadrel {
+namespace hadrel::host {
 namespace {
 
 // What a file held before: none when there was no such file.
@@ -14,21 +14,21 @@ using Before = std::optional<std::string>;
 Expected<Before> read_before(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return Before{};
-    auto bytes = host::read_file(path);
+    auto bytes = read_file(path);
     if (!bytes) return std::unexpected(bytes.error());
     return Before{std::move(*bytes)};
 }
 
 void restore(const std::filesystem::path& path, const Before& before) {
     if (before)
-        (void)host::write_file_atomic(path, *before);
+        (void)write_file_atomic(path, *before);
     else
-        (void)host::remove_file(path);
+        (void)remove_file(path);
 }
 
 Expected<void> remove_if_there(const std::filesystem::path& path, const Before& before) {
     if (!before) return {};
-    return host::remove_file(path);
+    return remove_file(path);
 }
 
 }  // namespace
@@ -42,7 +42,7 @@ Expected<void> replace_together(const std::vector<FileReplacement>& files) {
         old.push_back(std::move(*before));
     }
     for (std::size_t i = 0; i < files.size(); ++i) {
-        auto written = files[i].remove ? remove_if_there(files[i].path, old[i]) : host::write_file_atomic(files[i].path, files[i].bytes);
+        auto written = files[i].remove ? remove_if_there(files[i].path, old[i]) : write_file_atomic(files[i].path, files[i].bytes);
         if (!written) {
             for (std::size_t j = i; j-- > 0;) restore(files[j].path, old[j]);
             return written;
@@ -51,4 +51,4 @@ Expected<void> replace_together(const std::vector<FileReplacement>& files) {
     return {};
 }
 
-}  // namespace hadrel
+}  // namespace hadrel::host

@@ -8,7 +8,7 @@
 
 #include "base/error.hpp"
 
-namespace hadrel {
+namespace hadrel::host {
 
 struct FileReplacement {
     std::filesystem::path path;
@@ -22,4 +22,4 @@ struct FileReplacement {
 // there) and that first failure is answered. Restoring is best effort: its own failures are dropped.
 Expected<void> replace_together(const std::vector<FileReplacement>& files);
 
-}  // namespace hadrel
+}  // namespace hadrel::host
