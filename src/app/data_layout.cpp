@@ -15,9 +15,22 @@ std::filesystem::path DataLayout::asset_indexes() const { return assets() / "ind
 std::filesystem::path DataLayout::instances() const { return root_ / "instances"; }
 std::filesystem::path DataLayout::jdks() const { return root_ / "java"; }
 std::filesystem::path DataLayout::runtime() const { return root_ / "runtime"; }
+std::filesystem::path DataLayout::accounts_file() const { return root_ / "auth.json"; }
 
 std::filesystem::path instance_natives_folder(const std::filesystem::path& instance_folder, std::string_view version) {
     return instance_folder / ".natives" / host::path_from_utf8(version);
+}
+
+std::filesystem::path instance_mods_folder(const std::filesystem::path& instance_folder) {
+    return instance_folder / "mods";
+}
+
+std::array<std::filesystem::path, 3> instance_own_folders(const std::filesystem::path& instance_folder) {
+    return {instance_mods_folder(instance_folder), instance_folder / "saves", instance_folder / "config"};
+}
+
+std::filesystem::path loader_steps_work_folder(const std::filesystem::path& instance_folder) {
+    return instance_folder / ".modloader-steps";
 }
 
 Expected<DataLayout> data_layout(const AppHandle& app) {

@@ -1,10 +1,10 @@
 #pragma once
 // Where things are in the app data folder: the game folder that all instances share ("minecraft"
-// with its versions, libraries and assets), the instances, the JDKs the launcher installed and the
-// runtime installer it fetched;
-// and the natives folder inside an instance's own folder. Every folder that works on disk asks
-// here; nothing is created.
+// with its versions, libraries and assets), the instances, the accounts' file, the JDKs the
+// launcher installed and the runtime installer it fetched; and the folders inside an instance's
+// own folder. Nothing is created here.
 
+#include <array>
 #include <filesystem>
 #include <string_view>
 #include <utility>
@@ -31,6 +31,7 @@ public:
     std::filesystem::path instances() const;                   // root / "instances"
     std::filesystem::path jdks() const;                        // root / "java", one folder per JDK
     std::filesystem::path runtime() const;                     // root / "runtime", the Visual C++ installer
+    std::filesystem::path accounts_file() const;               // root / "auth.json"
 
 private:
     std::filesystem::path root_;
@@ -38,6 +39,15 @@ private:
 
 // The natives of one version inside an instance's folder: instance / ".natives" / version (UTF-8).
 std::filesystem::path instance_natives_folder(const std::filesystem::path& instance_folder, std::string_view version);
+
+// The instance's mods: instance / "mods".
+std::filesystem::path instance_mods_folder(const std::filesystem::path& instance_folder);
+// The folders every instance has, made with it and again by each launch: "mods", "saves" and
+// "config", in that order.
+std::array<std::filesystem::path, 3> instance_own_folders(const std::filesystem::path& instance_folder);
+// Where a loader's installer steps unpack their data and work while they run:
+// instance / ".modloader-steps".
+std::filesystem::path loader_steps_work_folder(const std::filesystem::path& instance_folder);
 
 // The layout of the app data folder the handle names; its "PATH_ERROR" when there is none.
 Expected<DataLayout> data_layout(const AppHandle& app);

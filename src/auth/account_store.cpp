@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "app/damaged_file.hpp"
+#include "app/data_layout.hpp"
 #include "auth/random_uuid.hpp"
 #include "host/file_io.hpp"
 #include "host/stale_temporaries.hpp"
@@ -30,9 +31,9 @@ std::optional<StoredAuth> read_stored_auth(const std::filesystem::path& path) {
 }  // namespace
 
 Expected<std::filesystem::path> auth_file_path(const AppHandle& app) {
-    auto dir = app.app_data_dir();
-    if (!dir) return std::unexpected(dir.error());
-    return *dir / "auth.json";
+    auto layout = data_layout(app);
+    if (!layout) return std::unexpected(layout.error());
+    return layout->accounts_file();
 }
 
 void remove_stale_account_temporaries(const AppHandle& app) {

@@ -8,14 +8,6 @@
 
 namespace hadrel {
 
-std::filesystem::path part_path_for(const std::filesystem::path& target) {
-    // Appended to the native name: on Windows a narrow string would pass through the ANSI code page
-    // and lose every character outside it (a Cyrillic mod name).
-    std::filesystem::path part = target;
-    part += ".part";
-    return part;
-}
-
 Expected<void> PartFile::open() {
     // Created, never opened: a link at the name is not followed. An earlier try's file (a plain
     // file) gives way; anything else keeps the name, and the file gets a unique one beside it.
@@ -26,7 +18,7 @@ Expected<void> PartFile::open() {
         writer = host::FileWriter::create_new(path_);
     }
     if (!writer && std::filesystem::exists(std::filesystem::symlink_status(path_, ec))) {
-        auto unique = host::create_unique_beside(target_, ".part");
+        auto unique = host::create_unique_beside(target_, host::kPartSuffix);
         if (!unique) return std::unexpected(unique.error());
         path_ = std::move(unique->path);
         writer = std::move(unique->writer);

@@ -12,11 +12,12 @@
 #include "base/error.hpp"
 #include "host/file_writer.hpp"
 #include "host/sha1.hpp"
+#include "host/unique_file.hpp"
 
 namespace hadrel {
 
 // The temporary file of a target: its name followed by ".part", in the same folder.
-std::filesystem::path part_path_for(const std::filesystem::path& target);
+using host::part_path_for;
 
 // Whether a finished file must survive a power cut. A file that every use checks against its
 // SHA-1 again is fetched again when a power cut damaged it: it is moved into place unsynced, which

@@ -18,7 +18,7 @@ Expected<void> sync_content(UniqueFile& file, SyncObserver* observer) {
 
 Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_view bytes, SyncObserver* observer) {
     remove_stale_temporaries(path);
-    auto temp = create_unique_beside(path, ".tmp");
+    auto temp = create_unique_beside(path, kTemporarySuffix);
     if (!temp) return std::unexpected(temp.error());
     auto done = temp->writer.write(bytes);
     if (done) done = sync_content(*temp, observer);

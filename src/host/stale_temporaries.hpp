@@ -7,13 +7,15 @@
 #include <functional>
 #include <string_view>
 
+#include "host/unique_file.hpp"
+
 namespace hadrel::host {
 
 // Removes the temporaries of `target` that no write of this program can still be using: entries
 // beside it named as create_unique_beside names them with this suffix, regular files only (never a
 // link, a folder or anything else), last written before this program started. Nothing else is
 // touched; failures are ignored (a leftover costs only space and is tried again next time).
-void remove_stale_temporaries(const std::filesystem::path& target, std::string_view suffix = ".tmp");
+void remove_stale_temporaries(const std::filesystem::path& target, std::string_view suffix = kTemporarySuffix);
 
 // Removes the entries of `folder` that `is_own` takes for partial files of this program's writes
 // and that none of its writes can still be using: regular files only (never a link, a folder or

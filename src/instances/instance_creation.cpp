@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "app/data_layout.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "instances/instance_dir_name.hpp"
@@ -10,16 +11,12 @@
 #include "instances/version_name.hpp"
 
 namespace hadrel {
-namespace {
 
-// The subfolders of a folder just claimed.
-Expected<void> make_instance_subfolders(const std::filesystem::path& folder) {
-    for (const char* sub : {"mods", "saves", "config"})
-        if (auto made = host::create_dirs(folder / sub); !made) return made;
-    return {};
+Expected<void> InstanceStore::make_instance(const std::filesystem::path& folder, const Instance& instance) {
+    for (const auto& own : instance_own_folders(folder))
+        if (auto made = host::create_dirs(own); !made) return made;
+    return write_record(folder, instance);
 }
-
-}  // namespace
 
 Expected<Instance> InstanceStore::create(const AppHandle& app, const std::string& name, const std::string& version) {
     if (auto named = check_version_name(version); !named) return std::unexpected(named.error());
@@ -33,9 +30,7 @@ Expected<Instance> InstanceStore::create(const AppHandle& app, const std::string
     if (!id) return std::unexpected(id.error());
     const std::filesystem::path folder = *dir / host::path_from_utf8(*id);
     Instance instance{*id, name, version, default_loader(), 0, std::nullopt, path_text(folder)};
-    auto made = make_instance_subfolders(folder);
-    if (made) made = write_record(folder, instance);
-    if (!made) {
+    if (auto made = make_instance(folder, instance); !made) {
         // The folder was made by this call and holds nothing of the user's: it goes, so the name
         // stays free and no folder without a record is left where the list never shows it.
         std::error_code ignored;

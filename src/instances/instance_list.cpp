@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "app/data_layout.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
 #include "instances/folder_listing.hpp"
@@ -16,7 +17,7 @@ bool has_jar_extension(std::string_view file_name) {
 }
 
 std::uint32_t count_mods(const std::filesystem::path& instance_folder) {
-    auto listing = list_folder(instance_folder / "mods");
+    auto listing = list_folder(instance_mods_folder(instance_folder));
     if (!listing) return 0;
     std::uint32_t count = 0;
     for (const auto& entry : listing->entries)

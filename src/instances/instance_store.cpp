@@ -69,11 +69,9 @@ Expected<void> ensure_default_instance(const AppHandle& app) {
     // been here: the default is made only on a truly empty folder.
     if (!listing->entries.empty() || listing->error) return {};
     const std::filesystem::path folder = *dir / kDefaultFolder;
-    for (const char* sub : {"mods", "saves", "config"})
-        if (auto made = host::create_dirs(folder / sub); !made) return made;
     const Instance instance{"hadrel-survival", std::string(kDefaultFolder), "1.21.1", "vanilla", 0, std::nullopt,
                             path_text(folder)};
-    return InstanceStore::write_record(folder, instance);
+    return InstanceStore::make_instance(folder, instance);
 }
 
 void sort_instances_by_name(std::vector<Instance>& instances) {

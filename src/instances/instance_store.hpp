@@ -104,8 +104,12 @@ public:
     static void remove_stale_temporaries(const std::filesystem::path& folder);
 
 private:
-    // The default instance is made on an empty folder only, as a creation makes its record.
+    // The default instance is made on an empty folder only, as a creation makes it.
     friend Expected<void> ensure_default_instance(const AppHandle& app);
+
+    // Makes the instance's own folders (instance_own_folders) in its folder, with their parents,
+    // and writes its record; the first failure ends it.
+    static Expected<void> make_instance(const std::filesystem::path& folder, const Instance& instance);
 
     // Writes the pretty record to "instance.json" in the (existing) folder, through a temporary
     // file moved over it, so a failed write leaves the old record whole. Holds no lock: only the

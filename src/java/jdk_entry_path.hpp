@@ -6,12 +6,11 @@
 
 namespace hadrel {
 
-// The path below the java folder that an archive entry's name stands for, one name per segment:
-// "\" counts as "/", and empty, ".", ".." segments and segments holding ":" (drives, streams) are
-// dropped, never applied, so no entry can land outside the folder. Empty when nothing remains, and
-// when the name's last component is not a plain file name (last_plain_component: "bin/CON.dll"
-// would open a device on Windows, "bin/java.exe:stream" a stream or the folder "bin" as a file):
-// such an entry is skipped.
+// The path below the java folder that an archive entry's name stands for, one name per segment,
+// read by Windows rules ("\" counts as "/"; empty and "." segments are no segments). Empty when
+// the name is no safe relative path (is_safe_relative_path: a root, a drive or share, a ":", a
+// ".." or a segment that is no plain file name, such as "CON" or "..."): such an entry is skipped,
+// as the natives skip theirs, so no entry can land outside the folder or open a device or stream.
 std::vector<std::string> jdk_entry_segments(std::string_view name);
 
 }  // namespace hadrel

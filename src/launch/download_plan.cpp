@@ -3,12 +3,16 @@
 #include <fmt/format.h>
 
 #include "host/path_text.hpp"
+#include "instances/version_name.hpp"
 #include "launch/launch_rules.hpp"
 #include "util/safe_path.hpp"
 #include "versions/maven.hpp"
 
 namespace hadrel {
 namespace {
+
+constexpr const char* kRecordExtension = ".json";
+constexpr const char* kJarExtension = ".jar";
 
 std::optional<std::string> plain_name(std::string name) {
     if (!is_plain_file_name(name)) return std::nullopt;
@@ -117,11 +121,21 @@ bool add_download_item(std::vector<DownloadItem>& downloads, std::unordered_set<
 }
 
 std::optional<std::string> client_jar_name(const VersionDetails& details) {
-    return plain_name(details.id + ".jar");
+    return plain_name(details.id + kJarExtension);
 }
 
 std::optional<std::string> asset_index_file_name(const AssetIndexRef& index) {
-    return plain_name(index.id + ".json");
+    return plain_name(index.id + kRecordExtension);
+}
+
+Expected<RecordFileNames> record_file_names(const VersionDetails& details) {
+    if (auto named = check_version_name(details.id); !named) return std::unexpected(named.error());
+    if (!is_plain_file_name(details.assetIndex.id))
+        return std::unexpected(new_launcher_error(
+            ErrorCode::parse_error, fmt::format("Недопустимый идентификатор индекса ассетов «{}»", details.assetIndex.id)));
+    // A plain name stays plain with an extension after it.
+    return RecordFileNames{details.id + kRecordExtension, details.id + kJarExtension,
+                           details.assetIndex.id + kRecordExtension};
 }
 
 DownloadPlan build_download_plan(const VersionDetails& details, const std::filesystem::path& version_dir,

@@ -11,6 +11,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/error.hpp"
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/platform.hpp"
@@ -37,9 +38,21 @@ struct DownloadPlan {
 bool add_download_item(std::vector<DownloadItem>& downloads, std::unordered_set<std::string>& targets,
                        const DownloadArtifact& artifact, const std::filesystem::path& target);
 
-// "{id}.jar" and "{id}.json": none when the record's id would not make one plain file name.
+// "{id}.jar" and "{assetIndex id}.json": none when the id would not make one plain file name.
 std::optional<std::string> client_jar_name(const VersionDetails& details);
 std::optional<std::string> asset_index_file_name(const AssetIndexRef& index);
+
+// The files a record names: the saved record and the client jar in the version folder, the asset
+// index in the indexes folder.
+struct RecordFileNames {
+    std::string record;       // "{id}.json"
+    std::string client_jar;   // "{id}.jar"
+    std::string asset_index;  // "{assetIndex id}.json"
+};
+
+// "PARSE_ERROR" when an id would make a name that reaches outside its folder: the record's id as
+// check_version_name refuses it, the asset index's when it is no plain file name.
+Expected<RecordFileNames> record_file_names(const VersionDetails& details);
 
 // The libraries go by their rules on `platform`, each on the class path in record order. A library
 // whose name ends in ":natives-{os}" is the platform's own natives jar: its file is also unpacked

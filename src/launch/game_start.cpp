@@ -43,13 +43,13 @@ Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GamePro
 
 }  // namespace
 
-Expected<void> start_game(const LaunchContext& launch) {
+Expected<void> start_game(const LaunchContext& launch, const PreparedGame& prepared) {
     const AppHandle& app = launch.app;
     AppState& state = launch.state;
     const Settings& settings = launch.settings;
-    const LaunchFolders& folders = launch.folders;
-    const VersionDetails& details = launch.details;
-    const std::vector<std::string>& classpath = launch.plan.classpath;
+    const LaunchFolders& folders = prepared.folders;
+    const VersionDetails& details = prepared.details;
+    const std::vector<std::string>& classpath = prepared.classpath;
     const std::stop_token cancel = launch.tracker.stop_token();
 
     auto account = auth_active_profile(app, state.accounts);
@@ -71,7 +71,7 @@ Expected<void> start_game(const LaunchContext& launch) {
                   fmt::format("Классpath: {} {}, RAM {} MB", classpath.size(),
                               plural_ru(classpath.size(), "элемент", "элемента", "элементов"), settings.memoryMb));
 
-    const auto command = build_java_command(launch.java->executable, std::move(jvm_args), details.mainClass,
+    const auto command = build_java_command(prepared.java.executable, std::move(jvm_args), details.mainClass,
                                             std::move(game_args), classpath_text, folders.instance);
     if (cancel.stop_requested()) return std::unexpected(launch_cancelled_error());
     auto started = start_game_process(command);

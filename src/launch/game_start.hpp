@@ -3,6 +3,8 @@
 // game, its place in the running-game slot, `lastPlayed`, and the three tasks that watch it.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "app/app_handle.hpp"
 #include "app/settings.hpp"
@@ -19,9 +21,17 @@ namespace hadrel {
 // The Java major version a record asks for: its `javaVersion`, else 17.
 std::uint32_t required_java_major(const VersionDetails& details);
 
-// Starts the prepared version (the launch's folders, record, class path and Java). A launch
-// cancelled (its tracker's stop requested) while the game starts ends with "CANCELLED" and the
-// game is killed at once; once the game is stored nothing fails any more.
-Expected<void> start_game(const LaunchContext& launch);
+// What the steps before the start found out and the start uses.
+struct PreparedGame {
+    const LaunchFolders& folders;
+    const VersionDetails& details;  // the merged record
+    const std::vector<std::string>& classpath;
+    const JavaCandidate& java;
+};
+
+// Starts the prepared version. A launch cancelled (its tracker's stop requested) while the game
+// starts ends with "CANCELLED" and the game is killed at once; once the game is stored nothing
+// fails any more.
+Expected<void> start_game(const LaunchContext& launch, const PreparedGame& prepared);
 
 }  // namespace hadrel

@@ -13,6 +13,7 @@
 #include "download/companion_sha1.hpp"
 #include "download/downloader.hpp"
 #include "host/file_io.hpp"
+#include "host/path_text.hpp"
 #include "instances/optional_file.hpp"
 #include "instances/version_name.hpp"
 #include "launch/asset_list.hpp"
@@ -23,22 +24,11 @@
 #include "launch/natives.hpp"
 #include "loaders/install_profile.hpp"
 #include "loaders/loader_steps.hpp"
-#include "util/safe_path.hpp"
 #include "versions/loader_overlay.hpp"
 #include "versions/manifest_fetch.hpp"
 
 namespace hadrel {
 namespace {
-
-// The record's `id` names the saved record and the client jar, its asset index `id` the index
-// file: a name that would reach outside its folder refuses the record before anything is written.
-Expected<void> check_record_file_names(const VersionDetails& details) {
-    if (auto named = check_version_name(details.id); !named) return named;
-    if (!is_plain_file_name(details.assetIndex.id))
-        return std::unexpected(new_launcher_error(
-            ErrorCode::parse_error, fmt::format("Недопустимый идентификатор индекса ассетов «{}»", details.assetIndex.id)));
-    return {};
-}
 
 // "modloader.json" of the instance, when there is one that reads; a WARN line otherwise.
 std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
@@ -84,8 +74,10 @@ Expected<void> make_launch_folders(LaunchContext& launch) {
     auto layout = data_layout(launch.app);
     if (!layout) return std::unexpected(layout.error());
     if (auto named = check_version_name(launch.instance.version); !named) return named;
-    launch.folders = launch_folders(*layout, launch.instance);
-    return create_launch_folders(launch.folders);
+    LaunchFolders folders = launch_folders(*layout, launch.instance);
+    if (auto made = create_launch_folders(folders); !made) return made;
+    launch.folders.set(std::move(folders));
+    return {};
 }
 
 // The version list, fetched on every launch, and the instance's version found in it.
@@ -97,65 +89,87 @@ Expected<void> fetch_version_list(LaunchContext& launch) {
 
     const VersionSummary* summary = find_version_summary(*manifest, launch.instance.version);
     if (!summary) return std::unexpected(version_not_found_error(launch.instance.version));
-    launch.record_url = summary->url;
+    launch.record_url.set(summary->url);
     return {};
 }
 
 // The vendor's record, its file names checked before anything is written, saved as it came.
 Expected<void> fetch_version_record(LaunchContext& launch) {
-    auto details = launch.client.get_json(launch.record_url, &read_version_details);
+    auto needed = need(launch.folders, launch.record_url);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [folders, url] = *needed;
+    auto details = launch.client.get_json(*url, &read_version_details);
     if (!details) return std::unexpected(launcher_error_from_http(details.error()));
     launch.tracker.add_loaded(1);
-    launch.details = std::move(*details);
-    if (auto named = check_record_file_names(launch.details); !named) return named;
+    auto names = record_file_names(*details);
+    if (!names) return std::unexpected(names.error());
 
-    const auto file = launch.folders.version / (launch.details.id + ".json");
-    if (auto saved = host::write_file_atomic(file, write_version_details(launch.details)); !saved) return saved;
-    emit_game_log(launch.app, LogLevel::info, "manifest", fmt::format("Версия {} загружена", launch.details.id));
+    const auto file = folders->version / host::path_from_utf8(names->record);
+    if (auto saved = host::write_file_atomic(file, write_version_details(*details)); !saved) return saved;
+    emit_game_log(launch.app, LogLevel::info, "manifest", fmt::format("Версия {} загружена", details->id));
+    launch.vendor_record.set(std::move(*details));
     return {};
 }
 
 // The instance's loader profile merged into the record. The record is then complete: the Java
 // search learns the major it asks for.
 Expected<void> merge_loader_profile(LaunchContext& launch) {
-    if (auto profile = read_instance_loader_profile(launch.app, launch.folders.instance)) {
-        apply_loader_overlay(launch.details, *profile);
-        launch.loader_applied = true;
+    auto needed = need(launch.folders);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [folders] = *needed;
+    auto vendor = launch.vendor_record.take();
+    if (!vendor) return std::unexpected(vendor.error());
+    MergedRecord record{std::move(*vendor)};
+    if (auto profile = read_instance_loader_profile(launch.app, folders->instance)) {
+        apply_loader_overlay(record.details, *profile);
+        record.loader_applied = true;
         emit_game_log(launch.app, LogLevel::info, "modloader", fmt::format("Оверлей загрузчика: {}", profile->id));
     }
-    launch.java_search.require(required_java_major(launch.details));
+    launch.java_search.require(required_java_major(record.details));
+    launch.record.set(std::move(record));
     return {};
 }
 
 Expected<void> plan_game_downloads(LaunchContext& launch) {
-    const LaunchFolders& folders = launch.folders;
-    launch.plan =
-        build_download_plan(launch.details, folders.version, folders.libraries, folders.indexes, launch.app.platform());
-    for (const std::string& text : launch.plan.skipped) emit_game_log(launch.app, LogLevel::warn, "downloader", text);
+    auto needed = need(launch.folders, launch.record);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [folders, record] = *needed;
+    DownloadPlan plan = build_download_plan(record->details, folders->version, folders->libraries, folders->indexes,
+                                            launch.app.platform());
+    for (const std::string& text : plan.skipped) emit_game_log(launch.app, LogLevel::warn, "downloader", text);
     emit_game_log(launch.app, LogLevel::info, "downloader",
-                  fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", launch.plan.downloads.size()));
+                  fmt::format("Загрузка {} файлов (клиент, библиотеки, ассеты)", plan.downloads.size()));
+    launch.plan.set(std::move(plan));
     return {};
 }
 
 // The client, the libraries and the asset index; the digests of libraries whose record gives
 // none come from their repository first.
 Expected<void> download_game_files(LaunchContext& launch) {
-    return download_verified(launch.plan.downloads, launch.plan.unverified, launch.app, launch.client,
-                             launch.tracker);
+    auto needed = need(launch.plan);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [plan] = *needed;
+    return download_verified(plan->downloads, plan->unverified, launch.app, launch.client, launch.tracker);
 }
 
 Expected<void> unpack_game_natives(LaunchContext& launch) {
-    if (auto extracted = extract_natives(launch.plan.natives, launch.folders.natives); !extracted) return extracted;
+    auto needed = need(launch.folders, launch.plan);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [folders, plan] = *needed;
+    if (auto extracted = extract_natives(plan->natives, folders->natives); !extracted) return extracted;
     emit_game_log(launch.app, LogLevel::info, "natives",
-                  fmt::format("Распаковано нативных библиотек: {}", launch.plan.natives.size()));
+                  fmt::format("Распаковано нативных библиотек: {}", plan->natives.size()));
     return {};
 }
 
 Expected<void> download_game_assets(LaunchContext& launch) {
-    const LaunchFolders& folders = launch.folders;
-    // The record's check made the index's file name plain.
+    auto needed = need(launch.folders, launch.record);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [folders, record] = *needed;
+    auto names = record_file_names(record->details);
+    if (!names) return std::unexpected(names.error());
     std::vector<std::string> skipped_assets;
-    auto assets = read_asset_list(folders.indexes / (launch.details.assetIndex.id + ".json"), folders.objects,
+    auto assets = read_asset_list(folders->indexes / host::path_from_utf8(names->asset_index), folders->objects,
                                   launch.state.endpoints.game_assets, &skipped_assets);
     if (!assets) return std::unexpected(assets.error());
     for (const std::string& text : skipped_assets) emit_game_log(launch.app, LogLevel::warn, "downloader", text);
@@ -163,37 +177,49 @@ Expected<void> download_game_assets(LaunchContext& launch) {
     return download_files(std::move(*assets), launch.app, launch.client, launch.tracker, ProgressPhase::assets);
 }
 
+// The Java the merged record asks for (the search was told its major at the merge).
 Expected<void> obtain_game_java(LaunchContext& launch) {
-    auto java = obtain_launch_java(launch.app, launch.state, launch.tracker, launch.details, launch.java_search);
+    auto needed = need(launch.record);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [record] = *needed;
+    auto java = obtain_launch_java(launch.app, launch.state, launch.tracker, record->details, launch.java_search);
     if (!java) return std::unexpected(java.error());
-    launch.java = std::move(*java);
+    launch.java.set(std::move(*java));
     return {};
 }
 
 // The client steps of the loader's installer, when a loader profile was merged.
 Expected<void> run_loader_install_steps(LaunchContext& launch) {
-    if (!launch.loader_applied) return {};
-    const LaunchFolders& folders = launch.folders;
-    const auto client_jar = client_jar_name(launch.details);
-    const LoaderStepsGame game{launch.plan.produced,
-                               folders.data,
-                               folders.game,
-                               folders.libraries,
-                               folders.instance,
-                               folders.version / client_jar.value_or(""),
-                               launch.details.id,
-                               launch.java->executable};
+    auto needed = need(launch.folders, launch.record, launch.plan, launch.java);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [folders, record, plan, java] = *needed;
+    if (!record->loader_applied) return {};
+    auto names = record_file_names(record->details);
+    if (!names) return std::unexpected(names.error());
+    const LoaderStepsGame game{plan->produced,
+                               folders->data,
+                               folders->game,
+                               folders->libraries,
+                               folders->instance,
+                               folders->version / host::path_from_utf8(names->client_jar),
+                               record->details.id,
+                               java->executable};
     return run_instance_loader_steps({launch.app, launch.client, launch.tracker}, game);
 }
 
 Expected<void> check_loader_libraries(LaunchContext& launch) {
-    return check_produced_libraries(launch.plan.produced);
+    auto needed = need(launch.plan);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [plan] = *needed;
+    return check_produced_libraries(plan->produced);
 }
 
 Expected<void> start_prepared_game(LaunchContext& launch) {
-    return start_game(launch);
+    auto needed = need(launch.folders, launch.record, launch.plan, launch.java);
+    if (!needed) return std::unexpected(needed.error());
+    const auto [folders, record, plan, java] = *needed;
+    return start_game(launch, PreparedGame{*folders, record->details, plan->classpath, *java});
 }
-
 
 std::vector<LaunchStep> game_launch_steps(const Instance& instance) {
     return {

@@ -5,9 +5,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "app/app_handle.hpp"
 #include "app/settings.hpp"
+#include "base/error.hpp"
 #include "download/progress.hpp"
 #include "host/process.hpp"
 #include "instances/instance_store.hpp"
@@ -25,6 +29,60 @@ namespace hadrel {
 // slot: the moment a cancel can still come in between (tests cancel there).
 using GameStartedHook = std::function<void(const host::ProcessHandle& game)>;
 
+// The error of a step that needs what an earlier step has not found out yet: the list runs its
+// steps out of order. `step` names the step that finds it out.
+LauncherError missing_step_result(std::string_view step);
+
+// What one step finds out for the steps after it. A later step takes it through need() (or
+// take()), which fails, naming the step that finds it out, while that step has not run: a list in
+// the wrong order ends with that error, never with an empty value taken for a real one.
+template <class T>
+class StepResult {
+public:
+    // `step`: the name of the step that sets it, as the list calls it.
+    explicit StepResult(std::string_view step) : step_(step) {}
+
+    void set(T value) { value_ = std::move(value); }
+    Expected<T*> need() {
+        if (!value_) return std::unexpected(missing_step_result(step_));
+        return &*value_;
+    }
+    // The value moved out, for a step that makes the next form of it.
+    Expected<T> take() {
+        if (!value_) return std::unexpected(missing_step_result(step_));
+        T value = std::move(*value_);
+        value_.reset();
+        return value;
+    }
+
+private:
+    std::string_view step_;
+    std::optional<T> value_;
+};
+
+// Several results at once, or the error of the first one missing:
+//     auto needed = need(launch.folders, launch.plan);
+//     if (!needed) return std::unexpected(needed.error());
+//     const auto [folders, plan] = *needed;
+template <class... T>
+Expected<std::tuple<T*...>> need(StepResult<T>&... results) {
+    std::tuple<Expected<T*>...> each{results.need()...};
+    return std::apply(
+        [](const Expected<T*>&... one) -> Expected<std::tuple<T*...>> {
+            std::optional<LauncherError> missing;
+            ((missing || one ? void() : void(missing = one.error())), ...);
+            if (missing) return std::unexpected(std::move(*missing));
+            return std::tuple<T*...>{*one...};
+        },
+        each);
+}
+
+// The version record the launch runs: the vendor's with the instance's loader profile merged in.
+struct MergedRecord {
+    VersionDetails details;
+    bool loader_applied = false;  // whether the instance had a profile that was merged
+};
+
 struct LaunchContext {
     // From the caller.
     const AppHandle& app;
@@ -40,13 +98,13 @@ struct LaunchContext {
     JavaSearchTask java_search;
     net::HttpClient client;
 
-    // Filled in by the steps, in this order.
-    LaunchFolders folders{};
-    std::string record_url{};  // the version's record, as the version list names it
-    VersionDetails details{};  // the vendor's record, then with the loader profile merged in
-    bool loader_applied = false;
-    DownloadPlan plan{};
-    std::optional<JavaCandidate> java{};
+    // Filled in by the steps, in this order; a step takes what it needs of them through need().
+    StepResult<LaunchFolders> folders{"make_launch_folders"};
+    StepResult<std::string> record_url{"fetch_version_list"};  // the version's record, as the list names it
+    StepResult<VersionDetails> vendor_record{"fetch_version_record"};  // as it came; taken by the merge
+    StepResult<MergedRecord> record{"merge_loader_profile"};
+    StepResult<DownloadPlan> plan{"plan_game_downloads"};
+    StepResult<JavaCandidate> java{"obtain_game_java"};
 };
 
 }  // namespace hadrel

@@ -21,8 +21,9 @@ LaunchFolders launch_folders(const DataLayout& layout, const Instance& instance)
 }
 
 Expected<void> create_launch_folders(const LaunchFolders& folders) {
-    for (const auto& dir : {folders.version, folders.libraries, folders.objects, folders.indexes, folders.natives,
-                            folders.instance / "mods", folders.instance / "saves", folders.instance / "config"})
+    for (const auto& dir : {folders.version, folders.libraries, folders.objects, folders.indexes, folders.natives})
+        if (auto made = host::create_dirs(dir); !made) return made;
+    for (const auto& dir : instance_own_folders(folders.instance))
         if (auto made = host::create_dirs(dir); !made) return made;
     return {};
 }

@@ -32,7 +32,8 @@ struct StepProgress {
 enum class CancelPoint { none, checkpoint };
 
 struct LaunchStep {
-    // The step's name, as the runner's failure and the tests call it (never logged).
+    // The step's name, as the runner's failure, the launch's log line of a failure and the tests
+    // call it.
     std::string_view name;
     Expected<void> (*run)(LaunchContext& launch) = nullptr;
     // Entered before the step runs. None: the step keeps the phase it finds, or its downloads

@@ -31,7 +31,11 @@ Expected<void> prepare_and_launch_with(const AppHandle& app, AppState& state, co
                          .java_search = JavaSearchTask(settings),
                          .client = state.http.cancelled_by(tracker.stop_token())};
     auto ran = run_launch_steps(launch, steps);
-    if (!ran) return std::unexpected(std::move(ran).error().error);
+    if (!ran) {
+        // The caller logs the error itself; which step it ended at is told here.
+        emit_game_log(app, LogLevel::debug, "launcher", fmt::format("Подготовка остановлена на шаге {}", ran.error().step));
+        return std::unexpected(std::move(ran).error().error);
+    }
     return {};
 }
 

@@ -118,7 +118,7 @@ Expected<FetchedLoaderProfile> fetch_maven_profile(const net::HttpClient& client
             ErrorCode::no_loader, fmt::format("{} не найден для Minecraft {}", loader.display_name, game_version)));
 
     const std::string jar_name = fmt::format("{}-{}-installer.jar", loader.artifact, *chosen);
-    auto file = host::create_unique_beside(scratch_dir / kInstallerDownloadName, ".part");
+    auto file = host::create_unique_beside(scratch_dir / kInstallerDownloadName, host::kPartSuffix);
     if (!file) return std::unexpected(file.error());
     TemporaryFileSink sink(std::move(*file), net::kInstallerLimit);
     auto installer = sink.finish(client.get_stream(fmt::format("{}/{}/{}", base, *chosen, jar_name), sink));

@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data_layout.hpp"
 #include "app/log.hpp"
 #include "host/archive.hpp"
 #include "host/file_io.hpp"
@@ -28,9 +29,6 @@ namespace hadrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Where the data files of one run of the steps are unpacked (and the steps' working folder).
-constexpr std::string_view kStepsWorkFolder = ".modloader-steps";
 
 // Removes the folder (and what is in it) when it goes out of scope.
 class WorkFolder {
@@ -77,7 +75,7 @@ class LoaderSteps {
 public:
     LoaderSteps(const LoaderStepsContext& context, const LoaderInstallRecord& record, const LoaderStepsGame& game)
         : app_(context.app), tracker_(context.tracker), context_(context), record_(record), game_(game),
-          work_(game.instance / kStepsWorkFolder) {}
+          work_(loader_steps_work_folder(game.instance)) {}
 
     Expected<void> run() {
         if (auto read = read_installer(); !read) return read;

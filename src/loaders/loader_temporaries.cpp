@@ -5,6 +5,7 @@
 
 #include "host/path_text.hpp"
 #include "host/stale_temporaries.hpp"
+#include "host/unique_file.hpp"
 #include "loaders/install_profile.hpp"
 #include "loaders/loader_info.hpp"
 #include "loaders/loader_profile_fetch.hpp"
@@ -22,7 +23,8 @@ constexpr std::array<std::string_view, 4> kLoaderFiles{kLoaderInfoFileName, kLoa
 void remove_stale_loader_temporaries(const std::filesystem::path& instance_folder) {
     for (std::string_view name : kLoaderFiles)
         host::remove_stale_temporaries(instance_folder / host::path_from_utf8(name));
-    host::remove_stale_temporaries(instance_folder / host::path_from_utf8(kInstallerDownloadName), ".part");
+    host::remove_stale_temporaries(instance_folder / host::path_from_utf8(kInstallerDownloadName),
+                                  host::kPartSuffix);
 }
 
 }  // namespace hadrel

@@ -4,12 +4,12 @@
 // Nothing else would remove one until that mod is installed again.
 
 #include <filesystem>
-#include <string_view>
 
 namespace hadrel {
 
-// Whether the name is one a mod download gives its partial file.
-bool is_mod_download_part(std::string_view file_name);
+// Whether the file name is one a mod download gives its partial file (host::part_path_for, or
+// host::create_unique_beside with host::kPartSuffix, of a "*.jar").
+bool is_mod_download_part(const std::filesystem::path& file_name);
 
 // Removes the partial files of mod downloads in the instance's "mods" folder that no download of
 // this program can still be using (host::remove_stale_files). Every failure is ignored.

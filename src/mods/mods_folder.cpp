@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "app/data_layout.hpp"
 #include "app/log.hpp"
 #include "host/file_io.hpp"
 #include "host/path_text.hpp"
@@ -22,7 +23,7 @@ std::string serialize_installed_mod(const InstalledMod& mod) {
 Expected<std::filesystem::path> instance_mods_dir(const AppHandle& app, std::string_view instance_id) {
     auto folder = load_instance(app, instance_id);
     if (!folder) return std::unexpected(folder.error());
-    std::filesystem::path mods = *folder / "mods";
+    std::filesystem::path mods = instance_mods_folder(*folder);
     if (auto made = host::create_dirs(mods); !made) return std::unexpected(made.error());
     return mods;
 }

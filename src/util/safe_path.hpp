@@ -54,7 +54,8 @@ bool is_portable_file_name(std::string_view name);
 // a device on Windows, "a/b:stream.dll" an alternate data stream).
 std::optional<std::string> last_plain_component(std::string_view name);
 
-// A relative path that cannot leave the folder it is joined to: no root, no drive or other prefix,
+// A relative path that cannot leave the folder it is joined to (a record's library path, a JDK
+// archive entry's name, a folder a launch argument names): no root, no drive or other prefix,
 // no ":" anywhere (drive-relative "C:x" and alternate data streams "file:stream"), no ".."
 // component, and at least one component; every component other than "." must be a plain file name.
 bool is_safe_relative_path(std::string_view path);

@@ -92,11 +92,22 @@ TEST(StaleTemporaries, OnlyTheTargetsOwnOldFilesAreRemoved) {
         EXPECT_TRUE(write_file(dir / name, "{\"partial\":"));
         if (old) fs::last_write_time(dir / name, before_start);
     };
-    const std::string stale = "auth.json.0123456789abcdef.tmp";
+    // A name a write gives its temporary, as the writes make it: a change of its form reaches the
+    // cleaner too.
+    const auto temporary_name = [&] {
+        auto made = create_unique_beside(target, kTemporarySuffix);
+        EXPECT_TRUE(made);
+        if (!made) return std::string("none");
+        (void)made->writer.close();
+        (void)remove_file(made->path);
+        return made->path.filename().string();
+    };
+    const std::string stale = temporary_name();
     make(stale, true);
-    make("auth.json.fedcba9876543210.tmp", true);
+    make(temporary_name(), true);
+    const std::string fresh = temporary_name();
     const std::set<std::string> kept = {
-        "auth.json.00000000000000aa.tmp",   // written by this run: a write may be using it
+        fresh,                              // written by this run: a write may be using it
         "auth.json.ABCDEF0123456789.tmp",   // not a name this program gives
         "auth.json.0123456789abcde.tmp",    // 15 digits
         "auth.json.0123456789abcdef0.tmp",  // 17 digits
@@ -107,17 +118,18 @@ TEST(StaleTemporaries, OnlyTheTargetsOwnOldFilesAreRemoved) {
         "settings.json.0123456789abcdef.tmp",  // another file's: removed when that one is written
         "auth.json",
     };
-    for (const std::string& name : kept) make(name, name != "auth.json.00000000000000aa.tmp");
-    ASSERT_TRUE(create_dirs(dir / "auth.json.1111111111111111.tmp"));
-    if (!testing::on_windows())
-        fs::last_write_time(dir / "auth.json.1111111111111111.tmp", before_start);  // Wine sets no folder's times
+    for (const std::string& name : kept) make(name, name != fresh);
+    const std::string folder = temporary_name();
+    ASSERT_TRUE(create_dirs(dir / folder));
+    if (!testing::on_windows()) fs::last_write_time(dir / folder, before_start);  // Wine sets no folder's times
     std::set<std::string> expected = kept;
-    expected.insert("auth.json.1111111111111111.tmp");
+    expected.insert(folder);
     if (!testing::on_windows()) {
         // A link is never removed, nor followed to what it names.
         make("victim", true);
-        fs::create_symlink(dir / "victim", dir / "auth.json.2222222222222222.tmp");
-        expected.insert({"victim", "auth.json.2222222222222222.tmp"});
+        const std::string link = temporary_name();
+        fs::create_symlink(dir / "victim", dir / link);
+        expected.insert({"victim", link});
     }
 
     remove_stale_temporaries(target);

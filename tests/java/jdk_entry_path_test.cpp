@@ -8,25 +8,30 @@
 namespace hadrel {
 namespace {
 
-TEST(JdkEntryPathTest, NamesAreReducedToSegmentsInsideTheFolder) {
+TEST(JdkEntryPathTest, SafeNamesBecomeSegmentsAndOthersAreSkipped) {
     struct Case {
         std::string name;
         std::vector<std::string> segments;
     };
     const Case cases[] = {
         {"jdk-21.0.5+11/bin/java.exe", {"jdk-21.0.5+11", "bin", "java.exe"}},
-        {"../../x.exe", {"x.exe"}},
-        {"/abs/p", {"abs", "p"}},
-        {R"(C:\Windows\x)", {"Windows", "x"}},
-        {"a/b:c/d", {"a", "d"}},
-        {"a/b/../c", {"a", "b", "c"}},
-        {R"(\\server\share\x)", {"server", "share", "x"}},
-        {R"(..\..\Windows\System32\evil.dll)", {"Windows", "System32", "evil.dll"}},
+        {R"(jdk-21.0.5+11\lib\server\jvm.dll)", {"jdk-21.0.5+11", "lib", "server", "jvm.dll"}},
         {"a//b/./c/", {"a", "b", "c"}},
-        // An entry whose own name is no plain file name is skipped: a stream, a device, dots.
+        {"./jdk/release", {"jdk", "release"}},
+        // Anything that could leave the folder, or name a device or stream inside it, is skipped
+        // whole: no part of it is written.
+        {"../../x.exe", {}},
+        {"a/b/../c", {}},
+        {R"(..\..\Windows\System32\evil.dll)", {}},
+        {"/abs/p", {}},
+        {R"(C:\Windows\x)", {}},
+        {R"(\\server\share\x)", {}},
+        {"a/b:c/d", {}},
         {"jdk/bin/java.exe:stream", {}},
+        {"jdk/CON/x.dll", {}},
         {"jdk/lib/CON.dll", {}},
         {"jdk/lib/nul", {}},
+        {"jdk/.../x.dll", {}},
         {"...", {}},
         {"..", {}},
         {"./", {}},

@@ -53,25 +53,25 @@ protected:
     testing::TempDir dir_;
 };
 
-TEST_P(JdkUnpackTest, EvilNamesLandInsideTheFolder) {
+// Entries that could leave the folder, or open a device, are skipped; the rest is unpacked.
+TEST_P(JdkUnpackTest, EvilNamesAreSkipped) {
     const std::string archive = make_archive(GetParam(), {
                                                              file_entry("jdk-21.0.5+11/bin/java.exe", "java"),
                                                              file_entry("../../x.exe", "up"),
+                                                             file_entry("jdk-21.0.5+11/../y.exe", "up and in"),
                                                              file_entry("/abs/p", "absolute"),
                                                              file_entry(R"(C:\Windows\x)", "drive"),
                                                              file_entry("a/b:c/d", "stream"),
+                                                             file_entry("jdk-21.0.5+11/CON/x.dll", "device"),
                                                              file_entry("..", "skipped"),
                                                              file_entry("C:", "skipped"),
                                                              folder_entry("./"),
+                                                             file_entry("jdk-21.0.5+11/release", "last"),
                                                          });
     ASSERT_TRUE(extract_jdk_zip(archive, destination()));
     EXPECT_EQ(tree(dir_.path()),
               (std::set<std::string>{"java/", "java/jdk-21.0.5+11/", "java/jdk-21.0.5+11/bin/",
-                                     "java/jdk-21.0.5+11/bin/java.exe", "java/x.exe", "java/abs/", "java/abs/p",
-                                     "java/Windows/", "java/Windows/x", "java/a/", "java/a/d"}));
-    EXPECT_EQ(content(destination() / "x.exe"), "up");
-    EXPECT_EQ(content(destination() / "Windows" / "x"), "drive");
-    EXPECT_EQ(content(destination() / "a" / "d"), "stream");
+                                     "java/jdk-21.0.5+11/bin/java.exe", "java/jdk-21.0.5+11/release"}));
 }
 
 TEST_P(JdkUnpackTest, FoldersAreMadeWithOrWithoutFolderEntries) {

@@ -236,6 +236,32 @@ Expected<void> cancel_arrives(LaunchContext& launch) {
     return {};
 }
 
+// The default instance's preparation, as launch_game runs it, with `steps` in place of the list.
+Expected<void> prepare_with_steps(LaunchServices& s, std::span<const LaunchStep> steps) {
+    auto instances = list_instances(s.app);
+    if (!instances) return std::unexpected(instances.error());
+    const auto instance = std::ranges::find(*instances, kInstanceId, &Instance::id);
+    EXPECT_NE(instance, instances->end());
+    if (instance == instances->end()) return {};
+    const auto settings = s.state.settings.snapshot();
+    if (!settings) return std::unexpected(settings.error());
+    const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
+    return prepare_and_launch_with(s.app, s.state, *settings, *instance, tracker, steps);
+}
+
+// The real list of the default instance's launch.
+std::vector<LaunchStep> default_instance_steps() {
+    Instance instance;
+    instance.version = "1.21.1";
+    return game_launch_steps(instance);
+}
+
+std::vector<LaunchStep>::iterator step_named(std::vector<LaunchStep>& steps, std::string_view name) {
+    const auto found = std::ranges::find(steps, name, &LaunchStep::name);
+    EXPECT_NE(found, steps.end()) << name;
+    return found;
+}
+
 // A cancel that arrives once the version record has come in (a cancel during a fetch ends that
 // fetch, as the launch's requests end with its cancel flag): the loader profile is still merged,
 // and the launch ends with "CANCELLED" at the checkpoint before the downloads, before their plan is
@@ -246,31 +272,57 @@ TEST(LaunchGame, ACancelAfterTheFetchesEndsTheLaunchBeforeAnyDownload) {
     ASSERT_TRUE(host::write_file(s.instance_dir() / "modloader.json",
                                  R"({"id":"stand-in-loader-1.21.1","inheritsFrom":"1.21.1","mainClass":"StandInLoader",)"
                                  R"("libraries":[{"name":"com.example:lib:1.0"}]})"));
-    auto instances = list_instances(s.app);
-    ASSERT_TRUE(instances);
-    const auto instance = std::ranges::find(*instances, kInstanceId, &Instance::id);
-    ASSERT_NE(instance, instances->end());
-    const auto settings = s.state.settings.snapshot();
-    ASSERT_TRUE(settings);
-    const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
-
-    std::vector<LaunchStep> steps = game_launch_steps(*instance);
-    const auto merge = std::ranges::find(steps, "merge_loader_profile", &LaunchStep::name);
-    ASSERT_NE(merge, steps.end());
-    steps.insert(merge, LaunchStep{.name = "cancel_arrives", .run = cancel_arrives});
-    const auto launched = prepare_and_launch_with(s.app, s.state, *settings, *instance, tracker, steps);
+    std::vector<LaunchStep> steps = default_instance_steps();
+    steps.insert(step_named(steps, "merge_loader_profile"), LaunchStep{.name = "cancel_arrives", .run = cancel_arrives});
+    const auto launched = prepare_with_steps(s, steps);
 
     ASSERT_FALSE(launched);
     EXPECT_EQ(launched.error(), launch_cancelled_error());
     EXPECT_EQ(s.messages(), (std::vector<std::string>{"Подготовка профиля «Hadrel Survival»",
                                                       "Загрузка манифеста версий Mojang…", "Версия 1.21.1 загружена",
                                                       "Запуск отменён пользователем",
-                                                      "Оверлей загрузчика: stand-in-loader-1.21.1"}));
+                                                      "Оверлей загрузчика: stand-in-loader-1.21.1",
+                                                      "Подготовка остановлена на шаге plan_game_downloads"}));
     EXPECT_EQ(s.server.requests("/mc/game/version_manifest_v2.json"), 1u);
     EXPECT_EQ(s.server.requests("/v1/1.21.1.json"), 1u);
     EXPECT_EQ(s.server.total_requests(), 2u);
     EXPECT_TRUE(std::filesystem::exists(s.game_dir() / "versions/1.21.1/1.21.1.json"));
     EXPECT_TRUE(s.slot_empty());
+}
+
+// The real list with one step moved above a step whose result it needs: the moved step ends the
+// launch with an error naming the step it needs, and the log line of the stop names the moved
+// step; nothing of it runs, and no game starts.
+TEST(LaunchGame, AStepMovedAboveWhatItNeedsEndsTheLaunchNamingBoth) {
+    struct Case {
+        std::string_view moved;
+        std::string_view above;
+        std::string_view needed;  // the step that finds out what the moved one needs
+    };
+    const Case cases[] = {
+        {"run_loader_install_steps", "obtain_game_java", "obtain_game_java"},
+        {"start_prepared_game", "obtain_game_java", "obtain_game_java"},
+        {"plan_game_downloads", "merge_loader_profile", "merge_loader_profile"},
+        {"obtain_game_java", "merge_loader_profile", "merge_loader_profile"},
+        {"fetch_version_record", "make_launch_folders", "make_launch_folders"},
+        {"unpack_game_natives", "plan_game_downloads", "plan_game_downloads"},
+    };
+    for (const Case& c : cases) {
+        LaunchServices s;
+        ASSERT_TRUE(ensure_default_instance(s.app));
+        std::vector<LaunchStep> steps = default_instance_steps();
+        const LaunchStep moved = *step_named(steps, c.moved);
+        steps.erase(step_named(steps, c.moved));
+        steps.insert(step_named(steps, c.above), moved);
+
+        const auto launched = prepare_with_steps(s, steps);
+        ASSERT_FALSE(launched) << c.moved;
+        EXPECT_EQ(display_launcher_error(launched.error()),
+                  fmt::format("[SPAWN_ERROR] Шаги запуска идут не по порядку: шаг {} ещё не выполнен", c.needed));
+        EXPECT_EQ(s.messages().back(), fmt::format("Подготовка остановлена на шаге {}", c.moved));
+        EXPECT_TRUE(s.slot_empty()) << c.moved;
+        EXPECT_FALSE(std::filesystem::exists(s.instance_dir() / "stand-in-cmdline")) << c.moved;
+    }
 }
 
 TEST(LaunchGame, VersionRecordNotFoundEndsWithNetworkError) {

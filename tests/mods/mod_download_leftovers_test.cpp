@@ -8,6 +8,7 @@
 #include <string>
 
 #include "host/file_io.hpp"
+#include "host/unique_file.hpp"
 #include "mods/mod_download_leftovers.hpp"
 #include "support/temp_dir.hpp"
 #include "support/this_system.hpp"
@@ -26,8 +27,15 @@ TEST(ModDownloadLeftovers, OnlyTheDownloadsOwnOldPartialFilesGo) {
         EXPECT_TRUE(host::write_file(mods / name, "PK partial"));
         if (old) fs::last_write_time(mods / name, before_start);
     };
-    for (const char* stale : {"sodium.jar.part", "Mod 1.0.jar.part", "sodium.jar.0123456789abcdef.part"})
-        make(stale, true);
+    // The names the downloads give, made as they make them: a change of their form reaches the
+    // cleaner too.
+    for (const char* mod : {"sodium.jar", "Mod 1.0.jar"}) make(host::part_path_for(mod).string(), true);
+    {
+        auto unique = host::create_unique_beside(mods / "sodium.jar", host::kPartSuffix);
+        ASSERT_TRUE(unique);
+        ASSERT_TRUE(unique->writer.close());
+        fs::last_write_time(unique->path, before_start);
+    }
     const std::set<std::string> kept = {
         "sodium.jar",                        // an installed mod
         "lithium.jar.part",                  // written by this run: a download may be using it

@@ -148,8 +148,8 @@ TEST(PortableFileName, PlainNamesWithoutATrailingDotOrBlank) {
     for (const auto& [name, portable] : cases) EXPECT_EQ(is_portable_file_name(name), portable) << name;
 }
 
-// The one rule for a file name taken from an archive entry or sent from outside: the natives, the
-// JDK entries and the mod file names all go through it.
+// The one rule for a file name taken from an archive entry or sent from outside: the natives and
+// the mod file names go through it (a JDK entry keeps its folders: is_safe_relative_path).
 TEST(LastPlainComponent, TheLastComponentWhenItIsAPlainFileName) {
     const std::pair<std::string, std::optional<std::string>> cases[] = {
         {"windows/x64/org/lwjgl/lwjgl.dll", "lwjgl.dll"},
