@@ -23,8 +23,8 @@ TEST(CommandTable, RoutesExactlyTheKnownNames) {
     }
 }
 
-// The commands the page is built against. The program's list holds each of them (a name dropped or
-// misspelt there is seen here); a command added to it later needs no change in this test.
+// The commands of the page's interface. The program's list holds each of them (a command dropped or
+// renamed with its route still compiles, and is seen here); one added later needs no change here.
 constexpr std::string_view kPageCommands[] = {
     "get_settings",     "save_settings",     "list_instances",  "create_instance",   "update_instance_version",
     "get_profile",      "list_accounts",     "add_account",     "set_username",      "select_account",
@@ -38,7 +38,7 @@ constexpr std::string_view kPageCommands[] = {
 // one its group's handler, so a name added to the list without a handler is seen here.
 TEST(CommandTable, EveryListedNameIsRouted) {
     for (const std::string_view name : kPageCommands)
-        EXPECT_NE(std::ranges::find(commands::kCommandNames, name), commands::kCommandNames.end())
+        EXPECT_TRUE(std::ranges::find(commands::kCommandNames, name) != commands::kCommandNames.end())
             << name << " is not in kCommandNames";
     const commands::CommandTable unrouted;
     for (auto name : commands::kCommandNames) {
