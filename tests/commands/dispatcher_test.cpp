@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
+#include <string_view>
 
 #include "commands/command_table.hpp"
 #include "app/app_handle.hpp"
@@ -21,10 +23,23 @@ TEST(CommandTable, RoutesExactlyTheKnownNames) {
     }
 }
 
+// The commands of the page's interface. The program's list holds each of them (a command dropped or
+// renamed with its route still compiles, and is seen here); one added later needs no change here.
+constexpr std::string_view kPageCommands[] = {
+    "get_settings",     "save_settings",     "list_instances",  "create_instance",   "update_instance_version",
+    "get_profile",      "list_accounts",     "add_account",     "set_username",      "select_account",
+    "remove_account",   "list_versions",     "get_system_info", "get_prerequisites", "detect_java",
+    "download_java",    "install_vcredist",  "launch_game",     "cancel_launch",     "modrinth_search",
+    "modrinth_install", "list_mods",         "delete_mod",      "get_modloader",     "install_modloader",
+    "uninstall_modloader",
+};
+
 // A fresh table answers every listed name with "not available yet"; the program's table gives each
 // one its group's handler, so a name added to the list without a handler is seen here.
 TEST(CommandTable, EveryListedNameIsRouted) {
-    EXPECT_EQ(commands::kCommandNames.size(), 26u);
+    for (const std::string_view name : kPageCommands)
+        EXPECT_TRUE(std::ranges::find(commands::kCommandNames, name) != commands::kCommandNames.end())
+            << name << " is not in kCommandNames";
     const commands::CommandTable unrouted;
     for (auto name : commands::kCommandNames) {
         ASSERT_NE(unrouted.find(name), nullptr) << name;

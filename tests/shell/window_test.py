@@ -1409,7 +1409,8 @@ def test_screenshot(wd, path):
 
 def test_close_ends_with_zero(wd, status_file, stderr_file, workdir, data_home):
     """Closing the window ends the launcher with 0 and leaves a running game running (the player may
-    not have saved); the test ends the game afterwards."""
+    not have saved); the test ends the game afterwards. What the launcher wrote on standard error
+    holds neither the access token nor a warning about OpenGL (the window starts without it here)."""
     instance = os.path.join(data_home, "com.hadrel.launcher", "instances", "Hadrel Survival")
     with open(os.path.join(instance, "stand-in-exit"), "w") as f:
         f.write("wait")
@@ -1429,7 +1430,9 @@ def test_close_ends_with_zero(wd, status_file, stderr_file, workdir, data_home):
                           lambda: open(status_file).read().strip() if os.path.exists(status_file) else None)
         check(status == "0", f"exit status {status}")
         with open(stderr_file, encoding="utf-8", errors="replace") as f:
-            check("secret-token-7f3a" not in f.read(), "the access token appeared on standard error")
+            written = f.read()
+        check("secret-token-7f3a" not in written, "the access token appeared on standard error")
+        check("hardware acceleration" not in written, f"a warning about OpenGL on standard error: {written!r}")
         time.sleep(2)
         running = [p for p in games if process_runs(p)]
         check(running == games, f"the game ended with the launcher: {games} running {running}")

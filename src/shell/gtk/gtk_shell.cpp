@@ -12,14 +12,21 @@
 namespace hadrel::shell::gtk {
 
 std::expected<void, std::string> GtkShell::init_toolkit(int& argc, char**& argv) {
-    // Without a GPU the page is painted without OpenGL (see create_web_view), and the toolkit's
-    // probe of the display's OpenGL visuals would only load the software renderer, about 0.1 s
-    // before the window can show. The toolkit reads the switch while it starts, so it is set for
-    // that moment only and nothing the launcher starts later inherits it. No other thread exists
-    // yet, before or after (the toolkit starts none), so changing the environment is safe here.
+    // Without a GPU the page is painted without OpenGL (see create_web_view), and a probe of
+    // OpenGL would only load the software renderer, about 0.1 s before the window can show. Two
+    // switches leave both probes out: GDK_GL=disable the toolkit's probe of the display's OpenGL
+    // visuals, read while it starts, and WEBKIT_DISABLE_COMPOSITING_MODE WebKit's own, read once,
+    // when its first settings object is made (so one is made here). Without the second, WebKit
+    // would try the toolkit's switched-off OpenGL and warn about it at every start. Both are set
+    // for this moment only, so nothing the launcher starts later (the game, the opener of a link)
+    // inherits them; the launcher has started no thread of its own yet.
     const bool quiet_gl = !has_gpu_render_node("/dev/dri") && !std::getenv("GDK_GL");
+    const bool quiet_webkit = quiet_gl && !std::getenv("WEBKIT_DISABLE_COMPOSITING_MODE");
     if (quiet_gl) ::setenv("GDK_GL", "disable", 1);
+    if (quiet_webkit) ::setenv("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
     const bool started = gtk_init_check(&argc, &argv);
+    if (started && quiet_webkit) g_object_unref(webkit_settings_new());
+    if (quiet_webkit) ::unsetenv("WEBKIT_DISABLE_COMPOSITING_MODE");
     if (quiet_gl) ::unsetenv("GDK_GL");
     if (started) return {};
     const char* display = std::getenv("DISPLAY");
