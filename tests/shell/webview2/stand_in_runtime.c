@@ -65,6 +65,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <shlobj.h>
 #include <shobjidl.h>
 #include <stdarg.h>
 #include <stdio.h>
