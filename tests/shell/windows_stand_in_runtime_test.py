@@ -555,17 +555,20 @@ def failed_remake_run(proc, stand_in, failures):
 
 
 def startup_failure_run(proc, stand_in, failures):
-    """The environment fails through its completion handler: access denied (a data folder that cannot
-    be made), tried once more with a new environment, then "file not found" from a runtime that is
-    there: the report names the code, not a missing runtime."""
+    """The environment fails through its completion handler: access denied, then "file not found"
+    from a runtime that is there. The loader hands on every failure of that completion as "file not
+    found" (0x80070002), so that is the code the shell receives both times: it tries once more with
+    a new environment, then reports the code it received, not a missing runtime."""
     result = ended(proc, failures, 'after its environments failed', 120)
     if result is None:
         return 'hung'
     status, stderr = result
     reports = fatal_reports(stderr)
     created = environment_creations(stand_in)
-    failures.check(len(created) == 2, f'a failed environment is tried once more with a new one: {created}')
-    failures.check(status == 101 and len(reports) == 1 and '(HRESULT 0x80070002)' in reports[0] and 'not installed' not in reports[0],
+    retried = [line for line in stderr.split('\n') if 'trying once more' in line]
+    failures.check(len(created) == 2 and retried == ['the web view could not be made (HRESULT 0x80070002); trying once more'],
+                   f'a failed environment is tried once more with a new one: {created}; the code received: {retried}')
+    failures.check(status == 101 and len(reports) == 1 and reports[0].endswith('(HRESULT 0x80070002)') and 'not installed' not in reports[0],
                    f'"file not found" with a runtime present reads as the code it is (status {status}): {reports}')
     check_strict(stand_in, failures)
     return 'passed'
