@@ -531,6 +531,18 @@ def ended(proc, failures, what, timeout):
     return status, stderr
 
 
+def report_after_crash(proc, stand_in, failures, what):
+    """Crashes the browser process and waits for the program to end: its status, standard error and
+    fatal reports, and where the stand-in's lines after the crash begin; None when it did not end."""
+    before = len(stand_in.calls)
+    stand_in.ask('crash', answer='crashed')
+    result = ended(proc, failures, what, 120)
+    if result is None:
+        return None
+    status, stderr = result
+    return status, stderr, fatal_reports(stderr), before
+
+
 def failed_remake_run(proc, stand_in, failures):
     """A browser crash after which the runtime says the web view's state is invalid: no retry, the
     fatal report, status 101."""
@@ -538,13 +550,10 @@ def failed_remake_run(proc, stand_in, failures):
         return 'failed'
     # Armed twice: a second try, were there one, would fail too and show in the count.
     stand_in.ask('fail-controllers', INVALID_STATE + ',' + INVALID_STATE, answer='failing')
-    before = len(stand_in.calls)
-    stand_in.ask('crash', answer='crashed')
-    result = ended(proc, failures, 'after the failed remake', 120)
+    result = report_after_crash(proc, stand_in, failures, 'after the failed remake')
     if result is None:
         return 'hung'
-    status, stderr = result
-    reports = fatal_reports(stderr)
+    status, stderr, reports, before = result
     made = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
     failures.check(status == 101 and len(reports) == 1 and 'cannot create the web view' in reports[0] and INVALID_STATE in reports[0],
                    f'a web view that cannot be made anew ends the program with the report (status {status}): {reports}')
@@ -642,13 +651,10 @@ def unwritable_data_folder_run(proc, stand_in, failures, local_app_data):
     with open(os.path.join(unix_folder, APP_ID), 'w') as f:
         f.write('a file where the folder goes')
     stand_in.ask('no-known-folders', hexed(wine_folder), answer='gone')
-    before = len(stand_in.calls)
-    stand_in.ask('crash', answer='crashed')
-    result = ended(proc, failures, 'after its data folder could not be written', 120)
+    result = report_after_crash(proc, stand_in, failures, 'after its data folder could not be written')
     if result is None:
         return 'hung'
-    status, stderr = result
-    reports = fatal_reports(stderr)
+    status, stderr, reports, before = result
     folder = wine_folder + '\\' + APP_ID
     failures.check(status == 101 and len(reports) == 1 and f'cannot create the web view: its data folder {folder} cannot be written (HRESULT 0x' in reports[0],
                    f'a data folder that cannot be written is named in the report (status {status}): {reports}')
@@ -665,17 +671,20 @@ def second_copy_runs(run_with):
     additional arguments set) every controller fails with an invalid state, which the report
     explains, with no second try. run_with(body, extra_env) runs one program."""
 
+    def closed_normally(proc, stand_in, failures, which):
+        stand_in.ask('close', answer='closing')
+        result = ended(proc, failures, 'after its window was closed', 60)
+        if result is None:
+            return 'hung'
+        failures.check(result[0] == 0, f'{which}, closed, ends with 0 (status {result[0]}); standard error:\n{result[1]}')
+        return 'passed'
+
     def same_options(proc, stand_in, failures):
         shown = stand_in.wait_for(navigated_to_start, 120) is not None
         shared = [line for line in stand_in.calls if line.startswith('shared-data-folder ')]
         failures.check(shown and len(shared) == 1 and shared[0].split(' ')[1] == shared[0].split(' ')[2],
                        f'a second copy with the same options shares the data folder and shows its page: {shared}')
-        stand_in.ask('close', answer='closing')
-        result = ended(proc, failures, 'after its window was closed', 60)
-        if result is None:
-            return 'hung'
-        failures.check(result[0] == 0, f'the second copy closed ends with 0 (status {result[0]}); standard error:\n{result[1]}')
-        return 'passed'
+        return closed_normally(proc, stand_in, failures, 'the second copy')
 
     def other_options(proc, stand_in, failures):
         result = ended(proc, failures, 'with its data folder held by a browser of other options', 120)
@@ -701,12 +710,7 @@ def second_copy_runs(run_with):
             return 'failed'
         run_with(same_options)
         run_with(other_options, {'WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS': '--disable-gpu'})
-        stand_in.ask('close', answer='closing')
-        result = ended(proc, failures, 'after its window was closed', 60)
-        if result is None:
-            return 'hung'
-        failures.check(result[0] == 0, f'the first copy, closed, ends with 0 (status {result[0]}); standard error:\n{result[1]}')
-        return 'passed'
+        return closed_normally(proc, stand_in, failures, 'the first copy')
 
     return run_with(first)
 
