@@ -747,8 +747,9 @@ def lines_without_standard_error_run(args, env, program, endpoints, failures, st
         failures.check(stand_in.wait_for(navigated_to_start, 60) is not None,
                        f'{what}, the lines of a browser crash and of a failed creation tried once more are no end: the page is shown again')
         stand_in.ask('fail-controllers', INVALID_STATE + ',' + INVALID_STATE, answer='failing')
+        window = windows_named_as_the_program(env)
         stand_in.ask('crash', answer='crashed')
-        status = close_report_box(proc, env, failures, f'{what},')
+        status = close_report_box(proc, env, failures, f'{what},', window)
         if status is not None:
             failures.check(status == 101, f'{what}, the program exits 101 once the box is closed (status {status})')
         check_strict(stand_in, failures)
@@ -768,15 +769,21 @@ def repeat_if_hung(failures, run):
         run()
 
 
-def close_report_box(proc, env, failures, what):
-    """Waits for the fatal report's message box, presses its button and returns the program's exit
-    status; None (the failure recorded) when no box showed."""
+def windows_named_as_the_program(env):
+    """The visible windows whose title is the program's (its own window and its message box)."""
+    search = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Hadrel Launcher$'], env=env,
+                            capture_output=True, text=True)
+    return search.stdout.split()
+
+
+def close_report_box(proc, env, failures, what, other_windows=()):
+    """Waits for the fatal report's message box (a window of the program's title other than those
+    given), presses its button and returns the program's exit status; None (the failure recorded)
+    when no box showed."""
     found = None
     end = time.monotonic() + 120
     while proc.poll() is None and time.monotonic() < end and not found:
-        search = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Hadrel Launcher$'], env=env,
-                                capture_output=True, text=True)
-        found = search.stdout.split()
+        found = [window for window in windows_named_as_the_program(env) if window not in other_windows]
         if not found:
             time.sleep(0.5)
     failures.check(bool(found), f'{what} the report shows in a message box')
