@@ -342,11 +342,12 @@ def main_run(args, env, program, endpoints, work, failures):
         created = environment_creations(stand_in)
         failures.check(len(created) == 1 and created[0].endswith('\\AppData\\Local\\' + APP_ID) and created[0].startswith('C:\\'),
                        f'the web view\'s data in the local application-data folder: {created}')
-        # The loader reads the AppUserModelID as it looks up the runtime: the stand-in says which the
-        # process had when the runtime was called.
-        app_ids = [unhexed(line.split(' ')[3]).decode('utf-8') for line in stand_in.calls
-                   if line.startswith('call CreateEnvironment ') and len(line.split(' ')) > 3]
-        failures.check(app_ids == [APP_ID], f'the program\'s own AppUserModelID, set before the runtime is looked up: {app_ids}')
+        # The loader reads the AppUserModelID as it looks up the runtime, before the stand-in is
+        # loaded: the program imports the call, and makes it no more once the runtime is there.
+        late = [unhexed(line.split(' ')[2]).decode('utf-8') for line in stand_in.calls
+                if line.startswith('call SetCurrentProcessExplicitAppUserModelID ')]
+        failures.check('replaced SetCurrentProcessExplicitAppUserModelID' in stand_in.calls and not late,
+                       f'the program\'s own AppUserModelID set before the loader looks up the runtime, not after: {late}')
         filters = [line for line in stand_in.calls if line.startswith('call AddWebResourceRequestedFilter ')]
         failures.check(filters == ['call AddWebResourceRequestedFilter ' + hexed('https://app.localhost/*') + ' 0'],
                        f'one resource filter, for the page\'s origin: {filters}')
@@ -643,8 +644,8 @@ def crashing_page_run(proc, stand_in, failures, local_app_data):
 
 def unwritable_data_folder_run(proc, stand_in, failures, local_app_data):
     """The web view's data folder cannot be written (a file stands where it goes): the stand-in fails
-    the environment with access denied, which the loader hands on as a code of its own; the report
-    names the folder at once, with no second try."""
+    the environment with access denied, which the loader hands on as "file not found" (0x80070002),
+    the code the shell receives; the report names the folder at once, with no second try."""
     if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
         return 'failed'
     unix_folder, wine_folder = local_app_data
@@ -656,7 +657,7 @@ def unwritable_data_folder_run(proc, stand_in, failures, local_app_data):
         return 'hung'
     status, stderr, reports, before = result
     folder = wine_folder + '\\' + APP_ID
-    failures.check(status == 101 and len(reports) == 1 and f'cannot create the web view: its data folder {folder} cannot be written (HRESULT 0x' in reports[0],
+    failures.check(status == 101 and len(reports) == 1 and reports[0].endswith(f'cannot create the web view: its data folder {folder} cannot be written (HRESULT 0x80070002)'),
                    f'a data folder that cannot be written is named in the report (status {status}): {reports}')
     retried = [line for line in stderr.split('\n') if 'trying once more' in line]
     created = environment_creations(stand_in, before)

@@ -22,8 +22,7 @@
  *
  * It talks to the test over a loopback TCP connection (the port in HADREL_STAND_IN_PORT), one line
  * per message, words separated by blanks, texts as hexadecimal UTF-8:
- *   to the test:   call <method> [<argument>...]       a call the program made (CreateEnvironment: the data
- *                                                      folder, the AppUserModelID the process had by then)
+ *   to the test:   call <method> [<argument>...]       a call the program made
  *                  shared-data-folder <held> <wanted>  the data folder is held by another live program's
  *                                                      browser, started with those options
  *                  wrong-thread <method>               a call from a thread other than the window's
@@ -56,8 +55,8 @@
  * HADREL_STAND_IN_ENVIRONMENT_RESULTS (hresults, comma-separated) makes the first environment
  * creations complete with those failures.
  * The program's ShellExecuteW is replaced by one that records its target (and whether it was
- * called inside an event handler) and opens nothing; its SHGetKnownFolderPath can be made to
- * fail. */
+ * called inside an event handler) and opens nothing; its SetCurrentProcessExplicitAppUserModelID,
+ * once the runtime is loaded, is recorded; its SHGetKnownFolderPath can be made to fail. */
 
 #define __USE_MINGW_ANSI_STDIO 1
 #define COBJMACROS
@@ -911,6 +910,16 @@ static HINSTANCE WINAPI recorded_shell_execute(HWND window, LPCWSTR verb, LPCWST
     return (HINSTANCE)(INT_PTR)42;
 }
 
+/* The loader reads the AppUserModelID as it looks up the runtime, before this runtime is loaded:
+ * the program must not set it once more from here on (Wine keeps no AppUserModelID to ask for). */
+static HRESULT WINAPI late_set_app_id(PCWSTR id) {
+    enter(NULL, "SetCurrentProcessExplicitAppUserModelID");
+    char* hex = hex_text(id);
+    say("call SetCurrentProcessExplicitAppUserModelID %s", hex);
+    free(hex);
+    return S_OK;
+}
+
 typedef HRESULT(WINAPI* KnownFolderFunction)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
 static KnownFolderFunction real_known_folder;
 
@@ -951,6 +960,7 @@ static void* replace_import(const char* dll, const char* function, void* replace
 
 static void replace_imports(void) {
     replace_import("shell32.dll", "ShellExecuteW", (void*)recorded_shell_execute);
+    replace_import("shell32.dll", "SetCurrentProcessExplicitAppUserModelID", (void*)late_set_app_id);
     real_known_folder = (KnownFolderFunction)replace_import("shell32.dll", "SHGetKnownFolderPath", (void*)watched_known_folder);
 }
 
@@ -1396,15 +1406,9 @@ __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptions
     (void)check_running_instance, (void)runtime_type;
     if (!start_once()) return E_FAIL;
     enter(NULL, "CreateEnvironment");
-    /* The program's AppUserModelID as the loader found it. */
-    PWSTR app_id = NULL;
-    if (FAILED(GetCurrentProcessExplicitAppUserModelID(&app_id))) app_id = NULL;
     char* folder = hex_text(user_data_folder);
-    char* app_id_hex = hex_text(app_id);
-    say("call CreateEnvironment %s %s", folder, app_id_hex);
+    say("call CreateEnvironment %s", folder);
     free(folder);
-    free(app_id_hex);
-    CoTaskMemFree(app_id);
     if (failing_environments) return HRESULT_FROM_WIN32(ERROR_DLL_INIT_FAILED);
     if (!done) return E_POINTER;
     HRESULT controllers = S_OK;
