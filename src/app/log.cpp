@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "host/local_time.hpp"
+#include "host/standard_streams.hpp"
 
 namespace hadrel {
 
@@ -30,7 +31,7 @@ std::string local_time_of_day() {
 void emit_game_log(const AppHandle& app, LogLevel level, std::string_view source, std::string_view message) {
     LogEntry entry{local_time_of_day(), level, std::string(source), std::string(message)};
     if (auto sent = app.emit("game-log", json::write_compact(entry)); !sent)
-        fmt::print(stderr, "failed to emit log event: {}\n", sent.error());
+        host::write_error_line(fmt::format("failed to emit log event: {}", sent.error()));
 }
 
 }  // namespace hadrel

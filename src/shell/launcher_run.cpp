@@ -9,7 +9,9 @@ void run_launcher(Shell& shell, const ProgramOptions& options) {
     ProgramRuntime runtime(options, shell.events());
     auto ran = shell.run(kMainWindow, runtime.shell_hooks());
     // The program ends with its window; a launch still waiting for its game does not keep it alive.
-    end_program(ran ? 0 : report_fatal(ran.error()));
+    if (ran) end_program(0);
+    if (!write_fatal_report(ran.error())) shell.show_unwritten_report(fatal_report(ran.error()));
+    end_program(kFatalExitStatus);
 }
 
 }  // namespace hadrel::shell

@@ -10,7 +10,10 @@ inline constexpr int kFatalExitStatus = 101;
 
 // "error while running Hadrel Launcher: {}": the fatal report of a failure so described.
 std::string fatal_report(std::string_view description);
-// Writes the fatal report on standard error; returns the fatal exit status.
+// Writes the fatal report on standard error; false when standard error is missing or took nothing.
+// Never throws for the write.
+bool write_fatal_report(std::string_view description);
+// Writes the fatal report on standard error, where there is one; returns the fatal exit status.
 int report_fatal(std::string_view description);
 
 // Ends the process with the status once its output is written. No destructor runs: commands may

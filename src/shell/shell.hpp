@@ -5,6 +5,7 @@
 #include <expected>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "base/event_sink.hpp"
 #include "commands/dispatcher.hpp"
@@ -29,6 +30,9 @@ public:
     // Creates the window with its page, calls setup, and runs the event loop until the window is
     // closed. A window or web view that cannot be made is returned as the text of the fatal report.
     virtual std::expected<void, std::string> run(const WindowConfig& window, ShellHooks hooks) = 0;
+    // The fatal report that standard error did not take (a window program started without one):
+    // shown by the shell's own means where it has any; returns once the user has seen it.
+    virtual void show_unwritten_report(std::string_view report) { (void)report; }
 };
 
 }  // namespace hadrel::shell

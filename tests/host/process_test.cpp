@@ -359,6 +359,24 @@ TEST(ProcessTest, AFatalReportEndsTheProgramAtOnce) {
     EXPECT_EQ(r.code, 101);
 }
 
+// Nobody reads its standard error any more (a pipe whose reader has gone): the report is lost, but
+// the program still ends with 101, not by SIGPIPE or by an exception from the write.
+TEST(ProcessTest, AFatalReportThatCannotBeWrittenStillEndsWithItsStatus) {
+    ProcessSpec spec = test_child({"read-line-fatal-exit", "no window"});
+    spec.stdin_mode = StdioMode::pipe;
+    spec.stdout_mode = StdioMode::pipe;
+    spec.stderr_mode = StdioMode::pipe;
+    auto child = Child::start(spec);
+    ASSERT_TRUE(child);
+    child->take_stderr().reset();
+    auto in = child->take_stdin();
+    ASSERT_TRUE(in->write_all("go\n"));
+    EXPECT_EQ(read_all(child->take_stdout()), "said before the end\n");
+    auto status = child->wait();
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->code, 101);
+}
+
 TEST(ProcessTest, DeathBySignalReadsAsShellCode) {
     if (testing::on_windows()) GTEST_SKIP() << "Windows has no signals";
     const Outcome r = run(shell("kill -TERM $$"));

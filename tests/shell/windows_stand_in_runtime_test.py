@@ -18,7 +18,8 @@ thread of its own, offers the interfaces of a current runtime, and ends a creati
 is destroyed with E_ABORT.
 
 Checked: the start-up on the window's thread; the page's files served byte for byte from agile
-streams; the web view's data folder and the program's AppUserModelID; the start-up
+streams; the web view's data folder and the program's AppUserModelID (set before the loader looks
+up the runtime); the start-up
 reads answered although the new document's ContentLoading came after its first message; a call and
 an event round trip; foreign navigations, frames and windows refused, a web address the user opened
 handed to the system after the event handler returned, a message from a foreign origin refused; the
@@ -32,7 +33,10 @@ creation tried once more with a new environment (at once to the report when the 
 state is invalid); a "file not found" from a runtime that is there not read as a missing runtime;
 a page that keeps crashing ending in the report; the web view's data folder when the known folder
 cannot be had. And without any runtime and without standard error, the fatal report shown in a
-message box.
+message box; with no standard error and with one that takes nothing, every line the program writes
+there passed by and the fatal report shown in a message box; a data folder that cannot be written
+named in the report; a second copy on the same data folder, sharing it with the same options and
+ended with the report with others.
 """
 
 import argparse
@@ -338,11 +342,12 @@ def main_run(args, env, program, endpoints, work, failures):
         created = environment_creations(stand_in)
         failures.check(len(created) == 1 and created[0].endswith('\\AppData\\Local\\' + APP_ID) and created[0].startswith('C:\\'),
                        f'the web view\'s data in the local application-data folder: {created}')
-        app_ids = [line for line in stand_in.calls if line.startswith('call SetCurrentProcessExplicitAppUserModelID ')]
-        before_window = calls[:calls.index('CreateCoreWebView2ControllerWithOptions')] if 'CreateCoreWebView2ControllerWithOptions' in calls else []
-        failures.check(app_ids == ['call SetCurrentProcessExplicitAppUserModelID ' + hexed(APP_ID)] and
-                       'SetCurrentProcessExplicitAppUserModelID' in before_window,
-                       f'the program\'s own AppUserModelID, set before its window: {app_ids}')
+        # The loader reads the AppUserModelID as it looks up the runtime, before the stand-in is
+        # loaded: the program imports the call, and makes it no more once the runtime is there.
+        late = [unhexed(line.split(' ')[2]).decode('utf-8') for line in stand_in.calls
+                if line.startswith('call SetCurrentProcessExplicitAppUserModelID ')]
+        failures.check('replaced SetCurrentProcessExplicitAppUserModelID' in stand_in.calls and not late,
+                       f'the program\'s own AppUserModelID set before the loader looks up the runtime, not after: {late}')
         filters = [line for line in stand_in.calls if line.startswith('call AddWebResourceRequestedFilter ')]
         failures.check(filters == ['call AddWebResourceRequestedFilter ' + hexed('https://app.localhost/*') + ' 0'],
                        f'one resource filter, for the page\'s origin: {filters}')
@@ -527,6 +532,18 @@ def ended(proc, failures, what, timeout):
     return status, stderr
 
 
+def report_after_crash(proc, stand_in, failures, what):
+    """Crashes the browser process and waits for the program to end: its status, standard error and
+    fatal reports, and where the stand-in's lines after the crash begin; None when it did not end."""
+    before = len(stand_in.calls)
+    stand_in.ask('crash', answer='crashed')
+    result = ended(proc, failures, what, 120)
+    if result is None:
+        return None
+    status, stderr = result
+    return status, stderr, fatal_reports(stderr), before
+
+
 def failed_remake_run(proc, stand_in, failures):
     """A browser crash after which the runtime says the web view's state is invalid: no retry, the
     fatal report, status 101."""
@@ -534,13 +551,10 @@ def failed_remake_run(proc, stand_in, failures):
         return 'failed'
     # Armed twice: a second try, were there one, would fail too and show in the count.
     stand_in.ask('fail-controllers', INVALID_STATE + ',' + INVALID_STATE, answer='failing')
-    before = len(stand_in.calls)
-    stand_in.ask('crash', answer='crashed')
-    result = ended(proc, failures, 'after the failed remake', 120)
+    result = report_after_crash(proc, stand_in, failures, 'after the failed remake')
     if result is None:
         return 'hung'
-    status, stderr = result
-    reports = fatal_reports(stderr)
+    status, stderr, reports, before = result
     made = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
     failures.check(status == 101 and len(reports) == 1 and 'cannot create the web view' in reports[0] and INVALID_STATE in reports[0],
                    f'a web view that cannot be made anew ends the program with the report (status {status}): {reports}')
@@ -551,17 +565,20 @@ def failed_remake_run(proc, stand_in, failures):
 
 
 def startup_failure_run(proc, stand_in, failures):
-    """The environment fails through its completion handler: access denied (a data folder that cannot
-    be made), tried once more with a new environment, then "file not found" from a runtime that is
-    there: the report names the code, not a missing runtime."""
+    """The environment fails through its completion handler: access denied, then "file not found"
+    from a runtime that is there. The loader hands on every failure of that completion as "file not
+    found" (0x80070002), so that is the code the shell receives both times: it tries once more with
+    a new environment, then reports the code it received, not a missing runtime."""
     result = ended(proc, failures, 'after its environments failed', 120)
     if result is None:
         return 'hung'
     status, stderr = result
     reports = fatal_reports(stderr)
     created = environment_creations(stand_in)
-    failures.check(len(created) == 2, f'a failed environment is tried once more with a new one: {created}')
-    failures.check(status == 101 and len(reports) == 1 and '(HRESULT 0x80070002)' in reports[0] and 'not installed' not in reports[0],
+    retried = [line for line in stderr.split('\n') if 'trying once more' in line]
+    failures.check(len(created) == 2 and retried == ['the web view could not be made (HRESULT 0x80070002); trying once more'],
+                   f'a failed environment is tried once more with a new one: {created}; the code received: {retried}')
+    failures.check(status == 101 and len(reports) == 1 and reports[0].endswith('(HRESULT 0x80070002)') and 'not installed' not in reports[0],
                    f'"file not found" with a runtime present reads as the code it is (status {status}): {reports}')
     check_strict(stand_in, failures)
     return 'passed'
@@ -625,6 +642,125 @@ def crashing_page_run(proc, stand_in, failures, local_app_data):
     return 'passed'
 
 
+def unwritable_data_folder_run(proc, stand_in, failures, local_app_data):
+    """The web view's data folder cannot be written (a file stands where it goes): the stand-in fails
+    the environment with access denied, which the loader hands on as "file not found" (0x80070002),
+    the code the shell receives; the report names the folder at once, with no second try."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+    unix_folder, wine_folder = local_app_data
+    with open(os.path.join(unix_folder, APP_ID), 'w') as f:
+        f.write('a file where the folder goes')
+    stand_in.ask('no-known-folders', hexed(wine_folder), answer='gone')
+    result = report_after_crash(proc, stand_in, failures, 'after its data folder could not be written')
+    if result is None:
+        return 'hung'
+    status, stderr, reports, before = result
+    folder = wine_folder + '\\' + APP_ID
+    failures.check(status == 101 and len(reports) == 1 and reports[0].endswith(f'cannot create the web view: its data folder {folder} cannot be written (HRESULT 0x80070002)'),
+                   f'a data folder that cannot be written is named in the report (status {status}): {reports}')
+    retried = [line for line in stderr.split('\n') if 'trying once more' in line]
+    created = environment_creations(stand_in, before)
+    failures.check(not retried, f'a data folder that cannot be written is not tried again: {retried}; environments asked for: {created}')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def second_copy_runs(run_with):
+    """A second copy of the launcher on the same data folder while the first runs: with the same
+    web view options it shares the runtime's browser and shows its page; with others (the runtime's
+    additional arguments set) every controller fails with an invalid state, which the report
+    explains, with no second try. run_with(body, extra_env) runs one program."""
+
+    def closed_normally(proc, stand_in, failures, which):
+        stand_in.ask('close', answer='closing')
+        result = ended(proc, failures, 'after its window was closed', 60)
+        if result is None:
+            return 'hung'
+        failures.check(result[0] == 0, f'{which}, closed, ends with 0 (status {result[0]}); standard error:\n{result[1]}')
+        return 'passed'
+
+    def same_options(proc, stand_in, failures):
+        shown = stand_in.wait_for(navigated_to_start, 120) is not None
+        shared = [line for line in stand_in.calls if line.startswith('shared-data-folder ')]
+        failures.check(shown and len(shared) == 1 and shared[0].split(' ')[1] == shared[0].split(' ')[2],
+                       f'a second copy with the same options shares the data folder and shows its page: {shared}')
+        return closed_normally(proc, stand_in, failures, 'the second copy')
+
+    def other_options(proc, stand_in, failures):
+        result = ended(proc, failures, 'with its data folder held by a browser of other options', 120)
+        if result is None:
+            return 'hung'
+        status, stderr = result
+        reports = fatal_reports(stderr)
+        shared = [line for line in stand_in.calls if line.startswith('shared-data-folder ')]
+        made = [line.split(' ')[1] for line in stand_in.calls if line.startswith('call ')]
+        failures.check(len(shared) == 1 and shared[0].split(' ')[1] != shared[0].split(' ')[2],
+                       f'the stand-in saw the data folder held with other options: {shared}')
+        failures.check(status == 101 and len(reports) == 1 and
+                       'cannot create the web view: another running copy of the launcher holds its data folder ' in reports[0] and
+                       reports[0].endswith(f'(HRESULT {INVALID_STATE})'),
+                       f'a second copy with other options says that another copy holds the data folder (status {status}): {reports}')
+        failures.check(made.count('CreateCoreWebView2ControllerWithOptions') == 1 and 'trying once more' not in stderr,
+                       f'a data folder held with other options is not tried again: {made}')
+        check_strict(stand_in, failures)
+        return 'passed'
+
+    def first(proc, stand_in, failures):
+        if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the first copy navigated to its page'):
+            return 'failed'
+        run_with(same_options)
+        run_with(other_options, {'WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS': '--disable-gpu'})
+        return closed_normally(proc, stand_in, failures, 'the first copy')
+
+    return run_with(first)
+
+
+def lines_without_standard_error_run(args, env, program, endpoints, failures, standard_error):
+    """Every line the program writes on standard error, with a standard error that takes nothing:
+    none (started through the system's shell, as from Explorer) or /dev/full. A failed process, a
+    remade web view, a failed creation tried once more: the program goes on; then a fatal report,
+    which the user sees in a message box, and the status 101."""
+    listener = socket.create_server(('127.0.0.1', 0))
+    env = dict(env, HADREL_STAND_IN_PORT=str(listener.getsockname()[1]))
+    what = f'with standard error {standard_error}'
+    with open('/dev/full', 'wb') as full:
+        if standard_error == 'missing':
+            command = [args.wine, 'start', '/wait', '/unix', program, '--endpoints', wine_path(endpoints)]
+            target = subprocess.DEVNULL
+        else:
+            command = [args.wine, program, '--endpoints', wine_path(endpoints)]
+            target = full
+        proc = subprocess.Popen(command, env=env, cwd='/', stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=target)
+    try:
+        try:
+            stand_in = StandIn(listener)
+        except socket.timeout:
+            failures.check(False, f'{what}, the program started on the stand-in')
+            return
+        if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, f'{what}, the program navigated to its page'):
+            return
+        stand_in.ask('render-crash', answer='crashed')
+        failures.check(stand_in.wait_for(lambda line: line == 'call Reload', 20) is not None,
+                       f'{what}, the line of a failed page process is no end: the page is reloaded')
+        stand_in.ask('fail-controllers', '0x80004005', answer='failing')
+        stand_in.ask('crash', answer='crashed')
+        failures.check(stand_in.wait_for(navigated_to_start, 60) is not None,
+                       f'{what}, the lines of a browser crash and of a failed creation tried once more are no end: the page is shown again')
+        stand_in.ask('fail-controllers', INVALID_STATE + ',' + INVALID_STATE, answer='failing')
+        window = windows_named_as_the_program(env)
+        stand_in.ask('crash', answer='crashed')
+        status = close_report_box(proc, env, failures, f'{what},', window)
+        if status is not None:
+            failures.check(status == 101, f'{what}, the program exits 101 once the box is closed (status {status})')
+        check_strict(stand_in, failures)
+    finally:
+        if proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        listener.close()
+
+
 def repeat_if_hung(failures, run):
     """Once in a long while a Wine program does not end (seen once here): a run whose program hung
     is reported and made once more, so only a program that hangs every time fails."""
@@ -634,21 +770,24 @@ def repeat_if_hung(failures, run):
         run()
 
 
-def message_box_run(args, env, failures):
-    """No runtime and no standard error (a start from Explorer): the report in a message box."""
-    # Started through the system's shell (as Explorer starts it) the program has no standard
-    # handles at all; start waits for it and passes on its exit status.
-    proc = subprocess.Popen([args.wine, 'start', '/wait', '/unix', os.path.abspath(args.launcher)], env=env, cwd='/',
-                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+def windows_named_as_the_program(env):
+    """The visible windows whose title is the program's (its own window and its message box)."""
+    search = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Hadrel Launcher$'], env=env,
+                            capture_output=True, text=True)
+    return search.stdout.split()
+
+
+def close_report_box(proc, env, failures, what, other_windows=()):
+    """Waits for the fatal report's message box (a window of the program's title other than those
+    given), presses its button and returns the program's exit status; None (the failure recorded)
+    when no box showed."""
     found = None
     end = time.monotonic() + 120
     while proc.poll() is None and time.monotonic() < end and not found:
-        search = subprocess.run(['xdotool', 'search', '--onlyvisible', '--name', '^Hadrel Launcher$'], env=env,
-                                capture_output=True, text=True)
-        found = search.stdout.split()
+        found = [window for window in windows_named_as_the_program(env) if window not in other_windows]
         if not found:
             time.sleep(0.5)
-    failures.check(bool(found), 'without a runtime or standard error the report shows in a message box')
+    failures.check(bool(found), f'{what} the report shows in a message box')
     if found:
         texts = subprocess.run(['xdotool', 'getwindowname', found[0]], env=env, capture_output=True, text=True).stdout.strip()
         print(f'message box window {found[0]}: {texts}')
@@ -670,7 +809,17 @@ def message_box_run(args, env, failures):
     except subprocess.TimeoutExpired:
         proc.kill()
         status = proc.wait()
-    if found:
+    return status if found else None
+
+
+def message_box_run(args, env, failures):
+    """No runtime and no standard error (a start from Explorer): the report in a message box."""
+    # Started through the system's shell (as Explorer starts it) the program has no standard
+    # handles at all; start waits for it and passes on its exit status.
+    proc = subprocess.Popen([args.wine, 'start', '/wait', '/unix', os.path.abspath(args.launcher)], env=env, cwd='/',
+                            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    status = close_report_box(proc, env, failures, 'without a runtime or standard error')
+    if status is not None:
         failures.check(status == 101, f'the program exits 101 once the box is closed (status {status})')
 
 
@@ -727,6 +876,12 @@ def main():
         os.makedirs(local)
         repeat_if_hung(failures, run(lambda proc, stand_in, f: crashing_page_run(proc, stand_in, f, wine_path(local))))
         message_box_run(args, env, failures)
+        for standard_error in ('missing', 'full'):
+            lines_without_standard_error_run(args, env, program, endpoints, failures, standard_error)
+        unwritable = os.path.join(work, 'unwritable-app-data')
+        os.makedirs(unwritable)
+        repeat_if_hung(failures, run(lambda proc, stand_in, f: unwritable_data_folder_run(proc, stand_in, f, (unwritable, wine_path(unwritable)))))
+        second_copy_runs(lambda body, extra_env=None: run(body, extra_env)())
     finally:
         if policy_set:
             subprocess.run([args.wine, 'reg', 'delete', POLICY_KEY, '/v', PROGRAM_NAME, '/f'], env=env, capture_output=True)

@@ -205,6 +205,10 @@ int main(int argc, char** argv) {
 #endif
         return 0;
     }
+    if (verb == "read-line-fatal-exit") {
+        read_line();
+        end_fatally(arg(1));
+    }
     if (verb == "write-file") {
         std::ofstream(host::path_from_utf8(arg(1)), std::ios::binary) << arg(2);
         return 0;

@@ -11,40 +11,9 @@
 #include "host/pipe_wait.hpp"
 #include "host/process.hpp"
 #include "host/linux/errno_error.hpp"
+#include "host/linux/sigpipe_held.hpp"
 
 namespace hadrel::host {
-namespace {
-
-// SIGPIPE is held back while this thread writes, so a child that closed its input makes the write
-// fail with EPIPE instead of ending the launcher.
-class SigpipeHeld {
-public:
-    SigpipeHeld() {
-        sigemptyset(&pipe_);
-        sigaddset(&pipe_, SIGPIPE);
-        sigset_t pending;
-        sigpending(&pending);
-        was_pending_ = sigismember(&pending, SIGPIPE) == 1;
-        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
-    }
-    SigpipeHeld(const SigpipeHeld&) = delete;
-    SigpipeHeld& operator=(const SigpipeHeld&) = delete;
-    ~SigpipeHeld() {
-        if (!was_pending_) {
-            const timespec none{};
-            while (sigtimedwait(&pipe_, nullptr, &none) == SIGPIPE) {
-            }
-        }
-        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
-    }
-
-private:
-    sigset_t pipe_;
-    sigset_t old_;
-    bool was_pending_ = false;
-};
-
-}  // namespace
 
 void PipeReader::close() {
     if (handle_ != kNoHandle) ::close(handle_);

@@ -7,6 +7,7 @@
 #include <unknwn.h>
 
 #include "shell/webview2/com_ref.hpp"
+#include "shell/webview2/failure_notice.hpp"
 
 namespace hadrel::shell::webview2 {
 
@@ -33,7 +34,15 @@ public:
         if (left == 0) delete this;
         return left;
     }
-    HRESULT STDMETHODCALLTYPE Invoke(Args... args) override { return function_(args...); }
+    // Called by the runtime, whose frames no exception may cross: one that reaches here ends the
+    // program with the fatal report rather than in std::terminate.
+    HRESULT STDMETHODCALLTYPE Invoke(Args... args) noexcept override {
+        try {
+            return function_(args...);
+        } catch (...) {
+            end_after_escaped_exception();
+        }
+    }
 
 private:
     explicit ComCallback(Function function) : function_(std::move(function)) {}

@@ -2,24 +2,38 @@
 
 #include <windows.h>
 
+#include <exception>
 #include <string>
 
 #include "host/windows/wide_text.hpp"
+#include "shell/program_exit.hpp"
 
 namespace hadrel::shell::webview2 {
 
-bool standard_error_attached() {
-    HANDLE error = ::GetStdHandle(STD_ERROR_HANDLE);
-    if (error == nullptr || error == INVALID_HANDLE_VALUE) return false;
-    // A handle the process inherited but that names nothing is as good as none.
-    ::SetLastError(NO_ERROR);
-    return ::GetFileType(error) != FILE_TYPE_UNKNOWN || ::GetLastError() == NO_ERROR;
+void show_report(std::string_view report) noexcept {
+    try {
+        const std::wstring text = host::widen(report);
+        ::MessageBoxW(nullptr, text.c_str(), L"Hadrel Launcher", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    } catch (...) {
+        // Out of memory even for the text: the message box cannot be had either.
+    }
 }
 
-void show_report_unless_written(std::string_view report) {
-    if (standard_error_attached()) return;
-    const std::wstring text = host::widen(report);
-    ::MessageBoxW(nullptr, text.c_str(), L"Hadrel Launcher", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+void end_after_escaped_exception() noexcept {
+    std::string_view what = "an unknown exception";
+    try {
+        throw;
+    } catch (const std::exception& failure) {
+        what = failure.what();
+    } catch (...) {
+    }
+    try {
+        const std::string description = std::string("a handler of the window or its web view failed: ") + std::string(what);
+        if (!write_fatal_report(description)) show_report(fatal_report(description));
+    } catch (...) {
+        // Out of memory for the report itself: the status still tells.
+    }
+    end_program(kFatalExitStatus);
 }
 
 }  // namespace hadrel::shell::webview2

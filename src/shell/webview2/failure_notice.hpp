@@ -1,15 +1,16 @@
 #pragma once
-// A GUI program started from Explorer has no standard error: there the fatal report would go
-// nowhere, so it is shown in a message box as well.
+// A GUI program started from Explorer has no standard error: there, or where standard error takes
+// nothing, the fatal report would go nowhere, so it is shown in a message box instead.
 
 #include <string_view>
 
 namespace hadrel::shell::webview2 {
 
-// Whether the process has a standard error to write to (a console, a file or a pipe).
-bool standard_error_attached();
+// Shows the report in a message box; returns once it is closed. Never throws.
+void show_report(std::string_view report) noexcept;
 
-// Shows the report in a message box when standard error goes nowhere; returns once it is closed.
-void show_report_unless_written(std::string_view report);
+// For an exception that reached a call from the runtime or the system, where it must not pass:
+// ends the program with the fatal report, written or shown. Call it from a catch block only.
+[[noreturn]] void end_after_escaped_exception() noexcept;
 
 }  // namespace hadrel::shell::webview2

@@ -29,4 +29,13 @@ std::string missing_runtime_failure(std::string_view what, HRESULT code) {
     return fmt::format("{}: the WebView2 runtime is not installed (HRESULT 0x{:08X})", what, static_cast<unsigned long>(code));
 }
 
+std::string unwritable_folder_failure(std::string_view what, std::string_view folder, HRESULT code) {
+    return fmt::format("{}: its data folder {} cannot be written (HRESULT 0x{:08X})", what, folder, static_cast<unsigned long>(code));
+}
+
+std::string held_folder_failure(std::string_view what, std::string_view folder, HRESULT code) {
+    return fmt::format("{}: another running copy of the launcher holds its data folder {} (HRESULT 0x{:08X})", what, folder,
+                       static_cast<unsigned long>(code));
+}
+
 }  // namespace hadrel::shell::webview2

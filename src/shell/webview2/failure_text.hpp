@@ -18,4 +18,12 @@ std::string web_view_failure(std::string_view what, HRESULT code);
 // when the loader finds no runtime.
 std::string missing_runtime_failure(std::string_view what, HRESULT code);
 
+// "{what}: its data folder {folder} cannot be written (HRESULT 0x80070002)": the code is the
+// creation's, whatever the loader made of the runtime's own.
+std::string unwritable_folder_failure(std::string_view what, std::string_view folder, HRESULT code);
+
+// "{what}: another running copy of the launcher holds its data folder {folder} (HRESULT
+// 0x8007139F)": the runtime shares a data folder only among web views made with the same options.
+std::string held_folder_failure(std::string_view what, std::string_view folder, HRESULT code);
+
 }  // namespace hadrel::shell::webview2

@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+#include "shell/webview2/failure_notice.hpp"
+
 namespace hadrel::shell::webview2 {
 namespace {
 
@@ -72,7 +74,12 @@ void MainThreadPoster::run_queued() {
 
 LRESULT CALLBACK MainThreadPoster::window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == kRunJobs) {
-        if (auto* poster = reinterpret_cast<MainThreadPoster*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) poster->run_queued();
+        // The system's frames are C: no exception of a job may cross them.
+        try {
+            if (auto* poster = reinterpret_cast<MainThreadPoster*>(::GetWindowLongPtrW(window, GWLP_USERDATA))) poster->run_queued();
+        } catch (...) {
+            end_after_escaped_exception();
+        }
         return 0;
     }
     return ::DefWindowProcW(window, message, wparam, lparam);

@@ -1,9 +1,9 @@
 // The web view's configuration and its transport of the page bridge: the page's files, the
 // navigation refusals, posted calls in, answers and events out as web messages.
 
-#include <cstdio>
 #include <fmt/format.h>
 
+#include "host/standard_streams.hpp"
 #include "host/windows/wide_text.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/page_origin.hpp"
@@ -109,8 +109,7 @@ std::expected<void, std::string> WebView2Shell::configure_web_view() {
                                                                      ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
                                           COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
                                           args->get_ProcessFailedKind(&kind);
-                                          fmt::print(stderr, "a web view process failed (kind {})\n", static_cast<int>(kind));
-                                          std::fflush(stderr);
+                                          host::write_error_line(fmt::format("a web view process failed (kind {})", static_cast<int>(kind)));
                                           // The page's own process gone: the page is loaded again. The
                                           // browser process gone: the web view is closed and made anew.
                                           if (kind == COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED)

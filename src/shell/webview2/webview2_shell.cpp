@@ -1,17 +1,15 @@
 #include "shell/webview2/webview2_shell.hpp"
 
-#include <cstdio>
-#include <filesystem>
 #include <fmt/format.h>
 #include <utility>
-#include <knownfolders.h>
 #include <objbase.h>
-#include <shlobj.h>
+#include <shobjidl.h>
 
+#include "host/standard_streams.hpp"
 #include "host/windows/wide_text.hpp"
 #include "shell/bridge_script.hpp"
-#include "shell/program_exit.hpp"
 #include "shell/webview2/com_callback.hpp"
+#include "shell/webview2/data_folder.hpp"
 #include "shell/webview2/failure_notice.hpp"
 #include "shell/webview2/failure_text.hpp"
 
@@ -22,30 +20,6 @@ using EnvironmentDone = ComCallback<ICoreWebView2CreateCoreWebView2EnvironmentCo
                                     IID_ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT, ICoreWebView2Environment*>;
 using ControllerDone = ComCallback<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler,
                                    IID_ICoreWebView2CreateCoreWebView2ControllerCompletedHandler, HRESULT, ICoreWebView2Controller*>;
-
-// The web view's own data (its cache and storage): the local application-data folder joined with
-// the application's identifier; where the known folder cannot be had, LOCALAPPDATA, else the
-// temporary folder. Never the runtime's default beside the program, which under Program Files
-// cannot be written.
-std::optional<std::wstring> web_view_data_folder() {
-    constexpr const wchar_t* kIdentifier = L"com.hadrel.launcher";
-    PWSTR raw = nullptr;
-    std::optional<std::filesystem::path> base;
-    if (SUCCEEDED(::SHGetKnownFolderPath(FOLDERID_LocalAppData, 0, nullptr, &raw)) && raw && *raw) base = raw;
-    ::CoTaskMemFree(raw);
-    if (!base) {
-        std::wstring value(32768, L'\0');
-        const DWORD n = ::GetEnvironmentVariableW(L"LOCALAPPDATA", value.data(), static_cast<DWORD>(value.size()));
-        if (n > 0 && n < value.size()) base = value.substr(0, n);
-    }
-    if (!base) {
-        std::wstring value(MAX_PATH + 1, L'\0');
-        const DWORD n = ::GetTempPathW(static_cast<DWORD>(value.size()), value.data());
-        if (n > 0 && n < value.size()) base = value.substr(0, n);
-    }
-    if (!base) return std::nullopt;
-    return (*base / kIdentifier).native();
-}
 
 bool is_invalid_state(HRESULT code) { return code == HRESULT_FROM_WIN32(ERROR_INVALID_STATE); }
 
@@ -73,13 +47,16 @@ std::expected<void, std::string> WebView2Shell::run(const WindowConfig& window, 
     config_ = &window;
     hooks_ = std::move(hooks);
     session_.dispatch_to(hooks_.invoke);
-    auto ran = run_window();
-    if (!ran) show_report_unless_written(fatal_report(ran.error()));
-    return ran;
+    return run_window();
 }
+
+void WebView2Shell::show_unwritten_report(std::string_view report) { show_report(report); }
 
 std::expected<void, std::string> WebView2Shell::run_window() {
     if (failure_) return std::unexpected(*failure_);
+    // The task bar groups and pins the window by the program's own identity, not one it makes up,
+    // and the WebView2 loader reads it as it looks up the runtime's policies: set before either.
+    ::SetCurrentProcessExplicitAppUserModelID(kAppUserModelId);
     // The web view wants a single-threaded apartment on the thread that runs its window.
     const HRESULT com = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     if (FAILED(com)) return std::unexpected(web_view_failure("cannot start COM", com));
@@ -102,12 +79,13 @@ std::expected<void, std::string> WebView2Shell::run_window() {
 
 HRESULT WebView2Shell::start() {
     // The environment first: without a runtime there is no window to show at all.
-    const std::optional<std::wstring> data_folder = web_view_data_folder();
+    std::optional<std::wstring> data_folder = web_view_data_folder();
     if (!data_folder) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+    data_folder_ = std::move(*data_folder);
     auto done = EnvironmentDone::make([this](HRESULT result, ICoreWebView2Environment* environment) {
         return on_environment(result, environment);
     });
-    return loader_.create_environment(nullptr, data_folder->c_str(), nullptr, done.get());
+    return loader_.create_environment(nullptr, data_folder_.c_str(), nullptr, done.get());
 }
 
 void WebView2Shell::creation_failed(HRESULT code) {
@@ -115,9 +93,15 @@ void WebView2Shell::creation_failed(HRESULT code) {
     // The loader answers "file not found" for a missing runtime, but for other failures too.
     const bool runtime_missing = code == HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) && !loader_.finds_runtime();
     if (runtime_missing) return fail(missing_runtime_failure("cannot create the web view", code));
-    if (!std::exchange(creation_retried_, true) && !is_invalid_state(code)) {
-        fmt::print(stderr, "the web view could not be made (HRESULT 0x{:08X}); trying once more\n", static_cast<unsigned long>(code));
-        std::fflush(stderr);
+    // The runtime's own code for a data folder it cannot write does not survive the loader, and a
+    // second try would meet the same folder: the folder is checked and named.
+    if (!data_folder_.empty() && FAILED(folder_write_check(data_folder_)))
+        return fail(unwritable_folder_failure("cannot create the web view", host::narrow(data_folder_), code));
+    // The runtime's answer when another program runs a browser on the same data folder with other
+    // options: another try meets the same browser.
+    if (is_invalid_state(code)) return fail(held_folder_failure("cannot create the web view", host::narrow(data_folder_), code));
+    if (!std::exchange(creation_retried_, true)) {
+        host::write_error_line(fmt::format("the web view could not be made (HRESULT 0x{:08X}); trying once more", static_cast<unsigned long>(code)));
         drop_web_view();
         if (const HRESULT hr = start(); FAILED(hr)) creation_failed(hr);
         return;
@@ -222,8 +206,7 @@ void WebView2Shell::remake_web_view(std::uint64_t generation) {
     // Once per crash: the environment's event and the web view's failed process may both report it.
     if (generation != web_view_generation_ || !window_ || closed_) return;
     ++web_view_generation_;
-    fmt::print(stderr, "the web view's browser process ended; making the web view anew\n");
-    std::fflush(stderr);
+    host::write_error_line("the web view's browser process ended; making the web view anew");
     drop_web_view();
     session_.forget_document();
     creation_retried_ = false;

@@ -45,6 +45,7 @@ public:
 
     EventSink& events() override { return session_.events(); }
     std::expected<void, std::string> run(const WindowConfig& window, ShellHooks hooks) override;
+    void show_unwritten_report(std::string_view report) override;
 
 private:
     std::expected<void, std::string> run_window();
@@ -106,6 +107,8 @@ private:
     bool setup_done_ = false;
     // The window is gone (closed by the user or the page): nothing is made any more.
     bool closed_ = false;
+    // The web view's data folder, as the last environment was asked to use it.
+    std::wstring data_folder_;
     // The web view being made has already been tried once more.
     bool creation_retried_ = false;
     WebView2Loader loader_;

@@ -2,11 +2,11 @@
 // actions and the title-bar drag.
 
 #include <dwmapi.h>
-#include <shobjidl.h>
 #include <windowsx.h>
 
 #include "host/windows/wide_text.hpp"
 #include "shell/webview2/dpi.hpp"
+#include "shell/webview2/failure_notice.hpp"
 #include "shell/webview2/failure_text.hpp"
 #include "shell/webview2/webview2_shell.hpp"
 
@@ -39,9 +39,6 @@ HRESULT last_error_result(DWORD error) { return error == ERROR_SUCCESS ? E_FAIL 
 }  // namespace
 
 std::expected<void, std::string> WebView2Shell::create_window() {
-    // The task bar groups and pins the window by the program's own identity, not one it makes up;
-    // set before the program shows anything.
-    ::SetCurrentProcessExplicitAppUserModelID(kAppUserModelId);
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
     window_class.cbSize = sizeof(window_class);
@@ -95,7 +92,12 @@ LRESULT CALLBACK WebView2Shell::window_procedure(HWND window, UINT message, WPAR
     }
     auto* self = reinterpret_cast<WebView2Shell*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
     if (!self) return ::DefWindowProcW(window, message, wparam, lparam);
-    return self->handle_window_message(message, wparam, lparam);
+    // The system's frames are C: no exception may cross them.
+    try {
+        return self->handle_window_message(message, wparam, lparam);
+    } catch (...) {
+        end_after_escaped_exception();
+    }
 }
 
 FrameMetrics WebView2Shell::frame_metrics() const { return frame_metrics_for_dpi(window_dpi(window_)); }

@@ -14,11 +14,17 @@
  * - it offers the interfaces a current runtime offers (ICoreWebView2Environment15, Controller4,
  *   ControllerOptions4, ICoreWebView2_29), so CreateCoreWebView2ControllerWithOptions is the path;
  * - a controller creation whose parent window is destroyed completes with E_ABORT before
- *   DestroyWindow returns; creations can be made to fail through their completion handler.
+ *   DestroyWindow returns; creations can be made to fail through their completion handler;
+ * - it makes the user data folder and its EBWebView folder, and an environment whose folder cannot
+ *   be made fails with E_ACCESSDENIED; two live programs share a data folder only with the same
+ *   browser options (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS, else the options object's): the
+ *   controllers of the one that came second with other options fail with ERROR_INVALID_STATE.
  *
  * It talks to the test over a loopback TCP connection (the port in HADREL_STAND_IN_PORT), one line
  * per message, words separated by blanks, texts as hexadecimal UTF-8:
  *   to the test:   call <method> [<argument>...]       a call the program made
+ *                  shared-data-folder <held> <wanted>  the data folder is held by another live program's
+ *                                                      browser, started with those options
  *                  wrong-thread <method>               a call from a thread other than the window's
  *                  reentry <what>                      an event raised inside one of the program's handlers
  *                  released-call <object>.<method>     a call on an object after its last Release
@@ -49,8 +55,8 @@
  * HADREL_STAND_IN_ENVIRONMENT_RESULTS (hresults, comma-separated) makes the first environment
  * creations complete with those failures.
  * The program's ShellExecuteW is replaced by one that records its target (and whether it was
- * called inside an event handler) and opens nothing; its SetCurrentProcessExplicitAppUserModelID
- * is recorded; its SHGetKnownFolderPath can be made to fail. */
+ * called inside an event handler) and opens nothing; its SetCurrentProcessExplicitAppUserModelID,
+ * once the runtime is loaded, is recorded; its SHGetKnownFolderPath can be made to fail. */
 
 #define __USE_MINGW_ANSI_STDIO 1
 #define COBJMACROS
@@ -58,6 +64,7 @@
 #include <winsock2.h>
 #include <windows.h>
 
+#include <shlobj.h>
 #include <shobjidl.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -808,6 +815,7 @@ static HRESULT STDMETHODCALLTYPE options_put_DefaultBackgroundColor(ICoreWebView
 typedef struct {
     Object base;
     Handlers browser_exited;
+    HRESULT controllers;  /* what its controller creations complete with (a data folder held with other options) */
 } Environment;
 static ICoreWebView2Environment15Vtbl environment_table;
 static Environment* environment;
@@ -826,7 +834,7 @@ static HRESULT create_controller(void* self, HWND parent, void* done, const char
     made->window = CreateWindowExW(0, L"HadrelStandInWebView", L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0, 0, 0, 0, parent, NULL,
                                    GetModuleHandleW(NULL), NULL);
     SetWindowLongPtrW(made->window, GWLP_USERDATA, (LONG_PTR)made);
-    HRESULT result = S_OK;
+    HRESULT result = ((Environment*)self)->controllers;
     if (controller_results_left) {
         result = controller_results[controller_results_used++];
         --controller_results_left;
@@ -902,15 +910,14 @@ static HINSTANCE WINAPI recorded_shell_execute(HWND window, LPCWSTR verb, LPCWST
     return (HINSTANCE)(INT_PTR)42;
 }
 
-typedef HRESULT(WINAPI* SetAppIdFunction)(PCWSTR);
-static SetAppIdFunction real_set_app_id;
-
-static HRESULT WINAPI recorded_set_app_id(PCWSTR id) {
+/* The loader reads the AppUserModelID as it looks up the runtime, before this runtime is loaded:
+ * the program must not set it once more from here on (Wine keeps no AppUserModelID to ask for). */
+static HRESULT WINAPI late_set_app_id(PCWSTR id) {
     enter(NULL, "SetCurrentProcessExplicitAppUserModelID");
     char* hex = hex_text(id);
     say("call SetCurrentProcessExplicitAppUserModelID %s", hex);
     free(hex);
-    return real_set_app_id ? real_set_app_id(id) : S_OK;
+    return S_OK;
 }
 
 typedef HRESULT(WINAPI* KnownFolderFunction)(REFKNOWNFOLDERID, DWORD, HANDLE, PWSTR*);
@@ -953,7 +960,7 @@ static void* replace_import(const char* dll, const char* function, void* replace
 
 static void replace_imports(void) {
     replace_import("shell32.dll", "ShellExecuteW", (void*)recorded_shell_execute);
-    real_set_app_id = (SetAppIdFunction)replace_import("shell32.dll", "SetCurrentProcessExplicitAppUserModelID", (void*)recorded_set_app_id);
+    replace_import("shell32.dll", "SetCurrentProcessExplicitAppUserModelID", (void*)late_set_app_id);
     real_known_folder = (KnownFolderFunction)replace_import("shell32.dll", "SHGetKnownFolderPath", (void*)watched_known_folder);
 }
 
@@ -1325,12 +1332,78 @@ static int start_once(void) {
     return 1;
 }
 
+/* ---- the user data folder, as the runtime's browser process holds it ---- */
+
+/* The options a browser process is started with: WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS where set
+ * (it takes the place of the program's own), else the options object's arguments. */
+static LPWSTR browser_options(IUnknown* options) {
+    WCHAR variable[4096];
+    const DWORD n = GetEnvironmentVariableW(L"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", variable, 4096);
+    if (n > 0 && n < 4096) return copy_text(variable);
+    ICoreWebView2EnvironmentOptions* given = NULL;
+    LPWSTR arguments = NULL;
+    if (options && SUCCEEDED(IUnknown_QueryInterface(options, &IID_ICoreWebView2EnvironmentOptions, (void**)&given)) && given) {
+        if (FAILED(ICoreWebView2EnvironmentOptions_get_AdditionalBrowserArguments(given, &arguments))) arguments = NULL;
+        ICoreWebView2EnvironmentOptions_Release(given);
+    }
+    return arguments ? arguments : copy_text(L"");
+}
+
+static HANDLE browser_claim = INVALID_HANDLE_VALUE;
+
+/* Makes the data folder and its EBWebView folder, as the runtime does (E_ACCESSDENIED when it
+ * cannot), and finds whether a browser of another live program holds it with other options:
+ * S_OK, or ERROR_INVALID_STATE for the controllers made in it. The first program's claim lives as
+ * long as the program (a file that others may read but not write while it is open). */
+static HRESULT use_data_folder(PCWSTR folder, IUnknown* options, HRESULT* controllers) {
+    *controllers = S_OK;
+    if (!folder || !*folder) return S_OK;
+    const size_t n = wcslen(folder);
+    LPWSTR ebwebview = malloc(sizeof(WCHAR) * (n + 32)), claim_path = malloc(sizeof(WCHAR) * (n + 64));
+    swprintf(ebwebview, n + 32, L"%ls\\EBWebView", folder);
+    swprintf(claim_path, n + 64, L"%ls\\EBWebView\\stand-in-browser", folder);
+    SHCreateDirectoryExW(NULL, folder, NULL);
+    CreateDirectoryW(ebwebview, NULL);
+    const DWORD attributes = GetFileAttributesW(ebwebview);
+    HRESULT result = S_OK;
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        result = E_ACCESSDENIED;
+    } else {
+        LPWSTR wanted = browser_options(options);
+        char* wanted_hex = hex_text(wanted);
+        if (browser_claim == INVALID_HANDLE_VALUE) {
+            HANDLE claim = CreateFileW(claim_path, GENERIC_WRITE, FILE_SHARE_READ, NULL, CREATE_ALWAYS, 0, NULL);
+            if (claim != INVALID_HANDLE_VALUE) {
+                DWORD written = 0;
+                WriteFile(claim, wanted_hex, (DWORD)strlen(wanted_hex), &written, NULL);
+                browser_claim = claim;
+            } else {
+                /* Held by another live program: its options. */
+                char held[8192] = {0};
+                DWORD read = 0;
+                HANDLE other = CreateFileW(claim_path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING, 0, NULL);
+                if (other != INVALID_HANDLE_VALUE) {
+                    ReadFile(other, held, sizeof held - 1, &read, NULL);
+                    CloseHandle(other);
+                }
+                say("shared-data-folder %s %s", held[0] ? held : "-", wanted_hex);
+                if (strcmp(held[0] ? held : "-", wanted_hex) != 0) *controllers = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+            }
+        }
+        free(wanted_hex);
+        CoTaskMemFree(wanted);
+    }
+    free(ebwebview);
+    free(claim_path);
+    return result;
+}
+
 /* The loader's entry: (whether to look for a running instance, the runtime's kind, the user data
  * folder, the environment options, the completion handler). */
 __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
     BOOL check_running_instance, int runtime_type, PCWSTR user_data_folder, IUnknown* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* done) {
-    (void)check_running_instance, (void)runtime_type, (void)options;
+    (void)check_running_instance, (void)runtime_type;
     if (!start_once()) return E_FAIL;
     enter(NULL, "CreateEnvironment");
     char* folder = hex_text(user_data_folder);
@@ -1338,13 +1411,16 @@ __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptions
     free(folder);
     if (failing_environments) return HRESULT_FROM_WIN32(ERROR_DLL_INIT_FAILED);
     if (!done) return E_POINTER;
-    HRESULT result = S_OK;
+    HRESULT controllers = S_OK;
+    HRESULT result = use_data_folder(user_data_folder, options, &controllers);
     if (environment_results_left) {
-        result = environment_results[environment_results_used++];
+        if (SUCCEEDED(result)) result = environment_results[environment_results_used];
+        ++environment_results_used;
         --environment_results_left;
     }
     Environment* made = make_object(sizeof *made, &environment_table, "environment", environment_iids, 1);
     made->base.last_release = environment_gone;
+    made->controllers = controllers;
     if (SUCCEEDED(result)) environment = made;
     complete_later(ENVIRONMENT_DONE, done, result, &made->base);
     return S_OK;
