@@ -312,6 +312,10 @@ def navigated_to_start(line):
     return line == 'call Navigate ' + hexed(START_URL)
 
 
+def script_added(line):
+    return line.startswith('call AddScriptToExecuteOnDocumentCreated ')
+
+
 def remade_after(stand_in, failures, command, what):
     """The browser process goes (as the command has it): one new environment and one new web view in
     the same window, and the page loaded anew."""
@@ -626,7 +630,6 @@ def remake_run(proc, stand_in, failures):
     after it; every kind of failed process; then the close lets go of everything."""
     if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
         return 'failed'
-    script_added = lambda line: line.startswith('call AddScriptToExecuteOnDocumentCreated ')
 
     # Minimised, the browser process fails, and the window is restored before the new web view exists.
     stand_in.ask('minimise', answer='minimised')

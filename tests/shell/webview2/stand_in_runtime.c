@@ -779,6 +779,12 @@ static void program_window_gone(void) {
             if (((Controller*)object)->handed && !((Controller*)object)->close_called) ++unclosed;
         }
     }
+    /* A creation not yet completed holds its object for the runtime, not for the program. */
+    for (int i = 0; i < held_count; ++i) {
+        if (held[i]->delivered || !held[i]->object) continue;
+        if (held[i]->kind == ENVIRONMENT_DONE) --environments;
+        else if (held[i]->kind == CONTROLLER_DONE) --controllers;
+    }
     say("window-gone unclosed %d held %ld %ld %ld", unclosed, environments, controllers, views);
     program_window_destroyed = 1;
     for (int i = 0; i < held_count; ++i) {
