@@ -658,8 +658,10 @@ def remake_run(proc, stand_in, failures):
     failures.check('Navigate' not in calls_since(stand_in, before) and proc.poll() is None,
                    f'the answer for the web view before is not taken for the new one: {calls_since(stand_in, before)}')
     stand_in.ask('hold-scripts', '0', answer='holding')
+    before = len(stand_in.calls)
     stand_in.ask('release-script', answer='released')
-    failures.check(stand_in.wait_for(navigated_to_start, 60) is not None, 'the new web view\'s own answer shows its page')
+    failures.check(any(navigated_to_start(line) for line in stand_in.calls[before:]) or stand_in.wait_for(navigated_to_start, 60),
+                   'the new web view\'s own answer shows its page')
 
     # The registration fails before the crash is reported: the web view is made anew, once, and the
     # program goes on (its end below says no report was made).
@@ -676,8 +678,8 @@ def remake_run(proc, stand_in, failures):
                    f'a registration that fails before the crash is reported belongs to the web view made anew: {made}')
 
     # The environment hears of the crash before the web view, or only long after the new web view exists.
-    remade_after(stand_in, failures, 'crash exit-first', 'the environment told first,')
-    remade_after(stand_in, failures, 'crash exit-later', 'the environment told later,')
+    remade_after(stand_in, failures, 'crash exit-first', 'after a crash the environment heard of first')
+    remade_after(stand_in, failures, 'crash exit-later', 'after a crash the environment heard of late')
     before = len(stand_in.calls)
     stand_in.ask('late-exit', answer='exited')
     stand_in.ask('visible')
@@ -687,7 +689,7 @@ def remake_run(proc, stand_in, failures):
     # Every kind of failed process: the page's own process is reloaded; the GPU, utility, frame and
     # other processes recover by themselves; an unresponsive page is reported again and again; no
     # kind but the browser's makes a new web view.
-    for kinds, reloads, what in (([1], 1, 'the page\'s process'), ([2, 2, 2], 0, 'an unresponsive page, reported three times'),
+    for kinds, reloads, what in (([1], 1, 'the page\'s process'), ([2, 2, 2], 0, 'an unresponsive page (three times)'),
                                  ([3], 0, 'a frame\'s process'), ([4], 0, 'a utility process'), ([5], 0, 'a sandbox helper'),
                                  ([6], 0, 'the GPU process'), ([7, 8], 0, 'plugin processes'), ([9], 0, 'an unknown process'),
                                  ([10], 0, 'a kind this program does not know')):
@@ -696,7 +698,8 @@ def remake_run(proc, stand_in, failures):
             stand_in.ask('process-failed', str(kind), answer='failed')
         stand_in.ask('visible')
         acted = [name for name in calls_since(stand_in, before) if name in ('Reload', 'Close', 'CreateEnvironment', 'Navigate')]
-        failures.check(acted == ['Reload'] * reloads and proc.poll() is None, f'{what} failed: {acted}')
+        failures.check(acted == ['Reload'] * reloads and proc.poll() is None,
+                       f'{what} failed (kind {kinds}): {reloads} reload(s) and nothing made anew: {acted}')
 
     refs = stand_in.ask('refs') or ''
     failures.check(refs.split(' ')[1:2] == ['0'], f'the earlier environments, controllers and web views let go of: {refs}')
