@@ -133,6 +133,7 @@ class StandIn:
         self.connection.settimeout(None)
         self.lines = queue.Queue()
         self.calls = []  # every line the stand-in sent, in order
+        self.hung_up = False
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -143,6 +144,7 @@ class StandIn:
             except OSError:
                 data = b''
             if not data:
+                self.hung_up = True
                 self.lines.put(None)
                 return
             buffer += data
@@ -163,7 +165,8 @@ class StandIn:
         end = time.monotonic() + timeout
         while True:
             left = end - time.monotonic()
-            if left <= 0:
+            # Once the program has gone, only the lines already sent can come.
+            if left <= 0 or (self.hung_up and self.lines.empty()):
                 return None
             try:
                 line = self.lines.get(timeout=left)
