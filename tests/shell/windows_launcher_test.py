@@ -173,6 +173,9 @@ def main():
     print(f'exit status {run.returncode}; standard error:\n{stderr}')
     check(run.returncode == FATAL_STATUS, f'exit status {FATAL_STATUS} without a runtime', failures)
     check(lines == [REPORT], 'the fatal report names the missing runtime', failures)
+    # A missing runtime is no failure that a new environment could mend: the report comes at once.
+    retries = [line for line in stderr.split('\n') if 'trying once more' in line]
+    check(not retries, f'a missing runtime goes to the report at once, without another try: {retries}', failures)
 
     if failures:
         print(f'{len(failures)} check(s) failed', file=sys.stderr)

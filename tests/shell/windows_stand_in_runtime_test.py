@@ -32,11 +32,16 @@ closing the window while the web view is made anew ending the program normally; 
 creation tried once more with a new environment (at once to the report when the runtime says the
 state is invalid); a "file not found" from a runtime that is there not read as a missing runtime;
 a page that keeps crashing ending in the report; the web view's data folder when the known folder
-cannot be had. And without any runtime and without standard error, the fatal report shown in a
-message box; with no standard error and with one that takes nothing, every line the program writes
-there passed by and the fatal report shown in a message box; a data folder that cannot be written
-named in the report; a second copy on the same data folder, sharing it with the same options and
-ended with the report with others.
+cannot be had; a window restored while its web view is made anew showing the new web view; a
+bridge registration answered after its web view was made anew not taken for the new one, and one
+failing before the crash is reported making the web view anew instead of ending the program; the
+environment hearing of a crash before the web view or long after; every kind of failed process,
+only the page's own reloaded; a creation completed with success after the window's close making
+nothing; and, as the window goes, every controller closed and nothing held. And without any runtime
+and without standard error, the fatal report shown in a message box; with no standard error and
+with one that takes nothing, every line the program writes there passed by and the fatal report
+shown in a message box; a data folder that cannot be written named in the report; a second copy on
+the same data folder, sharing it with the same options and ended with the report with others.
 """
 
 import argparse
@@ -132,6 +137,7 @@ class StandIn:
         self.connection.settimeout(None)
         self.lines = queue.Queue()
         self.calls = []  # every line the stand-in sent, in order
+        self.hung_up = False
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -142,6 +148,7 @@ class StandIn:
             except OSError:
                 data = b''
             if not data:
+                self.hung_up = True
                 self.lines.put(None)
                 return
             buffer += data
@@ -152,14 +159,18 @@ class StandIn:
                 self.lines.put(text)
 
     def send(self, *words):
-        self.connection.sendall((' '.join(words) + '\n').encode('ascii'))
+        try:
+            self.connection.sendall((' '.join(words) + '\n').encode('ascii'))
+        except OSError:
+            pass  # the program has ended: the waits that follow see the hang-up
 
     def wait_for(self, predicate, timeout=60, on_line=None):
         """The first line (from now on) that satisfies the predicate; None on timeout or hang-up."""
         end = time.monotonic() + timeout
         while True:
             left = end - time.monotonic()
-            if left <= 0:
+            # Once the program has gone, only the lines already sent can come.
+            if left <= 0 or (self.hung_up and self.lines.empty()):
                 return None
             try:
                 line = self.lines.get(timeout=left)
@@ -306,6 +317,10 @@ def script_of(stand_in):
 
 def navigated_to_start(line):
     return line == 'call Navigate ' + hexed(START_URL)
+
+
+def script_added(line):
+    return line.startswith('call AddScriptToExecuteOnDocumentCreated ')
 
 
 def remade_after(stand_in, failures, command, what):
@@ -496,6 +511,7 @@ def environment_creations(stand_in, since=0):
 def check_strict(stand_in, failures):
     """What the stand-in reports of a program that does not keep the runtime's rules."""
     for kind, what in (('wrong-thread', 'every call on the window\'s thread'),
+                       ('bad-stream', 'every response stream read as IStream promises'),
                        ('reentry', 'no event or completion raised inside one of the program\'s handlers'),
                        ('released-call', 'no call on an object after its last Release')):
         found = [line for line in stand_in.calls if line.startswith(kind + ' ')]
@@ -604,6 +620,144 @@ def close_during_rebuild_run(proc, stand_in, failures):
     failures.check(not made, f'nothing is made any more once the window is closed: {made}')
     failures.check(status == 0 and not fatal_reports(stderr),
                    f'closing the window during a rebuild ends the program normally (status {status}); standard error:\n{stderr}')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def said_to_the_end(stand_in, timeout=20):
+    """Every line the stand-in sent, once its connection has closed with the program's end."""
+    stand_in.wait_for(lambda line: False, timeout)
+    return stand_in.calls
+
+
+def check_window_gone(stand_in, failures, what):
+    """The stand-in's report as the program's window went: the program closed every controller it was
+    given and let go of every environment, controller and web view (nothing else would: the program
+    ends without its destructors)."""
+    gone = [line for line in said_to_the_end(stand_in) if line.startswith('window-gone ')]
+    failures.check(gone == ['window-gone unclosed 0 held 0 0 0'],
+                   f'{what}, the web view closed and every environment, controller and web view let go of with the window: {gone}')
+
+
+def calls_since(stand_in, since):
+    return [line.split(' ')[1] for line in stand_in.calls[since:] if line.startswith('call ')]
+
+
+def remake_run(proc, stand_in, failures):
+    """The web view made anew while the user and the runtime go on: the window restored before the new
+    web view exists; a bridge registration answered only after its web view was made anew, or failing
+    before the crash is reported; the environment hearing of the crash before the web view or long
+    after it; every kind of failed process; then the close lets go of everything."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+
+    # Minimised, the browser process fails, and the window is restored before the new web view exists.
+    stand_in.ask('minimise', answer='minimised')
+    stand_in.ask('hold-controllers', answer='holding')
+    stand_in.ask('crash', answer='crashed')
+    failures.check(stand_in.wait_for(lambda line: line.startswith('call CreateCoreWebView2ControllerWithOptions'), 60) is not None,
+                   'the web view is being made anew while the window is minimised')
+    stand_in.ask('restore', answer='restored')
+    made = len(stand_in.calls)
+    stand_in.ask('release-controllers', answer='released')
+    failures.check(stand_in.wait_for(navigated_to_start, 60) is not None, 'the web view made anew shows the page')
+    visibility = [line for line in stand_in.calls[made:] if line.startswith('call put_IsVisible ')]
+    seen = stand_in.ask('visible')
+    failures.check(visibility == ['call put_IsVisible 1'] and seen == 'visible 1 1',
+                   f'restored before the new web view existed, the window shows the new web view: {visibility}, {seen}')
+
+    # A registration answered only once its web view has been made anew: the answer is stale.
+    stand_in.ask('hold-scripts', '1', answer='holding')
+    stand_in.ask('crash', answer='crashed')
+    stand_in.wait_for(script_added, 60)
+    stand_in.ask('crash', answer='crashed')
+    stand_in.wait_for(script_added, 60)
+    before = len(stand_in.calls)
+    stand_in.ask('release-script', answer='released')
+    stand_in.ask('visible')
+    failures.check('Navigate' not in calls_since(stand_in, before) and proc.poll() is None,
+                   f'the answer for the web view before is not taken for the new one: {calls_since(stand_in, before)}')
+    stand_in.ask('hold-scripts', '0', answer='holding')
+    before = len(stand_in.calls)
+    stand_in.ask('release-script', answer='released')
+    failures.check(any(navigated_to_start(line) for line in stand_in.calls[before:]) or stand_in.wait_for(navigated_to_start, 60),
+                   'the new web view\'s own answer shows its page')
+
+    # The registration fails before the crash is reported: the web view is made anew, once, and the
+    # program goes on (its end below says no report was made).
+    stand_in.ask('hold-scripts', '1', answer='holding')
+    stand_in.ask('crash', answer='crashed')
+    stand_in.wait_for(script_added, 60)
+    stand_in.ask('hold-scripts', '0', answer='holding')
+    before = len(stand_in.calls)
+    stand_in.ask('crash', 'script-first', INVALID_STATE, answer='crashed')
+    navigated = stand_in.wait_for(navigated_to_start, 60)
+    stand_in.ask('visible')
+    made = calls_since(stand_in, before)
+    failures.check(navigated is not None and proc.poll() is None and made.count('CreateEnvironment') == 1,
+                   f'a registration that fails before the crash is reported belongs to the web view made anew: {made}')
+
+    # The environment hears of the crash before the web view, or only long after the new web view exists.
+    remade_after(stand_in, failures, 'crash exit-first', 'after a crash the environment heard of first')
+    remade_after(stand_in, failures, 'crash exit-later', 'after a crash the environment heard of late')
+    before = len(stand_in.calls)
+    stand_in.ask('late-exit', answer='exited')
+    stand_in.ask('visible')
+    failures.check('CreateEnvironment' not in calls_since(stand_in, before),
+                   f'the environment\'s late word of a crash already handled makes nothing: {calls_since(stand_in, before)}')
+
+    # Every kind of failed process: the page's own process is reloaded; the GPU, utility, frame and
+    # other processes recover by themselves; an unresponsive page is reported again and again; no
+    # kind but the browser's makes a new web view.
+    for kinds, reloads, what in (([1], 1, 'the page\'s process'), ([2, 2, 2], 0, 'an unresponsive page (three times)'),
+                                 ([3], 0, 'a frame\'s process'), ([4], 0, 'a utility process'), ([5], 0, 'a sandbox helper'),
+                                 ([6], 0, 'the GPU process'), ([7, 8], 0, 'plugin processes'), ([9], 0, 'an unknown process'),
+                                 ([10], 0, 'a kind this program does not know')):
+        before = len(stand_in.calls)
+        for kind in kinds:
+            stand_in.ask('process-failed', str(kind), answer='failed')
+        stand_in.ask('visible')
+        acted = [name for name in calls_since(stand_in, before) if name in ('Reload', 'Close', 'CreateEnvironment', 'Navigate')]
+        failures.check(acted == ['Reload'] * reloads and proc.poll() is None,
+                       f'{what} failed (kind {kinds}): {reloads} reload(s) and nothing made anew: {acted}')
+
+    refs = stand_in.ask('refs') or ''
+    failures.check(refs.split(' ')[1:2] == ['0'], f'the earlier environments, controllers and web views let go of: {refs}')
+    stand_in.ask('close', answer='closing')
+    result = ended(proc, failures, 'after its window was closed', 60)
+    if result is None:
+        return 'hung'
+    status, stderr = result
+    failures.check(status == 0 and not fatal_reports(stderr),
+                   f'the program ends normally when its window is closed (status {status}); standard error:\n{stderr}')
+    check_window_gone(stand_in, failures, 'closed')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def closed_past_creation_run(proc, stand_in, failures, held):
+    """The window is closed while the web view is made anew, and the runtime completes the creation of
+    the environment or of the controller (held) with success only after the close: nothing is made
+    of it, and the program ends normally."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+    stand_in.ask(f'hold-{held}s', 'past-close', answer='holding')
+    stand_in.ask('crash', answer='crashed')
+    asked = 'call CreateEnvironment' if held == 'environment' else 'call CreateCoreWebView2ControllerWithOptions'
+    failures.check(stand_in.wait_for(lambda line: line.startswith(asked), 60) is not None, f'the {held} is being made anew')
+    closing = len(stand_in.calls)
+    stand_in.ask('close', answer='closing')
+    result = ended(proc, failures, f'after its window was closed with its {held} still being made', 60)
+    if result is None:
+        return 'hung'
+    status, stderr = result
+    check_window_gone(stand_in, failures, f'closed while its {held} was made')
+    completed = [line for line in stand_in.calls[closing:] if line.startswith('completed-after-close ')]
+    made = [name for name in calls_since(stand_in, closing) if name != 'Close']
+    failures.check(completed == [f'completed-after-close {held}'] and not made,
+                   f'the {held} completed with success after the close, and nothing is made of it: {completed}, {made}')
+    failures.check(status == 0 and not fatal_reports(stderr),
+                   f'the program ends normally (status {status}); standard error:\n{stderr}')
     check_strict(stand_in, failures)
     return 'passed'
 
@@ -872,6 +1026,9 @@ def main():
         repeat_if_hung(failures, run(failed_remake_run))
         repeat_if_hung(failures, run(startup_failure_run, {'HADREL_STAND_IN_ENVIRONMENT_RESULTS': '0x80070005,0x80070002'}))
         repeat_if_hung(failures, run(close_during_rebuild_run))
+        repeat_if_hung(failures, run(remake_run))
+        for held in ('environment', 'controller'):
+            repeat_if_hung(failures, run(lambda proc, stand_in, f, held=held: closed_past_creation_run(proc, stand_in, f, held)))
         local = os.path.join(work, 'local-app-data')
         os.makedirs(local)
         repeat_if_hung(failures, run(lambda proc, stand_in, f: crashing_page_run(proc, stand_in, f, wine_path(local))))

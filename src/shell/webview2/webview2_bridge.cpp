@@ -126,20 +126,23 @@ std::expected<void, std::string> WebView2Shell::configure_web_view() {
 void WebView2Shell::load_page() {
     // The bridge first: the page loads once its script is in place for every new document.
     const std::wstring script = host::widen(bridge_script(BridgeTransport::posted_messages));
+    const std::uint64_t generation = web_view_generation_;
     const HRESULT hr = view_->AddScriptToExecuteOnDocumentCreated(
-        script.c_str(), ScriptAdded::make([this, generation = web_view_generation_](HRESULT result, LPCWSTR) {
+        script.c_str(), ScriptAdded::make([this, generation](HRESULT result, LPCWSTR) {
                             // The answer comes later, from the message loop: the web view it was
                             // asked of may have been made anew (or the window closed) meanwhile.
                             if (generation != web_view_generation_ || closed_) return S_OK;
                             if (FAILED(result)) {
-                                fail(web_view_failure("cannot set up the page bridge", result));
+                                // Out of the runtime's handler: the web view may be made anew.
+                                main_thread_->post([this, generation, result] { bridge_failed(generation, result); });
                                 return S_OK;
                             }
+                            bridge_retried_ = false;
                             if (view_) view_->Navigate(kStartUrl);
                             show_window();
                             return S_OK;
                         }).get());
-    if (FAILED(hr)) fail(web_view_failure("cannot set up the page bridge", hr));
+    if (FAILED(hr)) main_thread_->post([this, generation, hr] { bridge_failed(generation, hr); });
 }
 
 void WebView2Shell::serve_page(ICoreWebView2WebResourceRequestedEventArgs* args) {

@@ -205,8 +205,19 @@ void WebView2Shell::watch_browser_process() {
 void WebView2Shell::remake_web_view(std::uint64_t generation) {
     // Once per crash: the environment's event and the web view's failed process may both report it.
     if (generation != web_view_generation_ || !window_ || closed_) return;
+    make_web_view_anew("the web view's browser process ended");
+}
+
+void WebView2Shell::bridge_failed(std::uint64_t generation, HRESULT code) {
+    // A crash report that came first has already made the web view anew.
+    if (generation != web_view_generation_ || !window_ || closed_) return;
+    if (std::exchange(bridge_retried_, true)) return fail(web_view_failure("cannot set up the page bridge", code));
+    make_web_view_anew(fmt::format("the page bridge could not be set up (HRESULT 0x{:08X})", static_cast<unsigned long>(code)));
+}
+
+void WebView2Shell::make_web_view_anew(std::string_view why) {
     ++web_view_generation_;
-    host::write_error_line("the web view's browser process ended; making the web view anew");
+    host::write_error_line(fmt::format("{}; making the web view anew", why));
     drop_web_view();
     session_.forget_document();
     creation_retried_ = false;

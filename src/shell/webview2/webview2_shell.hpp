@@ -12,6 +12,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "shell/asset_table.hpp"
 #include "shell/bridge_session.hpp"
@@ -72,6 +73,12 @@ private:
     // web view are made in the same window, once per crash; if they cannot be, the run fails.
     void watch_browser_process();
     void remake_web_view(std::uint64_t generation);
+    // The bridge script of that web view could not be put in place. The runtime fails a pending
+    // registration when the browser process goes, and may do so before it reports the crash: the
+    // web view is made anew, once; a new web view whose bridge fails too ends in the report.
+    void bridge_failed(std::uint64_t generation, HRESULT code);
+    // The current web view given up (reports about it are stale from now on) and made anew.
+    void make_web_view_anew(std::string_view why);
     // After a crash of the page's process the page is loaded again, unless it keeps crashing.
     void reload_after_page_crash(std::uint64_t generation);
 
@@ -111,6 +118,8 @@ private:
     std::wstring data_folder_;
     // The web view being made has already been tried once more.
     bool creation_retried_ = false;
+    // A web view has been made anew for a failed bridge, and no bridge has been put in place since.
+    bool bridge_retried_ = false;
     WebView2Loader loader_;
     // Counts the web views made; a crash report of an earlier one is stale.
     std::uint64_t web_view_generation_ = 0;

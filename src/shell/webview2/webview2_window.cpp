@@ -4,6 +4,8 @@
 #include <dwmapi.h>
 #include <windowsx.h>
 
+#include <utility>
+
 #include "host/windows/wide_text.hpp"
 #include "shell/webview2/dpi.hpp"
 #include "shell/webview2/failure_notice.hpp"
@@ -112,8 +114,9 @@ void WebView2Shell::fit_web_view() {
 }
 
 void WebView2Shell::follow_minimised(bool minimised) {
-    if (!controller_ || minimised == minimised_) return;
-    minimised_ = minimised;
+    // The window's own state, kept while there is no web view too (one being made anew after a
+    // crash): the next web view is made hidden or shown as the window is then.
+    if (std::exchange(minimised_, minimised) == minimised || !controller_) return;
     // A hidden page stops painting and its timers slow down; the lower memory target lets the
     // runtime drop caches it can rebuild (runtimes without it keep their memory).
     controller_->put_IsVisible(minimised ? FALSE : TRUE);

@@ -10,15 +10,19 @@
  * - every object counts its references: a handler is held until Close (the web view's) or the
  *   environment's last Release; a call on an object after its last Release is reported
  *   ("released-call"); the test can ask how many references earlier objects still have;
- * - a response's stream is read on a thread of its own, and whether it is agile is reported;
+ * - a response's stream is read on a thread of its own, in 4 KiB pieces up to the first result other
+ *   than S_OK, and whether it is agile is reported ("bad-stream" for an S_OK short of the piece);
  * - it offers the interfaces a current runtime offers (ICoreWebView2Environment15, Controller4,
  *   ControllerOptions4, ICoreWebView2_29), so CreateCoreWebView2ControllerWithOptions is the path;
  * - a controller creation whose parent window is destroyed completes with E_ABORT before
- *   DestroyWindow returns; creations can be made to fail through their completion handler;
+ *   DestroyWindow returns; creations can be made to fail through their completion handler, or be
+ *   held and completed later (a browser slow to start), or past the window's close;
  * - it makes the user data folder and its EBWebView folder, and an environment whose folder cannot
  *   be made fails with E_ACCESSDENIED; two live programs share a data folder only with the same
  *   browser options (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS, else the options object's): the
- *   controllers of the one that came second with other options fail with ERROR_INVALID_STATE.
+ *   controllers of the one that came second with other options fail with ERROR_INVALID_STATE;
+ * - as the program's window goes it reports whether the program closed every controller it was
+ *   given and what still holds the environments, controllers and web views.
  *
  * It talks to the test over a loopback TCP connection (the port in HADREL_STAND_IN_PORT), one line
  * per message, words separated by blanks, texts as hexadecimal UTF-8:
@@ -28,6 +32,9 @@
  *                  wrong-thread <method>               a call from a thread other than the window's
  *                  reentry <what>                      an event raised inside one of the program's handlers
  *                  released-call <object>.<method>     a call on an object after its last Release
+ *                  window-gone unclosed <n> held <environment> <controller> <view references>
+ *                                                      as the program's window is destroyed
+ *                  bad-stream <what>                   a response stream that broke IStream's rules
  *                  <answer to a command>
  *   from the test: request <uri>                       WebResourceRequested, its stream read on another thread →
  *                                                      response <status> <headers> <body> <agile 0|1> | response none
@@ -38,19 +45,30 @@
  *                  geometry                            → geometry <client width> <height> <bounds left top right bottom>
  *                  resize <width> <height>             the window's outer size → resized
  *                  minimise | restore                  the window minimised or restored → minimised | restored
+ *                  visible                             → visible <window shown and not minimised 0|1> <web view shown 0|1>
  *                  hit-top                             the pointer's hit test just inside the window's top edge →
  *                                                      hit <code> <1 when the window under it is the program's own>
  *                  alt-tab                             the user switches away and back; the system hands the focus
  *                                                      straight to the web view's window → activated <MoveFocus calls>
  *                  render-crash                        ProcessFailed (render process exited) → crashed
- *                  crash                               the browser process "ends": ProcessFailed, then BrowserProcessExited → crashed
+ *                  process-failed <kind>               ProcessFailed of that kind → failed
+ *                  crash [exit-first | exit-later | script-first <hresult>]
+ *                                                      the browser process "ends": ProcessFailed, then (or first, or
+ *                                                      only at late-exit) BrowserProcessExited; script-first: the
+ *                                                      oldest held script registration fails before both → crashed
+ *                  late-exit                           the BrowserProcessExited that "crash exit-later" kept → exited
  *                  browser-exit                        BrowserProcessExited alone → crashed
  *                  refs                                → refs <references left on earlier environments, controllers, web views> <their count>
  *                  no-known-folders <folder>           the program's SHGetKnownFolderPath fails from now on, its
  *                                                      LOCALAPPDATA is the folder → gone
  *                  fail-environments                   every later environment fails in the call → failing
  *                  fail-controllers <hresult>,...      the next controller creations complete with these → failing
- *                  hold-controllers                    controller creations never complete (until their window goes) → holding
+ *                  hold-controllers [past-close]       controller creations wait until released (E_ABORT if their
+ *                                                      window goes first), or past the window's close → holding
+ *                  hold-environments past-close        environment creations wait past the window's close → holding
+ *                  release-controllers                 the held controller creations complete, later ones at once → released <n>
+ *                  hold-scripts <0|1>                  script registrations wait for release-script → holding
+ *                  release-script [<hresult>]          the oldest held registration answers (with that result) → released <0|1>
  *                  close                               WM_CLOSE to the program's window → closing
  * HADREL_STAND_IN_ENVIRONMENT_RESULTS (hresults, comma-separated) makes the first environment
  * creations complete with those failures.
@@ -91,8 +109,14 @@ static HRESULT environment_results[MAX_RESULTS];
 static int environment_results_left, environment_results_used;
 static HRESULT controller_results[MAX_RESULTS];
 static int controller_results_left, controller_results_used;
-static int holding_controllers;
+/* Creations whose completions wait: HOLD_UNTIL_RELEASED until the test releases them (a controller's
+ * ends with E_ABORT if its window goes first); HOLD_PAST_CLOSE until the program's window is gone,
+ * then they complete with their own result. */
+enum { HOLD_NONE, HOLD_UNTIL_RELEASED, HOLD_PAST_CLOSE };
+static int holding_environments, holding_controllers, holding_scripts;
 static int move_focus_calls;
+static HWND program_window;  /* the window the program made its web views in */
+static int program_window_destroyed;
 
 static void say(const char* format, ...) {
     va_list args;
@@ -318,6 +342,7 @@ typedef HRESULT(STDMETHODCALLTYPE* CompletionInvoke)(void* handler, HRESULT resu
 
 struct Controller;
 static void close_controller(struct Controller* closing);
+static void controller_handed(struct Controller* handed);
 
 static void deliver(Completion* done) {
     if (done->delivered) return;
@@ -328,8 +353,11 @@ static void deliver(Completion* done) {
     void* value = NULL;
     if (done->kind == SCRIPT_DONE) value = SUCCEEDED(done->result) ? (void*)L"script-1" : NULL;
     else value = SUCCEEDED(done->result) ? done->object : NULL;
+    if (done->kind == CONTROLLER_DONE && SUCCEEDED(done->result)) controller_handed((struct Controller*)done->object);
     ((CompletionInvoke)table[3])(done->handler, done->result, value);
     handler_ends();
+    if (program_window_destroyed && done->kind != SCRIPT_DONE)
+        say("completed-after-close %s", done->kind == ENVIRONMENT_DONE ? "environment" : "controller");
     IUnknown_Release(done->handler);
     /* A controller that was not made takes its window with it. */
     if (done->kind == CONTROLLER_DONE && FAILED(done->result)) close_controller((struct Controller*)done->object);
@@ -337,15 +365,28 @@ static void deliver(Completion* done) {
     if (done->object) object_release(done->object);
 }
 
-static Completion* complete_later(CompletionKind kind, void* handler, HRESULT result, Object* object) {
+#define MAX_HELD 64
+static Completion* held[MAX_HELD];
+static int held_count;
+
+/* Delivered from the message loop, or, when held, kept until the test (or the window's end) lets it go. */
+static Completion* complete_later(CompletionKind kind, void* handler, HRESULT result, Object* object, int hold) {
     Completion* done = calloc(1, sizeof *done);
     done->kind = kind;
     done->handler = handler;
     IUnknown_AddRef(done->handler);
     done->result = result;
     done->object = object;
-    PostMessageW(command_window, COMPLETE, 0, (LPARAM)done);
+    if (hold && held_count < MAX_HELD) held[held_count++] = done;
+    else PostMessageW(command_window, COMPLETE, 0, (LPARAM)done);
     return done;
+}
+
+/* The oldest held completion of that kind not yet delivered; NULL when there is none. */
+static Completion* oldest_held(CompletionKind kind) {
+    for (int i = 0; i < held_count; ++i)
+        if (held[i]->kind == kind && !held[i]->delivered) return held[i];
+    return NULL;
 }
 
 /* ---- the web view's settings ---- */
@@ -664,7 +705,8 @@ static HRESULT STDMETHODCALLTYPE view_AddScript(ICoreWebView2* self, LPCWSTR scr
     say("call AddScriptToExecuteOnDocumentCreated %s", hex);
     free(hex);
     /* Answered later, from the message loop, as the runtime's completions are. */
-    if (done) complete_later(SCRIPT_DONE, done, ((View*)self)->closed ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK, NULL);
+    if (done)
+        complete_later(SCRIPT_DONE, done, ((View*)self)->closed ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK, NULL, holding_scripts);
     return S_OK;
 }
 
@@ -704,6 +746,8 @@ typedef struct Controller {
     View* view;
     Completion* creation;
     int closed;
+    int handed;          /* the program was given it */
+    int close_called;    /* the program called its Close */
 } Controller;
 static ICoreWebView2Controller4Vtbl controller_table;
 static Controller* controller;
@@ -722,6 +766,57 @@ static void close_controller(Controller* closing) {
     }
 }
 
+static void controller_handed(Controller* handed) { handed->handed = 1; }
+
+static WNDPROC program_procedure;
+
+/* As the program's window goes (after its WM_DESTROY and its children): whether the program called
+ * Close on every controller it was given, and what still holds the environments, controllers and
+ * web views. Nothing else releases them: the program ends without running its destructors. Held
+ * creations that wait past the close complete then, with their own result. */
+static void program_window_gone(void) {
+    int unclosed = 0;
+    long environments = 0, controllers = 0, views = 0;
+    for (int i = 0; i < object_count; ++i) {
+        Object* object = objects[i];
+        if (strcmp(object->kind, "environment") == 0) environments += object->refs;
+        else if (strcmp(object->kind, "view") == 0) views += object->refs;
+        else if (strcmp(object->kind, "controller") == 0) {
+            controllers += object->refs;
+            if (((Controller*)object)->handed && !((Controller*)object)->close_called) ++unclosed;
+        }
+    }
+    /* A creation not yet completed holds its object for the runtime, not for the program. */
+    for (int i = 0; i < held_count; ++i) {
+        if (held[i]->delivered || !held[i]->object) continue;
+        if (held[i]->kind == ENVIRONMENT_DONE) --environments;
+        else if (held[i]->kind == CONTROLLER_DONE) --controllers;
+    }
+    say("window-gone unclosed %d held %ld %ld %ld", unclosed, environments, controllers, views);
+    program_window_destroyed = 1;
+    for (int i = 0; i < held_count; ++i) {
+        Completion* done = held[i];
+        const int waits = done->kind == ENVIRONMENT_DONE ? holding_environments : done->kind == CONTROLLER_DONE ? holding_controllers : 0;
+        if (!done->delivered && waits == HOLD_PAST_CLOSE) {
+            say("completing-after-close");
+            PostMessageW(command_window, COMPLETE, 0, (LPARAM)done);
+        }
+    }
+}
+
+static LRESULT CALLBACK watched_program_window(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    const LRESULT result = CallWindowProcW(program_procedure, window, message, wparam, lparam);
+    if (message == WM_NCDESTROY && window == program_window) program_window_gone();
+    return result;
+}
+
+/* The program's window, watched from its first controller on. */
+static void watch_program_window(HWND parent) {
+    if (parent == program_window) return;
+    program_window = parent;
+    program_procedure = (WNDPROC)SetWindowLongPtrW(parent, GWLP_WNDPROC, (LONG_PTR)watched_program_window);
+}
+
 static LRESULT CALLBACK web_view_window_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_DESTROY) {
         /* The program's window is going: a creation still under way ends with E_ABORT before
@@ -729,7 +824,7 @@ static LRESULT CALLBACK web_view_window_procedure(HWND window, UINT message, WPA
         Controller* owner = (Controller*)GetWindowLongPtrW(window, GWLP_USERDATA);
         if (owner) {
             owner->window = NULL;
-            if (owner->creation && !owner->creation->delivered) {
+            if (owner->creation && !owner->creation->delivered && holding_controllers != HOLD_PAST_CLOSE) {
                 owner->creation->result = E_ABORT;
                 say("aborted");
                 deliver(owner->creation);
@@ -779,6 +874,7 @@ static HRESULT STDMETHODCALLTYPE controller_NotifyParentWindowPositionChanged(IC
 static HRESULT STDMETHODCALLTYPE controller_Close(ICoreWebView2Controller* self) {
     enter(self, "Close");
     say("call Close");
+    ((Controller*)self)->close_called = 1;
     close_controller((Controller*)self);
     return S_OK;
 }
@@ -839,17 +935,8 @@ static HRESULT create_controller(void* self, HWND parent, void* done, const char
         result = controller_results[controller_results_used++];
         --controller_results_left;
     }
-    if (holding_controllers) {
-        Completion* done_later = calloc(1, sizeof *done_later);
-        done_later->kind = CONTROLLER_DONE;
-        done_later->handler = done;
-        IUnknown_AddRef(done_later->handler);
-        done_later->result = result;
-        done_later->object = &made->base;
-        made->creation = done_later;
-    } else {
-        made->creation = complete_later(CONTROLLER_DONE, done, result, &made->base);
-    }
+    watch_program_window(parent);
+    made->creation = complete_later(CONTROLLER_DONE, done, result, &made->base, holding_controllers);
     if (SUCCEEDED(result)) {
         controller = made;
         view = made->view;
@@ -973,6 +1060,9 @@ typedef struct {
     int agile;
 } ResponseRead;
 
+/* In 4 KiB pieces, as the runtime reads; the first result other than S_OK ends the content (S_FALSE
+ * with its last bytes). S_OK promises every byte asked for: a shorter piece is reported. */
+#define READ_PIECE 4096
 static DWORD WINAPI read_response(void* raw) {
     ResponseRead* read_job = raw;
     size_t size = 0, capacity = 1 << 16;
@@ -980,10 +1070,14 @@ static DWORD WINAPI read_response(void* raw) {
     for (;;) {
         ULONG read = 0;
         if (!read_job->content) break;
-        if (size == capacity) body = realloc(body, capacity *= 2);
-        const HRESULT hr = IStream_Read(read_job->content, body + size, (ULONG)(capacity - size), &read);
-        size += read;
-        if (FAILED(hr) || read == 0) break;
+        if (capacity - size < READ_PIECE) body = realloc(body, capacity *= 2);
+        const HRESULT hr = IStream_Read(read_job->content, body + size, READ_PIECE, &read);
+        size += read > READ_PIECE ? READ_PIECE : read;
+        if (hr != S_OK) break;
+        if (read != READ_PIECE) {
+            say("bad-stream S_OK for %lu of %d bytes", (unsigned long)read, READ_PIECE);
+            break;
+        }
     }
     if (read_job->content) IStream_Release(read_job->content);
     char* bytes = hex_bytes(body, size);
@@ -1029,6 +1123,21 @@ static void switch_away_and_back(void) {
 
 static Object* new_args(size_t size, void* table, const char* kind, const IID* const* iids) {
     return make_object(size, table, kind, iids, 1);
+}
+
+static Environment* late_exit;  /* an environment whose browser process has not been reported yet */
+
+static void process_failed(View* failed, COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+    ProcessFailedArgs* args = (ProcessFailedArgs*)new_args(sizeof *args, &process_failed_args_table, "process_failed_args",
+                                                           process_failed_args_iids);
+    args->kind = kind;
+    raise_event(&failed->process_failed, failed, args, "ProcessFailed");
+}
+
+static void browser_exited(Environment* exited) {
+    raise_event(&exited->browser_exited, exited,
+                new_args(sizeof(BrowserExitedArgs), &browser_exited_args_table, "browser_exited_args", browser_exited_args_iids),
+                "BrowserProcessExited");
 }
 
 static void run_command(char* line) {
@@ -1101,12 +1210,18 @@ static void run_command(char* line) {
     } else if (strcmp(command, "resize") == 0 && count >= 3 && controller) {
         SetWindowPos(controller->parent, NULL, 0, 0, atoi(words[1]), atoi(words[2]), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         say("resized");
-    } else if (strcmp(command, "minimise") == 0 && controller) {
-        ShowWindow(controller->parent, SW_MINIMIZE);
+    } else if (strcmp(command, "minimise") == 0 && program_window) {
+        ShowWindow(program_window, SW_MINIMIZE);
         say("minimised");
-    } else if (strcmp(command, "restore") == 0 && controller) {
-        ShowWindow(controller->parent, SW_RESTORE);
+    } else if (strcmp(command, "restore") == 0 && program_window) {
+        ShowWindow(program_window, SW_RESTORE);
         say("restored");
+    } else if (strcmp(command, "visible") == 0 && program_window) {
+        /* What the user sees: the window shown and not minimised; the current web view's own window shown. */
+        const int window_shown = IsWindowVisible(program_window) && !IsIconic(program_window);
+        const int web_view_shown = controller && !controller->closed && controller->window &&
+                                   (GetWindowLongW(controller->window, GWL_STYLE) & WS_VISIBLE) != 0;
+        say("visible %d %d", window_shown, web_view_shown);
     } else if (strcmp(command, "hit-top") == 0 && controller) {
         /* Where the pointer goes, as the system routes it: to the web view's window where that lies
          * (a child, clipped to the client area), else to the program's window. Wine's own
@@ -1124,27 +1239,48 @@ static void run_command(char* line) {
     } else if (strcmp(command, "alt-tab") == 0 && controller) {
         switch_away_and_back();
     } else if (strcmp(command, "render-crash") == 0 && view) {
-        ProcessFailedArgs* args = (ProcessFailedArgs*)new_args(sizeof *args, &process_failed_args_table, "process_failed_args",
-                                                               process_failed_args_iids);
-        args->kind = COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED;
-        raise_event(&view->process_failed, view, args, "ProcessFailed");
+        process_failed(view, COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
         say("crashed");
+    } else if (strcmp(command, "process-failed") == 0 && count >= 2 && view) {
+        /* Any kind, the undocumented ones too: only a browser process that ended needs a new web
+         * view and only the page's own process a reload; the others recover by themselves, and an
+         * unresponsive page is reported again every few seconds. */
+        process_failed(view, (COREWEBVIEW2_PROCESS_FAILED_KIND)atoi(words[1]));
+        say("failed");
     } else if ((strcmp(command, "crash") == 0 || strcmp(command, "browser-exit") == 0) && view && environment) {
-        /* As the runtime does: the web view is closed, it hears of its browser process (unless the
-         * environment alone reports it), then the environment does. */
+        /* The browser process ends. The web view hears of it (unless the environment alone reports
+         * it) and is closed; the environment hears of it, after the web view as a rule
+         * ("crash"), before it ("crash exit-first") or only much later ("crash exit-later", then
+         * "late-exit"). With "crash script-first <hresult>" the oldest held script registration
+         * fails before anything is reported. */
         Environment* exited = environment;
         View* closed_view = view;
-        if (command[0] == 'c') {
-            ProcessFailedArgs* args = (ProcessFailedArgs*)new_args(sizeof *args, &process_failed_args_table, "process_failed_args",
-                                                                   process_failed_args_iids);
-            args->kind = COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED;
-            raise_event(&closed_view->process_failed, closed_view, args, "ProcessFailed");
+        Controller* closed_controller = controller;
+        const char* order = count >= 2 ? words[1] : "";
+        if (strcmp(order, "script-first") == 0 && count >= 3) {
+            Completion* pending = oldest_held(SCRIPT_DONE);
+            if (pending) {
+                pending->result = (HRESULT)strtoul(words[2], NULL, 0);
+                deliver(pending);
+            }
         }
-        close_controller(controller);
-        raise_event(&exited->browser_exited, exited,
-                    new_args(sizeof(BrowserExitedArgs), &browser_exited_args_table, "browser_exited_args", browser_exited_args_iids),
-                    "BrowserProcessExited");
+        if (strcmp(order, "exit-first") == 0) browser_exited(exited);
+        if (command[0] == 'c') process_failed(closed_view, COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+        close_controller(closed_controller);
+        if (strcmp(order, "exit-later") == 0) {
+            /* The runtime keeps the environment while it watches its browser process. */
+            object_add_ref(exited);
+            late_exit = exited;
+        } else if (strcmp(order, "exit-first") != 0) {
+            browser_exited(exited);
+        }
         say("crashed");
+    } else if (strcmp(command, "late-exit") == 0 && late_exit) {
+        Environment* exited = late_exit;
+        late_exit = NULL;
+        browser_exited(exited);
+        object_release(exited);
+        say("exited");
     } else if (strcmp(command, "refs") == 0) {
         long left = 0;
         int earlier = 0;
@@ -1172,11 +1308,28 @@ static void run_command(char* line) {
         controller_results_left = read_results(words[1], controller_results);
         controller_results_used = 0;
         say("failing");
-    } else if (strcmp(command, "hold-controllers") == 0) {
-        holding_controllers = 1;
+    } else if (strcmp(command, "hold-controllers") == 0 || strcmp(command, "hold-environments") == 0) {
+        const int how = count >= 2 && strcmp(words[1], "past-close") == 0 ? HOLD_PAST_CLOSE : HOLD_UNTIL_RELEASED;
+        if (command[5] == 'c') holding_controllers = how;
+        else holding_environments = how;
         say("holding");
-    } else if (strcmp(command, "close") == 0 && controller) {
-        PostMessageW(controller->parent, WM_CLOSE, 0, 0);
+    } else if (strcmp(command, "release-controllers") == 0) {
+        /* A browser that was slow to start: the held creations complete now, later ones at once. */
+        holding_controllers = HOLD_NONE;
+        int released = 0;
+        for (Completion* done; (done = oldest_held(CONTROLLER_DONE)); ++released) deliver(done);
+        say("released %d", released);
+    } else if (strcmp(command, "hold-scripts") == 0 && count >= 2) {
+        holding_scripts = atoi(words[1]) != 0;
+        say("holding");
+    } else if (strcmp(command, "release-script") == 0) {
+        /* The oldest held registration answers, with its own result or the one given. */
+        Completion* done = oldest_held(SCRIPT_DONE);
+        if (done && count >= 2) done->result = (HRESULT)strtoul(words[1], NULL, 0);
+        if (done) deliver(done);
+        say("released %d", done ? 1 : 0);
+    } else if (strcmp(command, "close") == 0 && program_window) {
+        PostMessageW(program_window, WM_CLOSE, 0, 0);
         say("closing");
     } else {
         say("unknown-command %s", command);
@@ -1422,6 +1575,6 @@ __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptions
     made->base.last_release = environment_gone;
     made->controllers = controllers;
     if (SUCCEEDED(result)) environment = made;
-    complete_later(ENVIRONMENT_DONE, done, result, &made->base);
+    complete_later(ENVIRONMENT_DONE, done, result, &made->base, holding_environments);
     return S_OK;
 }
