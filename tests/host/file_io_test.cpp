@@ -102,7 +102,7 @@ TEST(FolderSteps, AFileInTheWayIsTheSystemsOwnError) {
         for (const unsigned long windows : c.windows) expected.push_back(system_error_text(c.posix, windows));
         if (!on_windows()) expected.resize(1);
         const std::string got = c.step();
-        EXPECT_NE(std::find(expected.begin(), expected.end(), got), expected.end()) << got << "\nexpected " << expected[0];
+        EXPECT_TRUE(std::find(expected.begin(), expected.end(), got) != expected.end()) << got << "\nexpected " << expected[0];
     }
     EXPECT_EQ(host::read_file(file).value_or("gone"), "a file");
 }
