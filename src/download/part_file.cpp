@@ -52,10 +52,7 @@ void PartFile::discard() {
 
 Expected<void> PartFile::move_to(const std::filesystem::path& target) const {
     if (durability_ == Durability::synced) return host::move_durably(path_, target);
-    std::error_code ec;
-    std::filesystem::rename(path_, target, ec);
-    if (ec) return std::unexpected(launcher_error_from_io(ec));
-    return {};
+    return host::move_entry(path_, target);
 }
 
 }  // namespace hadrel

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "base/error.hpp"
 #include "host/sync_observer.hpp"
@@ -32,8 +33,20 @@ Expected<void> write_file_atomic(const std::filesystem::path& path, std::string_
 Expected<void> move_durably(const std::filesystem::path& from, const std::filesystem::path& to,
                             SyncObserver* observer = nullptr);
 
+// Moves a file or folder to `to` in the same file system, replacing a file there, with nothing
+// synced (move_durably is the move that survives a power cut).
+Expected<void> move_entry(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Removes the entry and, for a folder, everything in it; a link is removed, never followed. A
+// missing entry is no error.
+Expected<void> remove_tree(const std::filesystem::path& path);
+
 // Creates the folder and its missing parents.
 Expected<void> create_dirs(const std::filesystem::path& path);
+
+// Creates one folder whose parent exists; the system's own error when it cannot. An entry of that
+// name already there (a folder or anything else) is an error equal to std::errc::file_exists.
+std::error_code create_folder(const std::filesystem::path& path);
 
 // Removes a file (never a folder); a missing file is an error.
 Expected<void> remove_file(const std::filesystem::path& path);

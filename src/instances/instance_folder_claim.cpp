@@ -6,9 +6,9 @@
 #include <fmt/format.h>
 
 #include "host/file_io.hpp"
+#include "host/folder_listing.hpp"
 #include "host/name_too_long.hpp"
 #include "host/path_text.hpp"
-#include "instances/folder_listing.hpp"
 #include "instances/instance_store.hpp"
 
 namespace hadrel {
@@ -17,7 +17,7 @@ namespace {
 // The ids of every readable instance, whatever its folder is called (the default instance lives
 // in "Hadrel Survival" with the id "hadrel-survival").
 Expected<std::set<std::string>> listed_ids(const std::filesystem::path& instances) {
-    auto listing = list_folder(instances);
+    auto listing = host::list_folder(instances);
     if (!listing) return std::unexpected(listing.error());
     if (listing->error) return std::unexpected(launcher_error_from_io(*listing->error));
     std::set<std::string> ids;
@@ -29,7 +29,7 @@ Expected<std::set<std::string>> listed_ids(const std::filesystem::path& instance
     return ids;
 }
 
-// An entry of that name is there already: a folder (no error, nothing made) or anything else.
+// An entry of that name is there already, a folder or anything else.
 bool is_taken(const std::error_code& ec) {
     return ec == std::errc::file_exists || ec == std::errc::not_a_directory;
 }
@@ -42,10 +42,9 @@ Expected<std::string> claim_instance_folder(const std::filesystem::path& instanc
     for (unsigned n = 1;; ++n) {
         std::string candidate = n == 1 ? wanted : fmt::format("{}-{}", wanted, n);
         if (ids->contains(candidate)) continue;
-        std::error_code ec;
-        const bool made = std::filesystem::create_directory(instances / host::path_from_utf8(candidate), ec);
-        if (made) return candidate;
-        if (!ec || is_taken(ec)) continue;
+        const std::error_code ec = host::create_folder(instances / host::path_from_utf8(candidate));
+        if (!ec) return candidate;
+        if (is_taken(ec)) continue;
         // An id holds only letters, numbers, "-" and "_" and never names a device, so only its
         // length can be what the system refused.
         if (host::is_name_too_long(ec, instances))

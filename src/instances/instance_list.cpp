@@ -4,8 +4,8 @@
 
 #include "app/data_layout.hpp"
 #include "host/file_io.hpp"
+#include "host/folder_listing.hpp"
 #include "host/path_text.hpp"
-#include "instances/folder_listing.hpp"
 #include "instances/instance_record.hpp"
 
 namespace hadrel {
@@ -17,7 +17,7 @@ bool has_jar_extension(std::string_view file_name) {
 }
 
 std::uint32_t count_mods(const std::filesystem::path& instance_folder) {
-    auto listing = list_folder(instance_mods_folder(instance_folder));
+    auto listing = host::list_folder(instance_mods_folder(instance_folder));
     if (!listing) return 0;
     std::uint32_t count = 0;
     for (const auto& entry : listing->entries)
@@ -30,7 +30,7 @@ Expected<std::vector<Instance>> list_instances(const AppHandle& app) {
     if (auto made = ensure_default_instance(app); !made) return std::unexpected(made.error());
     auto dir = instances_dir(app);
     if (!dir) return std::unexpected(dir.error());
-    auto listing = list_folder(*dir);
+    auto listing = host::list_folder(*dir);
     if (!listing) return std::unexpected(listing.error());
     if (listing->error) return std::unexpected(launcher_error_from_io(*listing->error));
     std::vector<Instance> instances;

@@ -7,9 +7,9 @@
 
 #include "app/data_layout.hpp"
 #include "host/file_io.hpp"
+#include "host/folder_listing.hpp"
 #include "host/path_text.hpp"
 #include "host/stale_temporaries.hpp"
-#include "instances/folder_listing.hpp"
 #include "instances/instance_record.hpp"
 
 namespace hadrel {
@@ -48,7 +48,7 @@ void InstanceStore::remove_stale_temporaries(const std::filesystem::path& folder
 Expected<std::filesystem::path> load_instance(const AppHandle& app, std::string_view id) {
     auto dir = instances_dir(app);
     if (!dir) return std::unexpected(dir.error());
-    auto listing = list_folder(*dir);
+    auto listing = host::list_folder(*dir);
     if (!listing) return std::unexpected(listing.error());
     for (const auto& entry : listing->entries) {
         auto bytes = host::read_file(entry.path() / kInstanceFileName);
@@ -63,7 +63,7 @@ Expected<std::filesystem::path> load_instance(const AppHandle& app, std::string_
 Expected<void> ensure_default_instance(const AppHandle& app) {
     auto dir = instances_dir(app);
     if (!dir) return std::unexpected(dir.error());
-    auto listing = list_folder(*dir);
+    auto listing = host::list_folder(*dir);
     if (!listing) return std::unexpected(listing.error());
     // Any entry at all, even a plain file or one the listing could not read, means the user has
     // been here: the default is made only on a truly empty folder.

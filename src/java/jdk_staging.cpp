@@ -4,6 +4,7 @@
 
 #include "host/archive_file.hpp"
 #include "host/file_io.hpp"
+#include "host/folder_listing.hpp"
 #include "java/java_installer.hpp"
 
 namespace hadrel {
@@ -22,37 +23,34 @@ Expected<std::vector<fs::path>> unpack_jdk_into_place(const fs::path& archive, c
     auto reader = host::open_archive_file(archive);
     if (!reader) return std::unexpected(reader.error());
     const fs::path staging = java_dir / kJdkStagingFolder;
-    std::error_code ec;
-    fs::remove_all(staging, ec);
-    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    if (auto removed = host::remove_tree(staging); !removed) return std::unexpected(removed.error());
     if (auto made = host::create_dirs(staging); !made) return std::unexpected(made.error());
     if (auto unpacked = extract_jdk_archive(*reader, staging, platform); !unpacked) {
-        fs::remove_all(staging, ec);  // the part written so far: a full disk is freed again
+        (void)host::remove_tree(staging);  // the part written so far: a full disk is freed again
         return std::unexpected(unpacked.error());
     }
 
     // The listing first: entries are moved out of the folder it lists.
-    std::vector<fs::path> entries;
-    for (fs::directory_iterator it(staging, ec); !ec && it != fs::directory_iterator(); it.increment(ec))
-        entries.push_back(it->path());
-    if (ec) {
-        const LauncherError failure = launcher_error_from_io(ec);
-        fs::remove_all(staging, ec);
+    const auto listing = host::list_folder(staging);
+    if (!listing || listing->error) {
+        const LauncherError failure = listing ? launcher_error_from_io(*listing->error) : listing.error();
+        (void)host::remove_tree(staging);
         return std::unexpected(failure);
     }
     std::vector<fs::path> placed;
-    for (const fs::path& entry : entries) {
+    for (const auto& listed : listing->entries) {
+        const fs::path& entry = listed.path();
         const fs::path target = java_dir / entry.filename();
         // An earlier JDK of the same name gives way to the whole new one.
-        fs::remove_all(target, ec);
-        Expected<void> moved = ec ? Expected<void>(std::unexpected(launcher_error_from_io(ec)))
-                                  : host::move_durably(entry, target);
+        Expected<void> moved = host::remove_tree(target);
+        if (moved) moved = host::move_durably(entry, target);
         if (!moved) {
-            fs::remove_all(staging, ec);
+            (void)host::remove_tree(staging);
             return std::unexpected(moved.error());
         }
         placed.push_back(target);
     }
+    std::error_code ec;
     fs::remove(staging, ec);  // empty by now; one left behind is removed at the next unpack
     return placed;
 }

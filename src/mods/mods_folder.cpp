@@ -9,8 +9,8 @@
 #include "app/data_layout.hpp"
 #include "app/log.hpp"
 #include "host/file_io.hpp"
+#include "host/folder_listing.hpp"
 #include "host/path_text.hpp"
-#include "instances/folder_listing.hpp"
 #include "instances/instance_list.hpp"
 #include "util/safe_path.hpp"
 
@@ -41,7 +41,7 @@ std::vector<InstalledMod> sort_mod_files(std::vector<InstalledMod> mods) {
 Expected<std::vector<InstalledMod>> list_installed_mods(const AppHandle& app, std::string_view instance_id) {
     auto mods_dir = instance_mods_dir(app, instance_id);
     if (!mods_dir) return std::unexpected(mods_dir.error());
-    auto listing = list_folder(*mods_dir);
+    auto listing = host::list_folder(*mods_dir);
     if (!listing) return std::unexpected(listing.error());
     if (listing->error) return std::unexpected(launcher_error_from_io(*listing->error));
     std::vector<InstalledMod> mods;
@@ -67,7 +67,7 @@ std::filesystem::path listed_mod_path(const std::filesystem::path& mods_dir, con
     std::error_code ec;
     if (name.find(kReplacement) == std::string::npos || std::filesystem::exists(std::filesystem::symlink_status(exact, ec)))
         return exact;
-    auto listing = list_folder(mods_dir);
+    auto listing = host::list_folder(mods_dir);
     if (!listing) return exact;
     std::optional<std::filesystem::path> first;
     for (const auto& entry : listing->entries) {

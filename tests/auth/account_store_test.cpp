@@ -18,6 +18,7 @@
 #include "json/json.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
+#include "support/system_error.hpp"
 #include "support/start_line.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
@@ -198,7 +199,7 @@ TEST_F(AccountStoreTest, UnwritableFolderFailsWithSystemText) {
     auto profile = auth_active_profile(app, account_file);
     ASSERT_FALSE(profile);
     EXPECT_EQ(profile.error().code, ErrorCode::io_error);
-    EXPECT_TRUE(profile.error().message.ends_with("(os error 20)")) << profile.error().message;
+    EXPECT_EQ(profile.error().message, system_error_text(std::errc::not_a_directory, kWinDirectory));
 }
 
 TEST_F(AccountStoreTest, FailedSaveLeavesTheOldFileWhole) {

@@ -10,6 +10,7 @@
 #include "support/folder_snapshot.hpp"
 #include "support/no_data_folder.hpp"
 #include "support/recording_sink.hpp"
+#include "support/system_error.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
@@ -138,7 +139,7 @@ TEST_F(InstanceCommandsTest, InstancesFolderThatIsAFileIsIoError) {
     ASSERT_TRUE(host::create_dirs(folders.app_data()));
     ASSERT_TRUE(host::write_file(instances(), "a file"));
     const Reply reply = call("create_instance", R"({"name":"Any","version":"1.21"})");
-    EXPECT_EQ(failure_of(reply), "IO_ERROR: Not a directory (os error 20)");
+    EXPECT_EQ(failure_of(reply), "IO_ERROR: " + system_error_text(std::errc::not_a_directory, kWinDirectory));
 }
 
 TEST_F(InstanceCommandsTest, ListCountsModsAfreshAndSkipsWhatDoesNotRead) {
@@ -167,7 +168,7 @@ TEST_F(InstanceCommandsTest, ListCountsModsAfreshAndSkipsWhatDoesNotRead) {
 TEST_F(InstanceCommandsTest, ListOnUnusableInstancesFolderIsIoError) {
     ASSERT_TRUE(host::create_dirs(folders.app_data()));
     ASSERT_TRUE(host::write_file(instances(), "a file"));
-    EXPECT_EQ(failure_of(call("list_instances")), "IO_ERROR: Not a directory (os error 20)");
+    EXPECT_EQ(failure_of(call("list_instances")), "IO_ERROR: " + system_error_text(std::errc::not_a_directory, kWinDirectory));
 }
 
 TEST_F(InstanceCommandsTest, UpdateFindsTheDefaultByItsIdAndKeepsStoredFields) {

@@ -155,7 +155,8 @@ TEST_F(ModsCommandsTest, ModsFolderThatCannotBeMadeIsIoError) {
     make_instance();
     fs::remove_all(mods());
     ASSERT_TRUE(host::write_file(mods(), "a file"));
-    EXPECT_EQ(failure_of(call("list_mods", R"({"instanceId":"Modded"})")), "IO_ERROR: Not a directory (os error 20)");
+    EXPECT_EQ(failure_of(call("list_mods", R"({"instanceId":"Modded"})")),
+              "IO_ERROR: " + system_error_text(std::errc::not_a_directory, kWinDirectory));
 }
 
 TEST_F(ModsCommandsTest, DeleteRemovesTheBareNameAndLogsTheNameAsSent) {

@@ -18,6 +18,7 @@
 #include "support/fake_server.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/recording_sink.hpp"
+#include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
 #include "support/this_system.hpp"
 
@@ -212,7 +213,7 @@ TEST_F(DownloaderTest, FailedMoveIntoPlaceIsAnIoErrorOfItsItem) {
     auto r = run({blocked, fine});
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().code, ErrorCode::io_error);
-    EXPECT_EQ(r.error().message, "Is a directory (os error 21)");
+    EXPECT_EQ(r.error().message, system_error_text(std::errc::is_a_directory, kWinAccessDenied));
     EXPECT_EQ(content(blocked.path / "inside"), "kept");
     EXPECT_EQ(content(fine.path), "fine");
     EXPECT_TRUE(parts().empty());

@@ -1,15 +1,19 @@
 // Whole-file reads: only regular files are read, and nothing under the name can stall the open.
+// The folder steps: a failure carries the system's own code and message.
 
 #include <gtest/gtest.h>
 
 
 #include "host/file_io.hpp"
+#include "host/folder_listing.hpp"
 #include "host/sha1.hpp"
 #include "support/fifo.hpp"
 #include "support/system_error.hpp"
 #include "support/temp_dir.hpp"
 #include "support/this_system.hpp"
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace hadrel::testing {
@@ -54,6 +58,68 @@ TEST(ReadFile, ReadsRegularFilesOnlyAndNeverWaits) {
         }
         EXPECT_EQ(shown(file_sha1_hex(c.path)), c.sha1);
     }
+}
+
+// A plain file where a folder is needed (CI runs as root: no folder can be made unwritable). On
+// Windows each step must answer with the system's error number and text, not the C runtime's errno
+// under a Windows number ("Not a directory (os error 20)").
+TEST(FolderSteps, AFileInTheWayIsTheSystemsOwnError) {
+    TempDir dir;
+    const auto file = dir.path() / "instances";
+    ASSERT_TRUE(host::write_file(file, "a file"));
+    const auto failure = [](const Expected<void>& done) { return done ? std::string("done") : done.error().message; };
+    struct Case {
+        const char* what;
+        std::function<std::string()> step;
+        std::errc posix;
+        std::vector<unsigned long> windows;  // where Wine's answer is not Windows', both
+    };
+    const std::vector<Case> cases = {
+        {"create_dirs on the file", [&] { return failure(host::create_dirs(file)); }, std::errc::not_a_directory,
+         {kWinDirectory}},
+        {"create_dirs under the file", [&] { return failure(host::create_dirs(file / "Hadrel Survival" / "mods")); },
+         std::errc::not_a_directory, {kWinDirectory}},
+        {"create_folder under the file", [&] { return io_error_text(host::create_folder(file / "new")); },
+         std::errc::not_a_directory, {kWinPathNotFound}},
+        {"list_folder of the file",
+         [&] {
+             const auto listing = host::list_folder(file);
+             return listing ? std::string("listed") : listing.error().message;
+         },
+         std::errc::not_a_directory, {kWinDirectory, kWinInvalidName}},
+        {"list_folder under the file",
+         [&] {
+             const auto listing = host::list_folder(file / "sub");
+             return listing ? std::string("listed") : listing.error().message;
+         },
+         std::errc::not_a_directory, {kWinPathNotFound}},
+        {"move_entry under the file", [&] { return failure(host::move_entry(file, file / "moved")); },
+         std::errc::not_a_directory, {kWinPathNotFound}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> expected;
+        for (const unsigned long windows : c.windows) expected.push_back(system_error_text(c.posix, windows));
+        if (!on_windows()) expected.resize(1);
+        const std::string got = c.step();
+        EXPECT_TRUE(std::find(expected.begin(), expected.end(), got) != expected.end()) << got << "\nexpected " << expected[0];
+    }
+    EXPECT_EQ(host::read_file(file).value_or("gone"), "a file");
+}
+
+TEST(FolderSteps, RemoveTreeTakesAFolderWithItsContentAndMissingIsNoError) {
+    TempDir dir;
+    const auto tree = dir.path() / "jdk-21";
+    ASSERT_TRUE(host::create_dirs(tree / "bin"));
+    ASSERT_TRUE(host::write_file(tree / "bin" / "java", "x"));
+    ASSERT_TRUE(host::write_file(tree / "release", "x"));
+    const auto kept = dir.path() / "kept";
+    ASSERT_TRUE(host::write_file(kept, "x"));
+    EXPECT_TRUE(host::remove_tree(tree));
+    EXPECT_FALSE(std::filesystem::exists(tree));
+    EXPECT_TRUE(host::remove_tree(tree));
+    EXPECT_TRUE(host::remove_tree(kept));
+    EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
 }  // namespace

@@ -7,13 +7,14 @@
 #include <ostream>
 
 #include "host/file_io.hpp"
+#include "host/folder_listing.hpp"
 #include "host/path_text.hpp"
-#include "instances/folder_listing.hpp"
 #include "instances/instance_list.hpp"
 #include "instances/instance_record.hpp"
 #include "json/json.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/recording_sink.hpp"
+#include "support/system_error.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 
@@ -85,7 +86,7 @@ TEST_F(InstanceStoreTest, UnusableInstancesFolderIsIoError) {
     ASSERT_TRUE(host::write_file(instances(), "a file, not a folder"));
     for (auto error : {ensure_default_instance(app).error(), load_instance(app, "x").error()}) {
         EXPECT_EQ(error.code, ErrorCode::io_error);
-        EXPECT_TRUE(error.message.ends_with("(os error 20)")) << error.message;
+        EXPECT_EQ(error.message, system_error_text(std::errc::not_a_directory, kWinDirectory));
     }
 }
 
@@ -132,7 +133,7 @@ TEST_F(InstanceStoreTest, IdsThatLookLikePathsFindNothingAndWriteNothing) {
 TEST_F(InstanceStoreTest, SameIdInTwoFoldersGivesTheFirstListed) {
     put("one", record("twin", "One"));
     put("two", record("twin", "Two"));
-    const auto listing = list_folder(instances());
+    const auto listing = host::list_folder(instances());
     ASSERT_TRUE(listing);
     EXPECT_EQ(*load_instance(app, "twin"), listing->entries.front().path());
 }

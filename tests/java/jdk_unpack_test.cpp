@@ -173,8 +173,7 @@ TEST(JdkUnpackFailureTest, FailuresAndWhatStays) {
     auto blocked = extract_jdk_zip(make_archive(ArchiveFormat::tar_gz, {file_entry("jdk/bin/java", "x")}), dir / "c");
     ASSERT_FALSE(blocked);
     EXPECT_EQ(blocked.error().code, ErrorCode::io_error);
-    // The standard library's folder creation reports an errno value on Windows too.
-    EXPECT_NE(blocked.error().message.find("(os error 20)"), std::string::npos) << blocked.error().message;
+    EXPECT_EQ(blocked.error().message, testing::system_error_text(std::errc::not_a_directory, testing::kWinDirectory));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@ import os
 import struct
 import subprocess
 import sys
+import tempfile
 
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
 REPORT = ("error while running Hadrel Launcher: cannot create the web view: "
@@ -151,27 +152,28 @@ def main():
     for name in ('http_proxy', 'https_proxy', 'HTTP_PROXY', 'HTTPS_PROXY', 'ALL_PROXY', 'all_proxy'):
         env.pop(name, None)
     # Started from another folder: the loader is found beside the program, not in the current one.
-    # The program ends within seconds; once in a long while a Wine process hangs at start-up
-    # without a word (seen once in a fresh prefix, never again in 40 runs): a start that has not
-    # ended in two minutes is reported and made once more, so only a program that hangs every
-    # time fails the test.
-    run = None
-    for attempt in (1, 2):
+    # Its standard error goes to a file and the test waits for the program itself: Wine's own
+    # services, started by the program's start where the prefix's wineserver is not running yet,
+    # inherit its standard streams and keep them open long after it ended. A prefix made on this
+    # first start takes its time.
+    with tempfile.TemporaryFile() as errors:
+        program = subprocess.Popen([args.wine, os.path.abspath(args.launcher)], cwd='/', env=env,
+                                   stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=errors)
         try:
-            run = subprocess.run([args.wine, os.path.abspath(args.launcher)], cwd='/', env=env,
-                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=120)
-            break
-        except subprocess.TimeoutExpired as hung:
-            output = (hung.stderr or b'').decode('utf-8', errors='replace')
-            print(f'start {attempt} did not end in 120 s; its standard error so far:\n{output}')
-    if run is None:
-        check(False, 'the program ended (it hung twice)', failures)
+            status = program.wait(timeout=300)
+        except subprocess.TimeoutExpired:
+            program.kill()
+            program.wait()
+            status = None
+        errors.seek(0)
+        stderr = errors.read().decode('utf-8', errors='replace').replace('\r\n', '\n')
+    if status is None:
+        check(False, f'the program ended; its standard error so far:\n{stderr}', failures)
         print(f'{len(failures)} check(s) failed', file=sys.stderr)
         return 1
-    stderr = run.stderr.decode('utf-8', errors='replace').replace('\r\n', '\n')
     lines = [line for line in stderr.split('\n') if line.startswith('error while running')]
-    print(f'exit status {run.returncode}; standard error:\n{stderr}')
-    check(run.returncode == FATAL_STATUS, f'exit status {FATAL_STATUS} without a runtime', failures)
+    print(f'exit status {status}; standard error:\n{stderr}')
+    check(status == FATAL_STATUS, f'exit status {FATAL_STATUS} without a runtime', failures)
     check(lines == [REPORT], 'the fatal report names the missing runtime', failures)
     # A missing runtime is no failure that a new environment could mend: the report comes at once.
     retries = [line for line in stderr.split('\n') if 'trying once more' in line]

@@ -138,6 +138,7 @@ class StandIn:
         self.lines = queue.Queue()
         self.calls = []  # every line the stand-in sent, in order
         self.hung_up = False
+        self.closed = threading.Event()  # the program's end of the connection has gone
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -150,6 +151,7 @@ class StandIn:
             if not data:
                 self.hung_up = True
                 self.lines.put(None)
+                self.closed.set()
                 return
             buffer += data
             while b'\n' in buffer:
@@ -284,27 +286,36 @@ def wine_path(path):
 
 
 def run_program(args, env, program, endpoints, listener):
+    """Starts the program with its standard error in a file: a process of Wine's own that a program
+    starts inherits its standard streams and may outlive it, so the test waits for the program
+    itself (finish), never for its streams to close."""
+    stderr = tempfile.TemporaryFile()
     proc = subprocess.Popen([args.wine, program, '--endpoints', wine_path(endpoints)], env=env, stdin=subprocess.DEVNULL,
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                            stdout=subprocess.DEVNULL, stderr=stderr)
+    proc.stderr_file = stderr
     try:
         stand_in = StandIn(listener)
     except socket.timeout:
         stand_in = None
+    proc.stand_in = stand_in
     return proc, stand_in
 
 
 def finish(proc, timeout=60):
+    """The program's exit status (None when it did not end in time: then it is killed) and what it
+    wrote on standard error. Once the program has ended, the stand-in's connection is read to its
+    end, so every line the program's last moments sent is in the stand-in's calls."""
     try:
-        out, err = proc.communicate(timeout=timeout)
+        proc.wait(timeout=timeout)
+        status = proc.returncode
     except subprocess.TimeoutExpired:
         proc.kill()
-        # A process the program left (Wine's own) may still hold its standard streams.
-        try:
-            out, err = proc.communicate(timeout=10)
-        except subprocess.TimeoutExpired:
-            err = b''
-        return None, err.decode('utf-8', errors='replace')
-    return proc.returncode, err.decode('utf-8', errors='replace').replace('\r\n', '\n')
+        proc.wait()
+        status = None
+    if status is not None and proc.stand_in is not None:
+        proc.stand_in.closed.wait(30)
+    proc.stderr_file.seek(0)
+    return status, proc.stderr_file.read().decode('utf-8', errors='replace').replace('\r\n', '\n')
 
 
 def script_of(stand_in):
@@ -872,7 +883,7 @@ def second_copy_runs(run_with):
 
 def lines_without_standard_error_run(args, env, program, endpoints, failures, standard_error):
     """Every line the program writes on standard error, with a standard error that takes nothing:
-    none (started through the system's shell, as from Explorer) or /dev/full. A failed process, a
+    none (started through the system's shell, as from Explorer) or /dev/full. A failed process of every kind, a
     remade web view, a failed creation tried once more: the program goes on; then a fatal report,
     which the user sees in a message box, and the status 101."""
     listener = socket.create_server(('127.0.0.1', 0))
@@ -897,6 +908,11 @@ def lines_without_standard_error_run(args, env, program, endpoints, failures, st
         stand_in.ask('render-crash', answer='crashed')
         failures.check(stand_in.wait_for(lambda line: line == 'call Reload', 20) is not None,
                        f'{what}, the line of a failed page process is no end: the page is reloaded')
+        # Every other kind writes its line too, and the program goes on.
+        for kind in range(2, 11):
+            stand_in.ask('process-failed', str(kind), answer='failed')
+        stand_in.ask('visible')
+        failures.check(proc.poll() is None, f'{what}, the lines of every other kind of failed process are no end')
         stand_in.ask('fail-controllers', '0x80004005', answer='failing')
         stand_in.ask('crash', answer='crashed')
         failures.check(stand_in.wait_for(navigated_to_start, 60) is not None,
@@ -913,15 +929,6 @@ def lines_without_standard_error_run(args, env, program, endpoints, failures, st
             proc.kill()
             proc.wait()
         listener.close()
-
-
-def repeat_if_hung(failures, run):
-    """Once in a long while a Wine program does not end (seen once here): a run whose program hung
-    is reported and made once more, so only a program that hangs every time fails."""
-    if run() == 'hung':
-        print('the program did not end; its run is made once more', flush=True)
-        failures.items.pop()
-        run()
 
 
 def windows_named_as_the_program(env):
@@ -1000,12 +1007,20 @@ def main():
     env.setdefault('WINEDLLOVERRIDES', 'mscoree,mshtml=')
     policy_set = False
     try:
-        # Made without a display (no window of Wine's own), then left to end, so that the first
-        # program started starts the prefix's wineserver and desktop on the display.
+        # Made without a display (no window of Wine's own), then left to end, so that the prefix's
+        # wineserver and desktop start anew on the display.
         quiet = {name: value for name, value in env.items() if name != 'DISPLAY'}
         subprocess.run(['wineboot', '-i'], env=quiet, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                        timeout=300)
         subprocess.run(['wineserver', '-w'], env=quiet, timeout=300)
+        # A wineserver that stays up until the end of the test, and Wine's own services (services.exe,
+        # winedevice.exe, plugplay.exe, svchost.exe, rpcss.exe, the desktop's explorer.exe) started
+        # now, their output going nowhere: started by the program, they would inherit its standard
+        # streams and keep them open long after it ended.
+        subprocess.run(['wineserver', '-p'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=60)
+        subprocess.run([args.wine, 'cmd', '/c', 'exit'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
         folder = os.path.dirname(os.path.abspath(args.launcher))
         shutil.copy(args.launcher, program)
         shutil.copy(os.path.join(folder, 'WebView2Loader.dll'), work)
@@ -1016,32 +1031,33 @@ def main():
                                                                 'forgeMaven', 'neoforgeMaven', 'modrinthApi')}, f)
         # The runtime for this program's name only.
         subprocess.run([args.wine, 'reg', 'add', POLICY_KEY, '/v', PROGRAM_NAME, '/t', 'REG_SZ', '/d', wine_path(args.runtime), '/f'],
-                       env=env, check=True, capture_output=True)
+                       env=env, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=120)
         policy_set = True
         main_run(args, env, program, endpoints, work, failures)
 
         def run(body, extra_env=None):
-            return lambda: program_run(args, env, program, endpoints, failures, body, extra_env)
+            program_run(args, env, program, endpoints, failures, body, extra_env)
 
-        repeat_if_hung(failures, run(failed_remake_run))
-        repeat_if_hung(failures, run(startup_failure_run, {'HADREL_STAND_IN_ENVIRONMENT_RESULTS': '0x80070005,0x80070002'}))
-        repeat_if_hung(failures, run(close_during_rebuild_run))
-        repeat_if_hung(failures, run(remake_run))
+        run(failed_remake_run)
+        run(startup_failure_run, {'HADREL_STAND_IN_ENVIRONMENT_RESULTS': '0x80070005,0x80070002'})
+        run(close_during_rebuild_run)
+        run(remake_run)
         for held in ('environment', 'controller'):
-            repeat_if_hung(failures, run(lambda proc, stand_in, f, held=held: closed_past_creation_run(proc, stand_in, f, held)))
+            run(lambda proc, stand_in, f, held=held: closed_past_creation_run(proc, stand_in, f, held))
         local = os.path.join(work, 'local-app-data')
         os.makedirs(local)
-        repeat_if_hung(failures, run(lambda proc, stand_in, f: crashing_page_run(proc, stand_in, f, wine_path(local))))
+        run(lambda proc, stand_in, f: crashing_page_run(proc, stand_in, f, wine_path(local)))
         message_box_run(args, env, failures)
         for standard_error in ('missing', 'full'):
             lines_without_standard_error_run(args, env, program, endpoints, failures, standard_error)
         unwritable = os.path.join(work, 'unwritable-app-data')
         os.makedirs(unwritable)
-        repeat_if_hung(failures, run(lambda proc, stand_in, f: unwritable_data_folder_run(proc, stand_in, f, (unwritable, wine_path(unwritable)))))
-        second_copy_runs(lambda body, extra_env=None: run(body, extra_env)())
+        run(lambda proc, stand_in, f: unwritable_data_folder_run(proc, stand_in, f, (unwritable, wine_path(unwritable))))
+        second_copy_runs(run)
     finally:
         if policy_set:
-            subprocess.run([args.wine, 'reg', 'delete', POLICY_KEY, '/v', PROGRAM_NAME, '/f'], env=env, capture_output=True)
+            subprocess.run([args.wine, 'reg', 'delete', POLICY_KEY, '/v', PROGRAM_NAME, '/f'], env=env, stdin=subprocess.DEVNULL,
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=120)
         subprocess.run(['wineserver', '-k'], env=env, capture_output=True)
         subprocess.run(['wineserver', '-w'], env=env, capture_output=True, timeout=60)
         xvfb.kill()

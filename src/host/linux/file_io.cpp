@@ -47,10 +47,22 @@ Expected<void> sync_folder(const std::filesystem::path& folder, SyncObserver* ob
 }
 
 Expected<void> move_durably(const std::filesystem::path& from, const std::filesystem::path& to, SyncObserver* observer) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(errno_error(errno));
+    if (auto moved = move_entry(from, to); !moved) return moved;
     if (observer) observer->moved(from, to);
     // The rename lives in the folder's own data until that is synced.
     return sync_folder(to.parent_path(), observer);
+}
+
+Expected<void> move_entry(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return std::unexpected(errno_error(errno));
+    return {};
+}
+
+Expected<void> remove_tree(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::remove_all(path, ec);
+    if (ec) return std::unexpected(launcher_error_from_io(ec));
+    return {};
 }
 
 Expected<void> create_dirs(const std::filesystem::path& path) {
@@ -60,6 +72,11 @@ Expected<void> create_dirs(const std::filesystem::path& path) {
     // create_directories reports no error when the path exists as a file.
     if (!std::filesystem::is_directory(path, ec))
         return std::unexpected(launcher_error_from_io(std::make_error_code(std::errc::not_a_directory)));
+    return {};
+}
+
+std::error_code create_folder(const std::filesystem::path& path) {
+    if (::mkdir(path.c_str(), 0777) != 0) return errno_code(errno);
     return {};
 }
 

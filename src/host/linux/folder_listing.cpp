@@ -1,6 +1,6 @@
-#include "instances/folder_listing.hpp"
+#include "host/folder_listing.hpp"
 
-namespace hadrel {
+namespace hadrel::host {
 
 Expected<FolderListing> list_folder(const std::filesystem::path& folder) {
     std::error_code ec;
@@ -18,4 +18,4 @@ Expected<FolderListing> list_folder(const std::filesystem::path& folder) {
     return listing;
 }
 
-}  // namespace hadrel
+}  // namespace hadrel::host

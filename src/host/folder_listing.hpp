@@ -1,5 +1,6 @@
 #pragma once
 // A folder's entries in the order the file system yields them, and whether the listing broke off.
+// Failures carry the system's own code (on Windows its error number, not a C runtime's errno).
 
 #include <filesystem>
 #include <optional>
@@ -8,7 +9,7 @@
 
 #include "base/error.hpp"
 
-namespace hadrel {
+namespace hadrel::host {
 
 struct FolderListing {
     std::vector<std::filesystem::directory_entry> entries;
@@ -19,4 +20,4 @@ struct FolderListing {
 // "IO_ERROR" when the folder cannot be opened for listing.
 Expected<FolderListing> list_folder(const std::filesystem::path& folder);
 
-}  // namespace hadrel
+}  // namespace hadrel::host
