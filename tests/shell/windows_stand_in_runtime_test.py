@@ -883,9 +883,9 @@ def second_copy_runs(run_with):
 
 def lines_without_standard_error_run(args, env, program, endpoints, failures, standard_error):
     """Every line the program writes on standard error, with a standard error that takes nothing:
-    none (started through the system's shell, as from Explorer) or /dev/full. A failed process of every kind, a
-    remade web view, a failed creation tried once more: the program goes on; then a fatal report,
-    which the user sees in a message box, and the status 101."""
+    none (started through the system's shell, as from Explorer) or /dev/full. A failed process of
+    every kind, a remade web view, a failed creation tried once more: the program goes on; then a
+    fatal report, which the user sees in a message box, and the status 101."""
     listener = socket.create_server(('127.0.0.1', 0))
     env = dict(env, HADREL_STAND_IN_PORT=str(listener.getsockname()[1]))
     what = f'with standard error {standard_error}'
