@@ -5,7 +5,9 @@
 #include <fmt/format.h>
 
 #include "shell/bridge_script.hpp"
+#include "shell/gtk/browser_features.hpp"
 #include "shell/gtk/page_scheme.hpp"
+#include "shell/gtk/window_size.hpp"
 #include "shell/page_origin.hpp"
 #include "shell/render_mode.hpp"
 
@@ -69,7 +71,7 @@ std::expected<void, std::string> GtkShell::create_window(const WindowConfig& con
     GtkWindow* window = GTK_WINDOW(window_);
     gtk_widget_set_name(window_, std::string(config.label).c_str());
     gtk_window_set_title(window, std::string(config.title).c_str());
-    gtk_window_set_default_size(window, config.width, config.height);
+    set_opening_size(window, config);
     GdkGeometry limits{};
     limits.min_width = config.min_width;
     limits.min_height = config.min_height;
@@ -133,6 +135,7 @@ WebKitWebView* GtkShell::create_web_view() {
     if (!has_gpu_render_node("/dev/dri"))
         webkit_settings_set_hardware_acceleration_policy(webkit_web_view_get_settings(view),
                                                          WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    turn_off_browser_features(view);
     g_signal_connect(view, "web-process-terminated", G_CALLBACK(&GtkShell::on_web_process_terminated), this);
     g_signal_connect(view, "decide-policy", G_CALLBACK(&GtkShell::on_decide_policy), this);
     g_signal_connect(view, "load-changed", G_CALLBACK(&GtkShell::on_load_changed), this);
