@@ -42,9 +42,13 @@ and without standard error, the fatal report shown in a message box; with no sta
 with one that takes nothing, every line the program writes there passed by and the fatal report
 shown in a message box; a data folder that cannot be written named in the report; a second copy on
 the same data folder, sharing it with the same options and ended with the report with others.
+Every web view, the first and one made anew, with the browser's menu, keys, zoom and swipe off. And
+on laptop screens (their size, DPI and task bar), the window opening inside the work area, centred.
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import json
 import os
 import queue
@@ -281,6 +285,36 @@ def start_xvfb():
     return xvfb, ':' + display
 
 
+def start_screen(width, height, work_area):
+    """An Xvfb screen of that size whose work area (_NET_WORKAREA on the root window, as a desktop's
+    panels leave it; Wine reads it when its desktop starts) leaves room for a task bar. Kept past
+    its last client, so that the work area stays until Wine connects."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen(['Xvfb', '-displayfd', str(write_end), '-screen', '0', f'{width}x{height}x24', '-nolisten', 'tcp',
+                             '-noreset'], pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as f:
+        display = ':' + f.readline().strip()
+    x11 = ctypes.CDLL(ctypes.util.find_library('X11'))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                    ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display.encode())
+    if connection:
+        left, top, right, bottom = work_area
+        area = (ctypes.c_long * 4)(left, top, right - left, bottom - top)
+        x11.XChangeProperty(connection, x11.XDefaultRootWindow(connection), x11.XInternAtom(connection, b'_NET_WORKAREA', 0),
+                            x11.XInternAtom(connection, b'CARDINAL', 0), 32, 0, area, 4)
+        x11.XCloseDisplay(connection)
+    return xvfb, display
+
+
 def wine_path(path):
     return 'Z:' + os.path.abspath(path).replace('/', '\\')
 
@@ -365,6 +399,7 @@ def main_run(args, env, program, endpoints, work, failures):
         positions = [calls.index(name) if name in calls else -1 for name in order]
         failures.check(-1 not in positions and positions == sorted(positions), f'start-up in order: {calls}')
         failures.check('put_IsWebMessageEnabled' in calls and 'put_AreDevToolsEnabled' in calls, 'the web view\'s settings set')
+        check_no_browser_features(stand_in, failures, 'the web view')
         created = environment_creations(stand_in)
         failures.check(len(created) == 1 and created[0].endswith('\\AppData\\Local\\' + APP_ID) and created[0].startswith('C:\\'),
                        f'the web view\'s data in the local application-data folder: {created}')
@@ -468,6 +503,7 @@ def main_run(args, env, program, endpoints, work, failures):
 
         # A crashed browser process: a new environment and web view in the same window, a new document.
         remade_after(stand_in, failures, 'crash', 'after a browser crash')
+        check_no_browser_features(stand_in, failures, 'the web view made anew')
         page.close()
         page = Page(script_path)
         pages.append(page)
@@ -507,6 +543,14 @@ def main_run(args, env, program, endpoints, work, failures):
             proc.kill()
             proc.wait()
         listener.close()
+
+
+def check_no_browser_features(stand_in, failures, what):
+    """The web view is an application's: no browser menu, no browser keys (reload, print, find, zoom,
+    history), no zoom by the wheel or a pinch, no swipe back."""
+    answer = stand_in.ask('settings')
+    failures.check(answer == 'settings context-menus 0 accelerator-keys 0 zoom-control 0 pinch-zoom 0 swipe-navigation 0',
+                   f'{what}: no browser menu, keys or zoom: {answer}')
 
 
 def environment_creations(stand_in, since=0):
@@ -984,6 +1028,78 @@ def message_box_run(args, env, failures):
         failures.check(status == 101, f'the program exits 101 once the box is closed (status {status})')
 
 
+# Common laptop screens: the screen, its DPI (100 %, 150 %, 125 %) and the work area a task bar at
+# the bottom leaves.
+LAPTOP_SCREENS = (
+    ('1366x768 at 100 %, a 40-pixel task bar', 1366, 768, 96, (0, 0, 1366, 728)),
+    ('1920x1080 at 150 %, a 48-pixel task bar', 1920, 1080, 144, (0, 0, 1920, 1032)),
+    ('1366x768 at 125 %, a 40-pixel task bar', 1366, 768, 120, (0, 0, 1366, 728)),
+)
+PAGE_SIZE, MINIMUM_SIZE = (1240, 780), (1024, 660)
+
+
+def check_placement(failures, what, answer, dpi, work):
+    """The window opens at the page's size cut to the work area, never below the minimum size (both
+    at the monitor's DPI), centred; where not even the minimum fits, from the work area's top left."""
+    words = (answer or '').split(' ')
+    if not failures.check(len(words) == 23 and words[0] == 'placement', f'{what}: the window\'s placement: {answer}'):
+        return
+    window, client, got_work = ([int(n) for n in words[at:at + 4]] for at in (2, 7, 12))
+    got_dpi = int(words[22])
+    if not failures.check(got_dpi == dpi and got_work == list(work),
+                          f'{what}: Wine gives the program the DPI and work area asked for: {answer}'):
+        return
+
+    def scale(n):
+        return (n * dpi + 48) // 96
+
+    for axis, name in ((0, 'width'), (1, 'height')):
+        low, high = window[axis], window[axis + 2]
+        frame = (high - low) - (client[axis + 2] - client[axis])
+        room = work[axis + 2] - work[axis]
+        wanted = max(scale(MINIMUM_SIZE[axis]) + frame, min(scale(PAGE_SIZE[axis]) + frame, room))
+        lead, trail = low - work[axis], work[axis + 2] - high
+        placed = abs(lead - trail) <= 1 if wanted <= room else lead == 0
+        failures.check(high - low == wanted and placed,
+                       f'{what}: the window\'s {name} is the page\'s cut to the work area, never below the minimum, centred '
+                       f'(window {window}, client {client}, work area {got_work}, DPI {got_dpi}; {name} {wanted} wanted)')
+
+
+def placement_run(args, env, program, endpoints, failures, screen):
+    """The program opened on a laptop's screen: its own Xvfb screen and work area, Wine's desktop
+    started anew on it, the DPI set for Wine (HKCU\\Control Panel\\Desktop\\LogPixels)."""
+    what, width, height, dpi, work = screen
+    xvfb, display = start_screen(width, height, work)
+    env = dict(env, DISPLAY=display)
+    try:
+        subprocess.run(['wineserver', '-k'], env=env, capture_output=True)
+        subprocess.run(['wineserver', '-w'], env=env, capture_output=True, timeout=60)
+        subprocess.run([args.wine, 'reg', 'add', r'HKCU\Control Panel\Desktop', '/v', 'LogPixels', '/t', 'REG_DWORD', '/d', str(dpi),
+                        '/f'], env=env, check=True, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, timeout=120)
+        subprocess.run(['wineserver', '-p'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                       timeout=60)
+        subprocess.run([args.wine, 'cmd', '/c', 'exit'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=300)
+
+        def body(proc, stand_in, failures):
+            if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, f'{what}: the program navigated to its page'):
+                return 'failed'
+            check_placement(failures, what, stand_in.ask('placement'), dpi, work)
+            stand_in.ask('close', answer='closing')
+            result = ended(proc, failures, f'{what}, after its window was closed', 60)
+            if result is None:
+                return 'hung'
+            failures.check(result[0] == 0, f'{what}: closed, the program ends with 0 (status {result[0]}); standard error:\n{result[1]}')
+            return 'passed'
+
+        program_run(args, env, program, endpoints, failures, body)
+    finally:
+        subprocess.run(['wineserver', '-k'], env=env, capture_output=True)
+        subprocess.run(['wineserver', '-w'], env=env, capture_output=True, timeout=60)
+        xvfb.kill()
+        xvfb.wait()
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--launcher', required=True)
@@ -1054,6 +1170,8 @@ def main():
         os.makedirs(unwritable)
         run(lambda proc, stand_in, f: unwritable_data_folder_run(proc, stand_in, f, (unwritable, wine_path(unwritable))))
         second_copy_runs(run)
+        for screen in LAPTOP_SCREENS:
+            placement_run(args, env, program, endpoints, failures, screen)
     finally:
         if policy_set:
             subprocess.run([args.wine, 'reg', 'delete', POLICY_KEY, '/v', PROGRAM_NAME, '/f'], env=env, stdin=subprocess.DEVNULL,

@@ -12,6 +12,7 @@
 #include "shell/webview2/file_dialog.hpp"
 #include "shell/webview2/opener.hpp"
 #include "shell/webview2/page_stream.hpp"
+#include "shell/webview2/web_view_settings.hpp"
 #include "shell/webview2/webview2_shell.hpp"
 
 namespace hadrel::shell::webview2 {
@@ -60,6 +61,7 @@ std::expected<void, std::string> WebView2Shell::configure_web_view() {
         settings->put_AreDevToolsEnabled(FALSE);
         settings->put_AreHostObjectsAllowed(FALSE);
         settings->put_IsWebMessageEnabled(TRUE);
+        turn_off_browser_features(settings.get());
     }
     // The window's colour until the page paints, so that no white flash shows (again, for runtimes
     // that took no controller options), set before the navigation begins.

@@ -62,6 +62,8 @@ private:
     void creation_failed(HRESULT code);
     void drop_web_view();
     std::expected<void, std::string> create_window();
+    // The window's first place: the page's size, cut to the work area of the monitor it opens on.
+    RECT opening_place() const;
     std::expected<void, std::string> configure_web_view();
     // Puts the bridge script in place, then navigates to the page and shows the window.
     void load_page();

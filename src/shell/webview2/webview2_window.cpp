@@ -40,6 +40,24 @@ HRESULT last_error_result(DWORD error) { return error == ERROR_SUCCESS ? E_FAIL 
 
 }  // namespace
 
+RECT WebView2Shell::opening_place() const {
+    // Made at its final place and size on the primary monitor, at that monitor's DPI, inside its
+    // work area (the task bar takes its share of the screen); WM_DPICHANGED corrects both when the
+    // window lands on a monitor of another DPI.
+    const POINT origin{0, 0};
+    HMONITOR monitor = ::MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
+    MONITORINFO info{};
+    info.cbSize = sizeof(info);
+    RECT work_area{};
+    if (::GetMonitorInfoW(monitor, &info)) work_area = info.rcWork;
+    else if (!::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work_area, 0))
+        work_area = RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)};
+    const UINT dpi = monitor_dpi(monitor);
+    const FrameMetrics frame = frame_metrics_for_dpi(dpi);
+    return placed_in(work_area, window_size_for_client(config_->width, config_->height, dpi, frame),
+                     window_size_for_client(config_->min_width, config_->min_height, dpi, frame));
+}
+
 std::expected<void, std::string> WebView2Shell::create_window() {
     HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW window_class{};
@@ -57,20 +75,10 @@ std::expected<void, std::string> WebView2Shell::create_window() {
         if (error != ERROR_CLASS_ALREADY_EXISTS) return std::unexpected(web_view_failure("cannot create the window", last_error_result(error)));
     }
 
-    // Made at its final place and size on the primary monitor, at that monitor's DPI;
-    // WM_DPICHANGED corrects both when the window lands on a monitor of another DPI.
-    const POINT origin{0, 0};
-    HMONITOR monitor = ::MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY);
-    MONITORINFO info{};
-    info.cbSize = sizeof(info);
-    ::GetMonitorInfoW(monitor, &info);
-    const UINT dpi = monitor_dpi(monitor);
-    const SIZE size = window_size_for_client(config_->width, config_->height, dpi, frame_metrics_for_dpi(dpi));
-    const RECT place = centred_in(info.rcWork, size);
-
+    const RECT place = opening_place();
     const std::wstring title = host::widen(config_->title);
     HWND made = ::CreateWindowExW(WS_EX_APPWINDOW, kWindowClass, title.c_str(), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, place.left,
-                                  place.top, size.cx, size.cy, nullptr, nullptr, instance, this);
+                                  place.top, place.right - place.left, place.bottom - place.top, nullptr, nullptr, instance, this);
     // Read at once: the window's own destruction, on a failed creation, runs code that sets it anew.
     const DWORD error = made ? ERROR_SUCCESS : ::GetLastError();
     window_ = made;

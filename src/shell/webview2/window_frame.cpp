@@ -16,6 +16,12 @@ RECT centred_in(const RECT& work_area, SIZE size) {
     return RECT{left, top, left + size.cx, top + size.cy};
 }
 
+RECT placed_in(const RECT& work_area, SIZE wanted, SIZE minimum) {
+    const LONG width = std::max(minimum.cx, std::min(wanted.cx, work_area.right - work_area.left));
+    const LONG height = std::max(minimum.cy, std::min(wanted.cy, work_area.bottom - work_area.top));
+    return centred_in(work_area, SIZE{width, height});
+}
+
 RECT client_rect_without_caption(const RECT& system_client, const RECT& window, const FrameMetrics& frame) {
     RECT client = system_client;
     client.top = window.top + frame.frame_y;

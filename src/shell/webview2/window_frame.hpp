@@ -26,6 +26,10 @@ SIZE window_size_for_client(int logical_width, int logical_height, UINT dpi, con
 // area starts at its top left corner.
 RECT centred_in(const RECT& work_area, SIZE size);
 
+// Where the window opens: its wanted outer size cut to the work area (a laptop's screen, less the
+// task bar, can be smaller than the page's size), never below the minimum size, centred in it.
+RECT placed_in(const RECT& work_area, SIZE wanted, SIZE minimum);
+
 // The client rectangle for WM_NCCALCSIZE, from the one the system computed with its caption
 // (system_client) and the window rectangle: it starts one frame below the window's top. Restored,
 // that band is the top sizing edge; maximised, the window reaches past the monitor by its frame,

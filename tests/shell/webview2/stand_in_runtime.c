@@ -22,7 +22,9 @@
  *   browser options (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS, else the options object's): the
  *   controllers of the one that came second with other options fail with ERROR_INVALID_STATE;
  * - as the program's window goes it reports whether the program closed every controller it was
- *   given and what still holds the environments, controllers and web views.
+ *   given and what still holds the environments, controllers and web views;
+ * - a web view's settings that make it a browser's (its menu, browser keys, zoom, pinch zoom, swipe
+ *   navigation) start on, as the runtime's do, and are kept per web view.
  *
  * It talks to the test over a loopback TCP connection (the port in HADREL_STAND_IN_PORT), one line
  * per message, words separated by blanks, texts as hexadecimal UTF-8:
@@ -43,6 +45,10 @@
  *                  message <source> <text> [loading]   WebMessageReceived (then ContentLoading) → delivered
  *                  messages <source> <text> <text> [loading]  two WebMessageReceived, one straight after the other → delivered
  *                  geometry                            → geometry <client width> <height> <bounds left top right bottom>
+ *                  placement                           → placement window <l t r b> client <l t r b> work <l t r b>
+ *                                                      monitor <l t r b> dpi <n>: the program's window on its monitor
+ *                  settings                            → settings context-menus <0|1> accelerator-keys <0|1> zoom-control <0|1>
+ *                                                      pinch-zoom <0|1> swipe-navigation <0|1>: the current web view's
  *                  resize <width> <height>             the window's outer size → resized
  *                  minimise | restore                  the window minimised or restored → minimised | restored
  *                  visible                             → visible <window shown and not minimised 0|1> <web view shown 0|1>
@@ -391,8 +397,36 @@ static Completion* oldest_held(CompletionKind kind) {
 
 /* ---- the web view's settings ---- */
 
-static ICoreWebView2SettingsVtbl settings_table;
-static const IID* const settings_iids[] = {&IID_ICoreWebView2Settings, NULL};
+static ICoreWebView2Settings9Vtbl settings_table;
+static const IID* const settings_iids[] = {&IID_ICoreWebView2Settings,  &IID_ICoreWebView2Settings2, &IID_ICoreWebView2Settings3,
+                                           &IID_ICoreWebView2Settings4, &IID_ICoreWebView2Settings5, &IID_ICoreWebView2Settings6,
+                                           &IID_ICoreWebView2Settings7, &IID_ICoreWebView2Settings8, &IID_ICoreWebView2Settings9, NULL};
+
+/* A web view's settings that make it a browser: each starts as the runtime has it (on), and the
+ * test asks for the current web view's with "settings". */
+typedef struct {
+    Object base;
+    BOOL context_menus, accelerator_keys, zoom_control, pinch_zoom, swipe_navigation;
+} Settings;
+
+static Object* new_settings(void) {
+    Settings* made = make_object(sizeof *made, &settings_table, "settings", settings_iids, 0);
+    made->context_menus = made->accelerator_keys = made->zoom_control = made->pinch_zoom = made->swipe_navigation = TRUE;
+    return &made->base;
+}
+
+#define KEPT_SETTING(name, field)                                                     \
+    static HRESULT STDMETHODCALLTYPE put_##name(ICoreWebView2Settings* self, BOOL on) { \
+        enter(self, "put_" #name);                                                     \
+        say("call put_" #name " %d", on ? 1 : 0);                                      \
+        ((Settings*)self)->field = on ? TRUE : FALSE;                                  \
+        return S_OK;                                                                   \
+    }
+KEPT_SETTING(AreDefaultContextMenusEnabled, context_menus)
+KEPT_SETTING(AreBrowserAcceleratorKeysEnabled, accelerator_keys)
+KEPT_SETTING(IsZoomControlEnabled, zoom_control)
+KEPT_SETTING(IsPinchZoomEnabled, pinch_zoom)
+KEPT_SETTING(IsSwipeNavigationEnabled, swipe_navigation)
 
 #define SETTING(name)                                                                  \
     static HRESULT STDMETHODCALLTYPE put_##name(ICoreWebView2Settings* self, BOOL on) { \
@@ -405,9 +439,7 @@ SETTING(AreDevToolsEnabled)
 SETTING(AreHostObjectsAllowed)
 SETTING(IsWebMessageEnabled)
 SETTING(IsScriptEnabled)
-SETTING(AreDefaultContextMenusEnabled)
 SETTING(AreDefaultScriptDialogsEnabled)
-SETTING(IsZoomControlEnabled)
 SETTING(IsBuiltInErrorPageEnabled)
 
 /* ---- web resources ---- */
@@ -669,7 +701,7 @@ static HRESULT STDMETHODCALLTYPE view_get_Settings(ICoreWebView2* self, ICoreWeb
     enter(self, "get_Settings");
     say("call get_Settings");
     View* held = (View*)self;
-    if (!held->settings) held->settings = make_object(sizeof(Object), &settings_table, "settings", settings_iids, 0);
+    if (!held->settings) held->settings = new_settings();
     object_add_ref(held->settings);
     *out = (ICoreWebView2Settings*)held->settings;
     return S_OK;
@@ -1140,12 +1172,43 @@ static void browser_exited(Environment* exited) {
                 "BrowserProcessExited");
 }
 
+/* The window as the user meets it: where it opened against its monitor's work area, and whether
+ * the current web view behaves as a browser. 1 when the command was one of these. */
+static int run_window_command(const char* command) {
+    if (strcmp(command, "placement") == 0 && program_window) {
+        typedef UINT(WINAPI * DpiForWindow)(HWND);
+        const DpiForWindow dpi_for_window = (DpiForWindow)(void*)GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow");
+        RECT outer, client;
+        GetWindowRect(program_window, &outer);
+        GetClientRect(program_window, &client);
+        MapWindowPoints(program_window, NULL, (POINT*)&client, 2);
+        MONITORINFO monitor;
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoW(MonitorFromWindow(program_window, MONITOR_DEFAULTTONEAREST), &monitor);
+        const RECT work = monitor.rcWork, screen = monitor.rcMonitor;
+        say("placement window %ld %ld %ld %ld client %ld %ld %ld %ld work %ld %ld %ld %ld monitor %ld %ld %ld %ld dpi %u", outer.left,
+            outer.top, outer.right, outer.bottom, client.left, client.top, client.right, client.bottom, work.left, work.top, work.right,
+            work.bottom, screen.left, screen.top, screen.right, screen.bottom, dpi_for_window ? dpi_for_window(program_window) : 0);
+        return 1;
+    }
+    if (strcmp(command, "settings") == 0) {
+        /* As the runtime has them where the program asked for no settings object at all. */
+        Settings defaults = {.context_menus = TRUE, .accelerator_keys = TRUE, .zoom_control = TRUE, .pinch_zoom = TRUE, .swipe_navigation = TRUE};
+        const Settings* now = view && view->settings ? (const Settings*)view->settings : &defaults;
+        say("settings context-menus %d accelerator-keys %d zoom-control %d pinch-zoom %d swipe-navigation %d", now->context_menus ? 1 : 0,
+            now->accelerator_keys ? 1 : 0, now->zoom_control ? 1 : 0, now->pinch_zoom ? 1 : 0, now->swipe_navigation ? 1 : 0);
+        return 1;
+    }
+    return 0;
+}
+
 static void run_command(char* line) {
     char* words[5] = {0};
     int count = 0;
     for (char* word = strtok(line, " "); word && count < 5; word = strtok(NULL, " ")) words[count++] = word;
     if (!count) return;
     const char* command = words[0];
+    if (run_window_command(command)) return;
     if (strcmp(command, "request") == 0 && count >= 2 && view) {
         Request* request = make_object(sizeof *request, &request_table, "request", request_iids, 1);
         request->uri = text_of_hex(words[1]);
@@ -1372,15 +1435,18 @@ static DWORD WINAPI read_commands(void* unused) {
 
 static void set_up_tables(void) {
     fill(&settings_table, sizeof settings_table);
-    settings_table.put_IsStatusBarEnabled = put_IsStatusBarEnabled;
-    settings_table.put_AreDevToolsEnabled = put_AreDevToolsEnabled;
-    settings_table.put_AreHostObjectsAllowed = put_AreHostObjectsAllowed;
-    settings_table.put_IsWebMessageEnabled = put_IsWebMessageEnabled;
-    settings_table.put_IsScriptEnabled = put_IsScriptEnabled;
-    settings_table.put_AreDefaultContextMenusEnabled = put_AreDefaultContextMenusEnabled;
-    settings_table.put_AreDefaultScriptDialogsEnabled = put_AreDefaultScriptDialogsEnabled;
-    settings_table.put_IsZoomControlEnabled = put_IsZoomControlEnabled;
-    settings_table.put_IsBuiltInErrorPageEnabled = put_IsBuiltInErrorPageEnabled;
+    settings_table.put_IsStatusBarEnabled = (void*)put_IsStatusBarEnabled;
+    settings_table.put_AreDevToolsEnabled = (void*)put_AreDevToolsEnabled;
+    settings_table.put_AreHostObjectsAllowed = (void*)put_AreHostObjectsAllowed;
+    settings_table.put_IsWebMessageEnabled = (void*)put_IsWebMessageEnabled;
+    settings_table.put_IsScriptEnabled = (void*)put_IsScriptEnabled;
+    settings_table.put_AreDefaultContextMenusEnabled = (void*)put_AreDefaultContextMenusEnabled;
+    settings_table.put_AreDefaultScriptDialogsEnabled = (void*)put_AreDefaultScriptDialogsEnabled;
+    settings_table.put_IsZoomControlEnabled = (void*)put_IsZoomControlEnabled;
+    settings_table.put_IsBuiltInErrorPageEnabled = (void*)put_IsBuiltInErrorPageEnabled;
+    settings_table.put_AreBrowserAcceleratorKeysEnabled = (void*)put_AreBrowserAcceleratorKeysEnabled;
+    settings_table.put_IsPinchZoomEnabled = (void*)put_IsPinchZoomEnabled;
+    settings_table.put_IsSwipeNavigationEnabled = (void*)put_IsSwipeNavigationEnabled;
 
     fill(&response_table, sizeof response_table);
     fill(&request_table, sizeof request_table);

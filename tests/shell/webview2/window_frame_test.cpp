@@ -31,6 +31,39 @@ TEST(WindowFrame, CentredInTheWorkArea) {
     EXPECT_TRUE(same(centred_in(RECT{-1920, 0, 0, 1080}, SIZE{1920, 1080}), RECT{-1920, 0, 0, 1080}));
 }
 
+TEST(WindowFrame, PlacedWithinTheWorkArea) {
+    // The page's 1240x780 with an 8-pixel frame, its minimum 1024x660 likewise.
+    const SIZE wanted{1256, 796};
+    const SIZE minimum{1040, 676};
+    struct Row {
+        const char* screen;
+        RECT work_area;
+        SIZE wanted;
+        SIZE minimum;
+        RECT expected;
+    };
+    const std::vector<Row> rows = {
+        // Room enough: the wanted size, centred.
+        {"1920x1080, task bar below", RECT{0, 0, 1920, 1040}, wanted, minimum, RECT{332, 122, 1588, 918}},
+        // 1366x768 less a 40-pixel task bar: as high as the work area, centred across.
+        {"1366x768, task bar below", RECT{0, 0, 1366, 728}, wanted, minimum, RECT{55, 0, 1311, 728}},
+        // A task bar at the top or the left moves the work area, not only its size.
+        {"1366x768, task bar above", RECT{0, 48, 1366, 768}, wanted, minimum, RECT{55, 48, 1311, 768}},
+        {"1280x800, task bar left", RECT{62, 0, 1280, 800}, wanted, minimum, RECT{62, 2, 1280, 798}},
+        // 1920x1080 at 150 %: 1860x1170 and a 12-pixel frame, cut to the height; the width fits.
+        {"1920x1080 at 150 %", RECT{0, 0, 1920, 1032}, SIZE{1884, 1194}, SIZE{1560, 1014}, RECT{18, 0, 1902, 1032}},
+        // 1366x768 at 125 %: as wide as the work area, never below the minimum height (from its top).
+        {"1366x768 at 125 %", RECT{0, 0, 1366, 728}, SIZE{1570, 995}, SIZE{1300, 845}, RECT{0, 0, 1366, 845}},
+        // A second monitor left of the primary one.
+        {"a monitor at negative coordinates", RECT{-1366, 0, 0, 728}, wanted, minimum, RECT{-1311, 0, -55, 728}},
+    };
+    for (const Row& row : rows) {
+        const RECT placed = placed_in(row.work_area, row.wanted, row.minimum);
+        EXPECT_TRUE(same(placed, row.expected)) << row.screen << ": " << placed.left << "," << placed.top << " " << placed.right << ","
+                                                << placed.bottom;
+    }
+}
+
 TEST(WindowFrame, ClientAreaStartsOneFrameBelowTheTop) {
     // Restored, the band above the client area is the top sizing edge, outside the web view.
     const RECT window{100, 50, 1356, 846};
