@@ -1028,12 +1028,12 @@ def message_box_run(args, env, failures):
         failures.check(status == 101, f'the program exits 101 once the box is closed (status {status})')
 
 
-# Common laptop screens: the screen, its DPI (100 %, 150 %, 125 %) and the work area a task bar at
-# the bottom leaves.
+# Common laptop screens: the screen, its DPI and the work area a task bar at the bottom leaves. (Where
+# not even the minimum size fits, as at 1366x768 and 125 %, the system's largest window size for the
+# screen limits the window, under Wine as on Windows: the unit tests hold that case.)
 LAPTOP_SCREENS = (
     ('1366x768 at 100 %, a 40-pixel task bar', 1366, 768, 96, (0, 0, 1366, 728)),
     ('1920x1080 at 150 %, a 48-pixel task bar', 1920, 1080, 144, (0, 0, 1920, 1032)),
-    ('1366x768 at 125 %, a 40-pixel task bar', 1366, 768, 120, (0, 0, 1366, 728)),
 )
 PAGE_SIZE, MINIMUM_SIZE = (1240, 780), (1024, 660)
 
