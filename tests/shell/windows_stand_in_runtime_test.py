@@ -29,8 +29,8 @@ made anew ending the program with the fatal report; the page's close ending the 
 edge sizing the window; the page keeping the focus after Alt+Tab; minimising hiding the web view;
 a browser process that ends with no failed process before it; earlier web views let go of;
 closing the window while the web view is made anew ending the program normally; a failed
-creation tried once more with a new environment (at once to the report when the runtime says the
-state is invalid); a "file not found" from a runtime that is there not read as a missing runtime;
+creation tried once more with a new environment (an invalid state too while no other copy runs, its
+report naming the refused data folder); a "file not found" from a runtime that is there not read as a missing runtime;
 a page that keeps crashing ending in the report; the web view's data folder when the known folder
 cannot be had; a window restored while its web view is made anew showing the new web view; a
 bridge registration answered after its web view was made anew not taken for the new one, and one
@@ -41,7 +41,12 @@ nothing; and, as the window goes, every controller closed and nothing held. And 
 and without standard error, the fatal report shown in a message box; with no standard error and
 with one that takes nothing, every line the program writes there passed by and the fatal report
 shown in a message box; a data folder that cannot be written named in the report; a second copy on
-the same data folder, sharing it with the same options and ended with the report with others.
+the same data folder, sharing it with the same options and ended with the report with others. The
+browser process ending while a web view is made (at start, with the creations held from the first
+one, and during a remake): the web view made anew once, the abandoned creation let go of, a closed
+web view's refused set-up made anew once and a second in a row reported; the keyboard given to a
+web view made anew in the active window; a failed process whose kind cannot be read keeping the web
+view; a browser process that keeps failing ending in the report.
 Every web view, the first and one made anew, with the browser's menu, keys, zoom and swipe off. And
 on laptop screens (their size, DPI and task bar), the window opening inside the work area, centred.
 """
@@ -616,21 +621,26 @@ def report_after_crash(proc, stand_in, failures, what):
 
 
 def failed_remake_run(proc, stand_in, failures):
-    """A browser crash after which the runtime says the web view's state is invalid: no retry, the
-    fatal report, status 101."""
+    """A browser crash after which the runtime says the web view's state is invalid, twice, with no
+    other copy of the launcher running: tried once more from a new environment, then the fatal
+    report, status 101, saying that the runtime refused the data folder (not that another copy
+    holds it) and what to try."""
     if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
         return 'failed'
-    # Armed twice: a second try, were there one, would fail too and show in the count.
+    # Armed twice: the second try fails too, and a third, were there one, would show in the count.
     stand_in.ask('fail-controllers', INVALID_STATE + ',' + INVALID_STATE, answer='failing')
     result = report_after_crash(proc, stand_in, failures, 'after the failed remake')
     if result is None:
         return 'hung'
     status, stderr, reports, before = result
     made = [line.split(' ')[1] for line in stand_in.calls[before:] if line.startswith('call ')]
-    failures.check(status == 101 and len(reports) == 1 and 'cannot create the web view' in reports[0] and INVALID_STATE in reports[0],
-                   f'a web view that cannot be made anew ends the program with the report (status {status}): {reports}')
-    failures.check(made.count('CreateCoreWebView2ControllerWithOptions') == 1,
-                   f'an invalid state is not tried again: {made}')
+    folder = (environment_creations(stand_in) or ['?'])[-1]
+    refused = f'cannot create the web view: the WebView2 runtime refused its data folder {folder} (HRESULT {INVALID_STATE}); '
+    failures.check(status == 101 and len(reports) == 1 and refused in reports[0] and 'copy' not in reports[0],
+                   f'a web view that cannot be made anew ends the program with the report that the runtime refused the data '
+                   f'folder, naming no other copy (status {status}): {reports}')
+    failures.check(made.count('CreateEnvironment') == 2 and made.count('CreateCoreWebView2ControllerWithOptions') == 2,
+                   f'an invalid state with no other copy running is tried once more from a new environment, and only once: {made}')
     check_strict(stand_in, failures)
     return 'passed'
 
@@ -871,6 +881,167 @@ def unwritable_data_folder_run(proc, stand_in, failures, local_app_data):
     retried = [line for line in stderr.split('\n') if 'trying once more' in line]
     created = environment_creations(stand_in, before)
     failures.check(not retried, f'a data folder that cannot be written is not tried again: {retried}; environments asked for: {created}')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def creation_asked(line):
+    return line.startswith('call CreateCoreWebView2ControllerWithOptions')
+
+
+def refused_since(stand_in, since):
+    """The calls a closed web view or controller refused."""
+    return [line.split(' ')[1] for line in stand_in.calls[since:] if line.startswith('refused ')]
+
+
+def browser_ends_during_creation_run(proc, stand_in, failures):
+    """The browser process ends while a web view is being made, the stand-in holding the controller
+    creations from the very first one. At start the environment being built reports it, and its web
+    view is made anew at once; the abandoned creation's late success is closed and nothing more.
+    During a remake, the creation completes with success once its browser has gone (the environment
+    hears of it only later): the closed web view refuses its set-up, and it is made anew once; or the
+    runtime refuses the creation (an invalid state, no other copy running): tried once more. The new
+    web view gets the keyboard in the active window. A failed process whose kind cannot be read keeps
+    the web view. The close lets go of everything."""
+    if not failures.check(stand_in.wait_for(creation_asked, 120) is not None, 'the first web view is being made'):
+        return 'failed'
+    before = len(stand_in.calls)
+    stand_in.ask('crash', answer='crashed')
+    stand_in.ask('visible')
+    made = calls_since(stand_in, before)
+    failures.check(made.count('CreateEnvironment') == 1,
+                   f'the browser process of the environment being built ended: its web view is made anew at once: {made}')
+    before = len(stand_in.calls)
+    stand_in.ask('release-controllers', answer='released')
+    shown = stand_in.wait_for(navigated_to_start, 60)
+    refused = refused_since(stand_in, before)
+    failures.check(shown is not None and proc.poll() is None and not refused,
+                   f'the abandoned creation\'s late success is let go of, asked nothing, and the new web view shows the page: '
+                   f'refused {refused}, calls {calls_since(stand_in, before)}')
+    focus = stand_in.ask('focus')
+    failures.check(focus == 'focus web-view 1', f'once shown, the page has the keyboard: {focus}')
+
+    # A plain crash (the creations are no longer held): the web view made anew in the window the
+    # user is in gets the keyboard.
+    remade_after(stand_in, failures, 'crash', 'after a browser crash in the active window')
+    focus = stand_in.ask('focus')
+    failures.check(focus == 'focus web-view 1', f'after a browser crash in the active window the new web view has the keyboard: {focus}')
+
+    # During a remake the creation completes with success after its browser has gone.
+    stand_in.ask('hold-controllers', answer='holding')
+    stand_in.ask('crash', answer='crashed')
+    failures.check(stand_in.wait_for(creation_asked, 60) is not None, 'the web view is being made anew')
+    stand_in.ask('crash', 'exit-later', answer='crashed')
+    before = len(stand_in.calls)
+    stand_in.ask('release-controllers', answer='released')
+    shown = stand_in.wait_for(navigated_to_start, 60)
+    stand_in.ask('visible')
+    refused = refused_since(stand_in, before)
+    made = calls_since(stand_in, before)
+    failures.check(shown is not None and proc.poll() is None and refused and made.count('CreateEnvironment') == 1,
+                   f'a web view whose browser ended before its set-up refuses it, and is made anew once and shows the page: '
+                   f'refused {refused}, calls {made}')
+    before = len(stand_in.calls)
+    stand_in.ask('late-exit', answer='exited')
+    stand_in.ask('visible')
+    failures.check('CreateEnvironment' not in calls_since(stand_in, before),
+                   f'the late word of that browser\'s end makes nothing: {calls_since(stand_in, before)}')
+
+    # The same, the runtime refusing the creation as its browser has gone.
+    stand_in.ask('hold-controllers', answer='holding')
+    stand_in.ask('crash', answer='crashed')
+    failures.check(stand_in.wait_for(creation_asked, 60) is not None, 'the web view is being made anew')
+    stand_in.ask('crash', 'exit-later', answer='crashed')
+    before = len(stand_in.calls)
+    stand_in.ask('release-controllers', INVALID_STATE, answer='released')
+    shown = stand_in.wait_for(navigated_to_start, 60)
+    made = calls_since(stand_in, before)
+    failures.check(shown is not None and proc.poll() is None and made.count('CreateEnvironment') == 1,
+                   f'a creation refused as its browser ended, with no other copy running, is tried once more and shows the page: {made}')
+    stand_in.ask('late-exit', answer='exited')
+
+    # A failed process whose kind cannot be read.
+    before = len(stand_in.calls)
+    stand_in.ask('process-failed', 'unreadable', answer='failed')
+    stand_in.ask('visible')
+    acted = [name for name in calls_since(stand_in, before) if name in ('Reload', 'Close', 'CreateEnvironment', 'Navigate')]
+    failures.check(not acted and proc.poll() is None, f'a failed process whose kind cannot be read keeps the web view and its page: {acted}')
+
+    refs = stand_in.ask('refs') or ''
+    failures.check(refs.split(' ')[1:2] == ['0'], f'the earlier environments, controllers and web views let go of: {refs}')
+    stand_in.ask('close', answer='closing')
+    result = ended(proc, failures, 'after its window was closed', 60)
+    if result is None:
+        return 'hung'
+    status, stderr = result
+    failures.check(status == 0 and not fatal_reports(stderr),
+                   f'the program ends normally when its window is closed (status {status}); standard error:\n{stderr}')
+    lines = stderr.split('\n')
+    failures.check('a web view process failed (kind unknown)' in lines,
+                   f'the failed process whose kind cannot be read is logged with an unknown kind: {lines}')
+    failures.check(any(line.startswith('the web view could not be made (HRESULT 0x8007139F); trying once more') for line in lines),
+                   f'the refused creation is logged as tried once more: {lines}')
+    check_window_gone(stand_in, failures, 'closed')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def set_up_refused_twice_run(proc, stand_in, failures):
+    """Two web views in a row whose browser ended before their set-up: the first is made anew, the
+    second ends in the report."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+    stand_in.ask('hold-controllers', answer='holding')
+    stand_in.ask('crash', answer='crashed')
+    failures.check(stand_in.wait_for(creation_asked, 60) is not None, 'the web view is being made anew')
+    before = len(stand_in.calls)
+    stand_in.ask('crash', 'exit-later', answer='crashed')
+    stand_in.ask('release-controllers', 'hold', answer='released')
+    failures.check(stand_in.wait_for(creation_asked, 60) is not None, 'the web view whose set-up was refused is made anew')
+    stand_in.ask('late-exit', answer='exited')
+    stand_in.ask('crash', 'exit-later', answer='crashed')
+    stand_in.ask('release-controllers', answer='released')
+    result = ended(proc, failures, 'after a second web view in a row refused its set-up', 60)
+    if result is None:
+        return 'hung'
+    status, stderr = result
+    reports = fatal_reports(stderr)
+    made = calls_since(stand_in, before)
+    failures.check(status == 101 and len(reports) == 1 and 'cannot set up the web view' in reports[0] and
+                   reports[0].endswith(f'(HRESULT {INVALID_STATE})') and made.count('CreateEnvironment') == 1,
+                   f'a second web view in a row whose set-up is refused ends in the report (status {status}): {reports}; calls {made}')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+# The program's bound on browser process failures within a minute (kBrowserFailureLimit), above the
+# seven crashes of remake_run.
+BROWSER_FAILURE_LIMIT = 10
+
+
+def browser_keeps_failing_run(proc, stand_in, failures):
+    """A browser process that fails again as soon as it is started: made anew each time until the
+    bound, then the report that it keeps failing."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+    crashes = 0
+    for _ in range(BROWSER_FAILURE_LIMIT + 3):
+        if stand_in.ask('crash', answer='crashed') is None:
+            break
+        crashes += 1
+        if stand_in.wait_for(navigated_to_start, 60) is None:
+            break
+    result = ended(proc, failures, f'after its browser process failed {crashes} times', 60)
+    if result is None:
+        return 'hung'
+    status, stderr = result
+    reports = fatal_reports(stderr)
+    created = environment_creations(stand_in)
+    failures.check(status == 101 and len(reports) == 1 and
+                   reports[0].endswith(f'cannot show the page: the web view\'s browser process keeps failing ({BROWSER_FAILURE_LIMIT} times within 60 seconds)'),
+                   f'a browser process that keeps failing ends in the report (status {status}): {reports}')
+    failures.check(crashes == BROWSER_FAILURE_LIMIT and len(created) == BROWSER_FAILURE_LIMIT,
+                   f'made anew after each failure but the last: {crashes} failures, {len(created)} environments')
     check_strict(stand_in, failures)
     return 'passed'
 
@@ -1170,6 +1341,9 @@ def main():
         os.makedirs(unwritable)
         run(lambda proc, stand_in, f: unwritable_data_folder_run(proc, stand_in, f, (unwritable, wine_path(unwritable))))
         second_copy_runs(run)
+        run(browser_ends_during_creation_run, {'HADREL_STAND_IN_HOLD': 'controllers'})
+        run(set_up_refused_twice_run)
+        run(browser_keeps_failing_run)
         for screen in LAPTOP_SCREENS:
             placement_run(args, env, program, endpoints, failures, screen)
     finally:

@@ -38,4 +38,11 @@ std::string held_folder_failure(std::string_view what, std::string_view folder, 
                        static_cast<unsigned long>(code));
 }
 
+std::string refused_folder_failure(std::string_view what, std::string_view folder, HRESULT code) {
+    return fmt::format(
+        "{}: the WebView2 runtime refused its data folder {} (HRESULT 0x{:08X}); start the launcher again, "
+        "and if it fails the same way, restart Windows or delete that folder, which holds only the web view's own data",
+        what, folder, static_cast<unsigned long>(code));
+}
+
 }  // namespace hadrel::shell::webview2

@@ -26,4 +26,8 @@ std::string unwritable_folder_failure(std::string_view what, std::string_view fo
 // 0x8007139F)": the runtime shares a data folder only among web views made with the same options.
 std::string held_folder_failure(std::string_view what, std::string_view folder, HRESULT code);
 
+// "{what}: the WebView2 runtime refused its data folder {folder} (HRESULT 0x8007139F); ...": the
+// same refusal when no other copy is known to run, with what the user can try.
+std::string refused_folder_failure(std::string_view what, std::string_view folder, HRESULT code);
+
 }  // namespace hadrel::shell::webview2

@@ -110,7 +110,12 @@ std::expected<void, std::string> WebView2Shell::configure_web_view() {
         hr = view_->add_ProcessFailed(ProcessFailedHandler::make([this, generation = web_view_generation_](
                                                                      ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
                                           COREWEBVIEW2_PROCESS_FAILED_KIND kind{};
-                                          args->get_ProcessFailedKind(&kind);
+                                          // A report that cannot be read says nothing of the web
+                                          // view, which is kept with its page.
+                                          if (FAILED(args->get_ProcessFailedKind(&kind))) {
+                                              host::write_error_line("a web view process failed (kind unknown)");
+                                              return S_OK;
+                                          }
                                           host::write_error_line(fmt::format("a web view process failed (kind {})", static_cast<int>(kind)));
                                           // The page's own process gone: the page is loaded again. The
                                           // browser process gone: the web view is closed and made anew.
@@ -139,7 +144,7 @@ void WebView2Shell::load_page() {
                                 main_thread_->post([this, generation, result] { bridge_failed(generation, result); });
                                 return S_OK;
                             }
-                            bridge_retried_ = false;
+                            set_up_retried_ = false;
                             if (view_) view_->Navigate(kStartUrl);
                             show_window();
                             return S_OK;

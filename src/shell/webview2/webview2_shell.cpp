@@ -78,12 +78,13 @@ std::expected<void, std::string> WebView2Shell::run_window() {
 }
 
 HRESULT WebView2Shell::start() {
+    const std::uint64_t generation = ++web_view_generation_;
     // The environment first: without a runtime there is no window to show at all.
     std::optional<std::wstring> data_folder = web_view_data_folder();
     if (!data_folder) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
     data_folder_ = std::move(*data_folder);
-    auto done = EnvironmentDone::make([this](HRESULT result, ICoreWebView2Environment* environment) {
-        return on_environment(result, environment);
+    auto done = EnvironmentDone::make([this, generation](HRESULT result, ICoreWebView2Environment* environment) {
+        return on_environment(generation, result, environment);
     });
     return loader_.create_environment(nullptr, data_folder_.c_str(), nullptr, done.get());
 }
@@ -98,14 +99,17 @@ void WebView2Shell::creation_failed(HRESULT code) {
     if (!data_folder_.empty() && FAILED(folder_write_check(data_folder_)))
         return fail(unwritable_folder_failure("cannot create the web view", host::narrow(data_folder_), code));
     // The runtime's answer when another program runs a browser on the same data folder with other
-    // options: another try meets the same browser.
-    if (is_invalid_state(code)) return fail(held_folder_failure("cannot create the web view", host::narrow(data_folder_), code));
+    // options: while another copy of the launcher runs, another try meets the same browser. Else
+    // the refusal may be of an environment whose browser process has just ended: tried once more.
+    if (is_invalid_state(code) && running_copies_.another_runs())
+        return fail(held_folder_failure("cannot create the web view", host::narrow(data_folder_), code));
     if (!std::exchange(creation_retried_, true)) {
         host::write_error_line(fmt::format("the web view could not be made (HRESULT 0x{:08X}); trying once more", static_cast<unsigned long>(code)));
         drop_web_view();
         if (const HRESULT hr = start(); FAILED(hr)) creation_failed(hr);
         return;
     }
+    if (is_invalid_state(code)) return fail(refused_folder_failure("cannot create the web view", host::narrow(data_folder_), code));
     fail(web_view_failure("cannot create the web view", code));
 }
 
@@ -116,9 +120,10 @@ void WebView2Shell::drop_web_view() {
     environment_.reset();
 }
 
-HRESULT WebView2Shell::on_environment(HRESULT result, ICoreWebView2Environment* environment) {
-    // Closed while the environment was being made: the program is already ending.
-    if (closed_) return S_OK;
+HRESULT WebView2Shell::on_environment(std::uint64_t generation, HRESULT result, ICoreWebView2Environment* environment) {
+    // Closed while the environment was being made: the program is already ending. Or given up
+    // meanwhile for a newer one.
+    if (closed_ || generation != web_view_generation_) return S_OK;
     if (FAILED(result) || !environment) {
         creation_failed(FAILED(result) ? result : E_POINTER);
         return S_OK;
@@ -131,8 +136,9 @@ HRESULT WebView2Shell::on_environment(HRESULT result, ICoreWebView2Environment* 
             return S_OK;
         }
     }
-    watch_browser_process();
-    auto done = ControllerDone::make([this](HRESULT r, ICoreWebView2Controller* controller) { return on_controller(r, controller); });
+    watch_browser_process(generation);
+    auto done = ControllerDone::make(
+        [this, generation](HRESULT r, ICoreWebView2Controller* controller) { return on_controller(generation, r, controller); });
     // Where the runtime takes controller options, the web view is made in the page's colour, so
     // not even its first frame is white; older runtimes get the colour once the controller exists.
     HRESULT hr = E_NOINTERFACE;
@@ -153,24 +159,31 @@ COREWEBVIEW2_COLOR WebView2Shell::page_background() const {
     return COREWEBVIEW2_COLOR{255, config_->background_red, config_->background_green, config_->background_blue};
 }
 
-HRESULT WebView2Shell::on_controller(HRESULT result, ICoreWebView2Controller* controller) {
+HRESULT WebView2Shell::on_controller(std::uint64_t generation, HRESULT result, ICoreWebView2Controller* controller) {
     // The runtime ends a creation whose parent window is destroyed with E_ABORT, before
     // DestroyWindow returns: the user closed the window, and the program ends normally.
     if (closed_) return S_OK;
+    // A creation given up while it was under way (its browser process ended, and a newer web view
+    // is being made): whatever it completes with is no longer wanted.
+    if (generation != web_view_generation_) {
+        if (SUCCEEDED(result) && controller) controller->Close();
+        return S_OK;
+    }
     if (FAILED(result) || !controller) {
         creation_failed(FAILED(result) ? result : E_POINTER);
         return S_OK;
     }
     controller->AddRef();
     controller_.reset(controller);
-    if (FAILED(controller_->get_CoreWebView2(view_.put())) || !view_) {
-        fail("cannot create the web view: the runtime gave no web view");
+    creation_retried_ = false;
+    // A web view whose browser process ended after it was made refuses every call, its set-up too.
+    if (const HRESULT hr = controller_->get_CoreWebView2(view_.put()); FAILED(hr) || !view_) {
+        set_up_failed(generation, FAILED(hr) ? web_view_failure("cannot set up the web view", hr)
+                                             : std::string("cannot create the web view: the runtime gave no web view"));
         return S_OK;
     }
-    creation_retried_ = false;
-    ++web_view_generation_;
     if (auto configured = configure_web_view(); !configured) {
-        fail(configured.error());
+        set_up_failed(generation, configured.error());
         return S_OK;
     }
     fit_web_view();
@@ -182,15 +195,15 @@ HRESULT WebView2Shell::on_controller(HRESULT result, ICoreWebView2Controller* co
     return S_OK;
 }
 
-void WebView2Shell::watch_browser_process() {
+void WebView2Shell::watch_browser_process(std::uint64_t generation) {
     using BrowserExited = ComCallback<ICoreWebView2BrowserProcessExitedEventHandler, IID_ICoreWebView2BrowserProcessExitedEventHandler,
                                       ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs*>;
     auto watched = environment_.query<ICoreWebView2Environment5>(IID_ICoreWebView2Environment5);
     // Runtimes without the event report the crash as a failed process of the web view instead.
     if (!watched) return;
     EventRegistrationToken token{};
-    // The generation the coming web view will have: a report about an earlier one is stale.
-    watched->add_BrowserProcessExited(BrowserExited::make([this, generation = web_view_generation_ + 1](
+    // The browser process of this environment: it may end before its web view has been made.
+    watched->add_BrowserProcessExited(BrowserExited::make([this, generation](
                                                               ICoreWebView2Environment*, ICoreWebView2BrowserProcessExitedEventArgs* args) {
                                           COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND kind = COREWEBVIEW2_BROWSER_PROCESS_EXIT_KIND_NORMAL;
                                           // A normal exit follows the web view's own close.
@@ -205,18 +218,25 @@ void WebView2Shell::watch_browser_process() {
 void WebView2Shell::remake_web_view(std::uint64_t generation) {
     // Once per crash: the environment's event and the web view's failed process may both report it.
     if (generation != web_view_generation_ || !window_ || closed_) return;
+    if (browser_failures_.add(std::chrono::steady_clock::now()))
+        return fail(fmt::format("cannot show the page: the web view's browser process keeps failing ({} times within {} seconds)",
+                                browser_failures_.count(), kBrowserFailurePeriod.count()));
     make_web_view_anew("the web view's browser process ended");
 }
 
-void WebView2Shell::bridge_failed(std::uint64_t generation, HRESULT code) {
+void WebView2Shell::set_up_failed(std::uint64_t generation, std::string report) {
     // A crash report that came first has already made the web view anew.
     if (generation != web_view_generation_ || !window_ || closed_) return;
-    if (std::exchange(bridge_retried_, true)) return fail(web_view_failure("cannot set up the page bridge", code));
-    make_web_view_anew(fmt::format("the page bridge could not be set up (HRESULT 0x{:08X})", static_cast<unsigned long>(code)));
+    if (std::exchange(set_up_retried_, true)) return fail(std::move(report));
+    make_web_view_anew(report);
+}
+
+void WebView2Shell::bridge_failed(std::uint64_t generation, HRESULT code) {
+    set_up_failed(generation, web_view_failure("cannot set up the page bridge", code));
 }
 
 void WebView2Shell::make_web_view_anew(std::string_view why) {
-    ++web_view_generation_;
+    // The generation changes with the new environment (start): reports about this one are stale.
     host::write_error_line(fmt::format("{}; making the web view anew", why));
     drop_web_view();
     session_.forget_document();
@@ -226,11 +246,8 @@ void WebView2Shell::make_web_view_anew(std::string_view why) {
 
 void WebView2Shell::reload_after_page_crash(std::uint64_t generation) {
     if (generation != web_view_generation_ || !view_) return;
-    const auto now = std::chrono::steady_clock::now();
-    while (!page_crashes_.empty() && now - page_crashes_.front() > kPageCrashPeriod) page_crashes_.pop_front();
-    page_crashes_.push_back(now);
-    if (page_crashes_.size() >= kPageCrashLimit) {
-        fail(fmt::format("cannot show the page: its process failed {} times within {} seconds", page_crashes_.size(),
+    if (page_crashes_.add(std::chrono::steady_clock::now())) {
+        fail(fmt::format("cannot show the page: its process failed {} times within {} seconds", page_crashes_.count(),
                          kPageCrashPeriod.count()));
         return;
     }
@@ -238,10 +255,17 @@ void WebView2Shell::reload_after_page_crash(std::uint64_t generation) {
 }
 
 void WebView2Shell::show_window() {
-    if (!window_ || ::IsWindowVisible(window_)) return;
-    ::ShowWindow(window_, SW_SHOWNORMAL);
-    ::SetForegroundWindow(window_);
-    if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+    if (!window_) return;
+    if (!::IsWindowVisible(window_)) {
+        ::ShowWindow(window_, SW_SHOWNORMAL);
+        ::SetForegroundWindow(window_);
+        if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+        return;
+    }
+    // A web view made anew in a window already shown: the keyboard went with the one before, and
+    // the window hears of no change of focus. The user is in the window: the page takes the keys.
+    if (controller_ && ::GetForegroundWindow() == window_ && !::IsIconic(window_))
+        controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
 }
 
 void WebView2Shell::fail(std::string text) {

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -21,6 +20,8 @@
 #include "shell/shell.hpp"
 #include "shell/webview2/com_ref.hpp"
 #include "shell/webview2/main_thread.hpp"
+#include "shell/webview2/recent_failures.hpp"
+#include "shell/webview2/running_copies.hpp"
 #include "shell/webview2/webview2_api.hpp"
 #include "shell/webview2/webview2_loader.hpp"
 #include "shell/webview2/window_frame.hpp"
@@ -36,6 +37,9 @@ inline constexpr const wchar_t* kAppUserModelId = L"com.hadrel.launcher";
 // A page whose process fails this often within the period is not loaded again: the report instead.
 inline constexpr std::size_t kPageCrashLimit = 3;
 inline constexpr std::chrono::seconds kPageCrashPeriod{60};
+// A browser process that fails this often within the period is not started again: the report instead.
+inline constexpr std::size_t kBrowserFailureLimit = 10;
+inline constexpr std::chrono::seconds kBrowserFailurePeriod{60};
 
 class WebView2Shell final : public Shell, private PageTransport {
 public:
@@ -51,14 +55,17 @@ public:
 private:
     std::expected<void, std::string> run_window();
     // Start-up, in the order the runtime answers; again, into the same window, after the
-    // runtime's browser process has ended. start() begins with a new environment and gives the
-    // call's own failure; later failures arrive through the handlers.
+    // runtime's browser process has ended. start() begins with a new environment, under a new
+    // generation, and gives the call's own failure; later failures arrive through the handlers. A
+    // completion of an earlier generation is stale: what it brings is let go of.
     HRESULT start();
-    HRESULT on_environment(HRESULT result, ICoreWebView2Environment* environment);
-    HRESULT on_controller(HRESULT result, ICoreWebView2Controller* controller);
+    HRESULT on_environment(std::uint64_t generation, HRESULT result, ICoreWebView2Environment* environment);
+    HRESULT on_controller(std::uint64_t generation, HRESULT result, ICoreWebView2Controller* controller);
     // A creation that failed: tried once more with a new environment (a runtime update can take
     // the environment's version away), then the fatal report. A creation whose window the user
-    // closed meanwhile is no failure: the program ends as it does on any close.
+    // closed meanwhile is no failure: the program ends as it does on any close. The runtime refuses
+    // a data folder (an invalid state) that a browser of other options holds: when another copy of
+    // the launcher is known to run, the report says so at once.
     void creation_failed(HRESULT code);
     void drop_web_view();
     std::expected<void, std::string> create_window();
@@ -72,12 +79,15 @@ private:
     // Ends the message loop; the run then reports the text as the fatal failure.
     void fail(std::string text);
     // After a crash of the runtime's browser process the web view is gone: a new environment and
-    // web view are made in the same window, once per crash; if they cannot be, the run fails.
-    void watch_browser_process();
+    // web view are made in the same window, once per crash (also for a web view still being made);
+    // if they cannot be, or the browser process keeps failing, the run fails.
+    void watch_browser_process(std::uint64_t generation);
     void remake_web_view(std::uint64_t generation);
-    // The bridge script of that web view could not be put in place. The runtime fails a pending
-    // registration when the browser process goes, and may do so before it reports the crash: the
-    // web view is made anew, once; a new web view whose bridge fails too ends in the report.
+    // That web view could not be set up: a web view whose browser process has ended refuses its
+    // calls, and the runtime fails a pending bridge registration when the browser process goes,
+    // either perhaps before it reports the crash. The web view is made anew, once; a new web view
+    // whose set-up fails too ends in the report.
+    void set_up_failed(std::uint64_t generation, std::string report);
     void bridge_failed(std::uint64_t generation, HRESULT code);
     // The current web view given up (reports about it are stale from now on) and made anew.
     void make_web_view_anew(std::string_view why);
@@ -120,13 +130,16 @@ private:
     std::wstring data_folder_;
     // The web view being made has already been tried once more.
     bool creation_retried_ = false;
-    // A web view has been made anew for a failed bridge, and no bridge has been put in place since.
-    bool bridge_retried_ = false;
+    // A web view has been made anew for a failed set-up, and no bridge has been put in place since.
+    bool set_up_retried_ = false;
     WebView2Loader loader_;
-    // Counts the web views made; a crash report of an earlier one is stale.
+    // Counts the web views asked for: an environment, its controller and web view share one; a
+    // report or completion of an earlier one is stale.
     std::uint64_t web_view_generation_ = 0;
-    // When the page's process failed lately.
-    std::deque<std::chrono::steady_clock::time_point> page_crashes_;
+    RecentFailures page_crashes_{kPageCrashLimit, kPageCrashPeriod};
+    RecentFailures browser_failures_{kBrowserFailureLimit, kBrowserFailurePeriod};
+    // Taken at start, for as long as the program runs.
+    RunningCopies running_copies_;
 
     HWND window_ = nullptr;
     ComRef<ICoreWebView2Environment> environment_;

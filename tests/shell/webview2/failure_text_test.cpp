@@ -28,5 +28,17 @@ TEST(FailureText, OtherCodesCarryTheSystemMessage) {
               "cannot create the web view (HRESULT 0xA0001234)");
 }
 
+TEST(FailureText, ARefusedDataFolderNamesAnotherCopyOnlyWhereOneRuns) {
+    const HRESULT invalid_state = HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    const std::string folder = "C:\\Users\\Ира\\AppData\\Local\\com.hadrel.launcher";
+    const std::string held = held_folder_failure("cannot create the web view", folder, invalid_state);
+    EXPECT_EQ(held, "cannot create the web view: another running copy of the launcher holds its data folder " + folder +
+                        " (HRESULT 0x8007139F)");
+    const std::string refused = refused_folder_failure("cannot create the web view", folder, invalid_state);
+    const std::string opening = "cannot create the web view: the WebView2 runtime refused its data folder " + folder;
+    EXPECT_EQ(refused.rfind(opening + " (HRESULT 0x8007139F); ", 0), 0u) << refused;
+    EXPECT_EQ(refused.find("copy"), std::string::npos) << refused;
+}
+
 }  // namespace
 }  // namespace hadrel::shell::webview2

@@ -16,7 +16,12 @@
  *   ControllerOptions4, ICoreWebView2_29), so CreateCoreWebView2ControllerWithOptions is the path;
  * - a controller creation whose parent window is destroyed completes with E_ABORT before
  *   DestroyWindow returns; creations can be made to fail through their completion handler, or be
- *   held and completed later (a browser slow to start), or past the window's close;
+ *   held and completed later (a browser slow to start; from the very first one with
+ *   HADREL_STAND_IN_HOLD=controllers), or past the window's close;
+ * - a web view and its controller in the Closed state (the controller's Close called, or their
+ *   browser process ended: "After running Close, most methods will fail") refuse every call but
+ *   IUnknown's and Close with 0x8007139F, and report it ("refused"); MoveFocus gives the web view's
+ *   window the keyboard focus, as the runtime's does;
  * - it makes the user data folder and its EBWebView folder, and an environment whose folder cannot
  *   be made fails with E_ACCESSDENIED; two live programs share a data folder only with the same
  *   browser options (WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS, else the options object's): the
@@ -37,6 +42,7 @@
  *                  window-gone unclosed <n> held <environment> <controller> <view references>
  *                                                      as the program's window is destroyed
  *                  bad-stream <what>                   a response stream that broke IStream's rules
+ *                  refused <method>                    a call on a closed web view or controller, failed with 0x8007139F
  *                  <answer to a command>
  *   from the test: request <uri>                       WebResourceRequested, its stream read on another thread →
  *                                                      response <status> <headers> <body> <agile 0|1> | response none
@@ -56,8 +62,12 @@
  *                                                      hit <code> <1 when the window under it is the program's own>
  *                  alt-tab                             the user switches away and back; the system hands the focus
  *                                                      straight to the web view's window → activated <MoveFocus calls>
+ *                  focus                               → focus <web-view | window | other | none> <1 when the program's
+ *                                                      window is the foreground window>: where the keys go (the current
+ *                                                      web view's window, the program's own window)
  *                  render-crash                        ProcessFailed (render process exited) → crashed
- *                  process-failed <kind>               ProcessFailed of that kind → failed
+ *                  process-failed <kind> | unreadable  ProcessFailed of that kind, or one whose kind cannot be read
+ *                                                      (get_ProcessFailedKind fails and writes nothing) → failed
  *                  crash [exit-first | exit-later | script-first <hresult>]
  *                                                      the browser process "ends": ProcessFailed, then (or first, or
  *                                                      only at late-exit) BrowserProcessExited; script-first: the
@@ -72,12 +82,15 @@
  *                  hold-controllers [past-close]       controller creations wait until released (E_ABORT if their
  *                                                      window goes first), or past the window's close → holding
  *                  hold-environments past-close        environment creations wait past the window's close → holding
- *                  release-controllers                 the held controller creations complete, later ones at once → released <n>
+ *                  release-controllers [hold] [<hresult>]  the held controller creations complete (with that result,
+ *                                                      else their own), later ones at once or, with hold, held in
+ *                                                      their turn → released <n>
  *                  hold-scripts <0|1>                  script registrations wait for release-script → holding
  *                  release-script [<hresult>]          the oldest held registration answers (with that result) → released <0|1>
  *                  close                               WM_CLOSE to the program's window → closing
  * HADREL_STAND_IN_ENVIRONMENT_RESULTS (hresults, comma-separated) makes the first environment
- * creations complete with those failures.
+ * creations complete with those failures; HADREL_STAND_IN_HOLD=controllers holds the controller
+ * creations from the very first one, as hold-controllers does.
  * The program's ShellExecuteW is replaced by one that records its target (and whether it was
  * called inside an event handler) and opens nothing; its SetCurrentProcessExplicitAppUserModelID,
  * once the runtime is loaded, is recorded; its SHGetKnownFolderPath can be made to fail. */
@@ -236,6 +249,14 @@ static void enter(void* self, const char* method) {
     Object* object = self;
     if (GetCurrentThreadId() != ui_thread) say("wrong-thread %s", method);
     if (object && object->dead) say("released-call %s.%s", object->kind, method);
+}
+
+/* A closed web view or controller refuses the call, as the runtime's do after Close or once their
+ * browser process has ended; each refusal is reported. */
+#define INVALID_STATE HRESULT_FROM_WIN32(ERROR_INVALID_STATE)
+static int refused(int closed, const char* method) {
+    if (closed) say("refused %s", method);
+    return closed;
 }
 
 static ULONG STDMETHODCALLTYPE object_add_ref(void* self) {
@@ -609,12 +630,14 @@ static HRESULT STDMETHODCALLTYPE message_TryGetWebMessageAsString(ICoreWebView2W
 typedef struct {
     Object base;
     COREWEBVIEW2_PROCESS_FAILED_KIND kind;
+    int unreadable;  /* the kind cannot be read */
 } ProcessFailedArgs;
 static ICoreWebView2ProcessFailedEventArgsVtbl process_failed_args_table;
 static const IID* const process_failed_args_iids[] = {&IID_ICoreWebView2ProcessFailedEventArgs, NULL};
 
 static HRESULT STDMETHODCALLTYPE process_failed_get_Kind(ICoreWebView2ProcessFailedEventArgs* self, COREWEBVIEW2_PROCESS_FAILED_KIND* kind) {
     enter(self, "process_failed.get_ProcessFailedKind");
+    if (((ProcessFailedArgs*)self)->unreadable) return E_FAIL;
     *kind = ((ProcessFailedArgs*)self)->kind;
     return S_OK;
 }
@@ -699,8 +722,9 @@ static void close_view(View* closing) {
 
 static HRESULT STDMETHODCALLTYPE view_get_Settings(ICoreWebView2* self, ICoreWebView2Settings** out) {
     enter(self, "get_Settings");
-    say("call get_Settings");
     View* held = (View*)self;
+    if (refused(held->closed, "get_Settings")) return INVALID_STATE;
+    say("call get_Settings");
     if (!held->settings) held->settings = new_settings();
     object_add_ref(held->settings);
     *out = (ICoreWebView2Settings*)held->settings;
@@ -709,21 +733,23 @@ static HRESULT STDMETHODCALLTYPE view_get_Settings(ICoreWebView2* self, ICoreWeb
 
 static HRESULT STDMETHODCALLTYPE view_Navigate(ICoreWebView2* self, LPCWSTR uri) {
     enter(self, "Navigate");
+    if (refused(((View*)self)->closed, "Navigate")) return INVALID_STATE;
     char* hex = hex_text(uri);
     say("call Navigate %s", hex);
     free(hex);
-    return ((View*)self)->closed ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK;
+    return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE view_Reload(ICoreWebView2* self) {
     enter(self, "Reload");
+    if (refused(((View*)self)->closed, "Reload")) return INVALID_STATE;
     say("call Reload");
-    return ((View*)self)->closed ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK;
+    return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE view_PostWebMessageAsString(ICoreWebView2* self, LPCWSTR text) {
     enter(self, "PostWebMessageAsString");
-    if (((View*)self)->closed) return HRESULT_FROM_WIN32(ERROR_INVALID_STATE);
+    if (refused(((View*)self)->closed, "PostWebMessageAsString")) return INVALID_STATE;
     char* hex = hex_text(text);
     say("call PostWebMessageAsString %s", hex);
     free(hex);
@@ -733,17 +759,18 @@ static HRESULT STDMETHODCALLTYPE view_PostWebMessageAsString(ICoreWebView2* self
 static HRESULT STDMETHODCALLTYPE view_AddScript(ICoreWebView2* self, LPCWSTR script,
                                                 ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler* done) {
     enter(self, "AddScriptToExecuteOnDocumentCreated");
+    if (refused(((View*)self)->closed, "AddScriptToExecuteOnDocumentCreated")) return INVALID_STATE;
     char* hex = hex_text(script);
     say("call AddScriptToExecuteOnDocumentCreated %s", hex);
     free(hex);
     /* Answered later, from the message loop, as the runtime's completions are. */
-    if (done)
-        complete_later(SCRIPT_DONE, done, ((View*)self)->closed ? HRESULT_FROM_WIN32(ERROR_INVALID_STATE) : S_OK, NULL, holding_scripts);
+    if (done) complete_later(SCRIPT_DONE, done, S_OK, NULL, holding_scripts);
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE view_AddFilter(ICoreWebView2* self, LPCWSTR uri, COREWEBVIEW2_WEB_RESOURCE_CONTEXT context) {
     enter(self, "AddWebResourceRequestedFilter");
+    if (refused(((View*)self)->closed, "AddWebResourceRequestedFilter")) return INVALID_STATE;
     char* hex = hex_text(uri);
     say("call AddWebResourceRequestedFilter %s %d", hex, (int)context);
     free(hex);
@@ -752,12 +779,14 @@ static HRESULT STDMETHODCALLTYPE view_AddFilter(ICoreWebView2* self, LPCWSTR uri
 
 static HRESULT STDMETHODCALLTYPE view_put_MemoryUsageTargetLevel(ICoreWebView2_19* self, COREWEBVIEW2_MEMORY_USAGE_TARGET_LEVEL level) {
     enter(self, "put_MemoryUsageTargetLevel");
+    if (refused(((View*)self)->closed, "put_MemoryUsageTargetLevel")) return INVALID_STATE;
     say("call put_MemoryUsageTargetLevel %d", (int)level);
     return S_OK;
 }
 
 #define VIEW_EVENT(event, list, handler_type)                                                                         \
     static HRESULT STDMETHODCALLTYPE view_add_##event(ICoreWebView2* self, handler_type* handler, EventRegistrationToken* token) { \
+        if (refused(((View*)self)->closed, "add_" #event)) return INVALID_STATE;                                       \
         return add_handler(self, &((View*)self)->list, handler, token, "add_" #event);                                  \
     }
 VIEW_EVENT(NavigationStarting, navigation, ICoreWebView2NavigationStartingEventHandler)
@@ -868,8 +897,9 @@ static LRESULT CALLBACK web_view_window_procedure(HWND window, UINT message, WPA
 
 static HRESULT STDMETHODCALLTYPE controller_put_IsVisible(ICoreWebView2Controller* self, BOOL visible) {
     enter(self, "put_IsVisible");
-    say("call put_IsVisible %d", visible ? 1 : 0);
     Controller* held = (Controller*)self;
+    if (refused(held->closed, "put_IsVisible")) return INVALID_STATE;
+    say("call put_IsVisible %d", visible ? 1 : 0);
     if (held->window) ShowWindow(held->window, visible ? SW_SHOWNA : SW_HIDE);
     return S_OK;
 }
@@ -877,6 +907,7 @@ static HRESULT STDMETHODCALLTYPE controller_put_IsVisible(ICoreWebView2Controlle
 static HRESULT STDMETHODCALLTYPE controller_put_Bounds(ICoreWebView2Controller* self, RECT bounds) {
     enter(self, "put_Bounds");
     Controller* held = (Controller*)self;
+    if (refused(held->closed, "put_Bounds")) return INVALID_STATE;
     held->bounds = bounds;
     if (held->window)
         SetWindowPos(held->window, NULL, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
@@ -887,19 +918,31 @@ static HRESULT STDMETHODCALLTYPE controller_put_Bounds(ICoreWebView2Controller* 
 
 static HRESULT STDMETHODCALLTYPE controller_get_Bounds(ICoreWebView2Controller* self, RECT* bounds) {
     enter(self, "get_Bounds");
+    if (refused(((Controller*)self)->closed, "get_Bounds")) return INVALID_STATE;
     *bounds = ((Controller*)self)->bounds;
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE controller_MoveFocus(ICoreWebView2Controller* self, COREWEBVIEW2_MOVE_FOCUS_REASON reason) {
     enter(self, "MoveFocus");
+    Controller* held = (Controller*)self;
+    if (refused(held->closed, "MoveFocus")) return INVALID_STATE;
     ++move_focus_calls;
     say("call MoveFocus %d", (int)reason);
+    /* The keys go to the web view's own window. Setting the focus may activate the program's window,
+     * whose handler may ask for the focus once more: that inner call finds it moving already. */
+    static int moving;
+    if (held->window && !moving && GetFocus() != held->window) {
+        moving = 1;
+        SetFocus(held->window);
+        moving = 0;
+    }
     return S_OK;
 }
 
 static HRESULT STDMETHODCALLTYPE controller_NotifyParentWindowPositionChanged(ICoreWebView2Controller* self) {
     enter(self, "NotifyParentWindowPositionChanged");
+    if (refused(((Controller*)self)->closed, "NotifyParentWindowPositionChanged")) return INVALID_STATE;
     return S_OK;
 }
 
@@ -913,6 +956,7 @@ static HRESULT STDMETHODCALLTYPE controller_Close(ICoreWebView2Controller* self)
 
 static HRESULT STDMETHODCALLTYPE controller_get_CoreWebView2(ICoreWebView2Controller* self, ICoreWebView2** out) {
     enter(self, "get_CoreWebView2");
+    if (refused(((Controller*)self)->closed, "get_CoreWebView2")) return INVALID_STATE;
     say("call get_CoreWebView2");
     View* held = ((Controller*)self)->view;
     object_add_ref(held);
@@ -922,6 +966,7 @@ static HRESULT STDMETHODCALLTYPE controller_get_CoreWebView2(ICoreWebView2Contro
 
 static HRESULT STDMETHODCALLTYPE controller_put_DefaultBackgroundColor(ICoreWebView2Controller2* self, COREWEBVIEW2_COLOR colour) {
     enter(self, "put_DefaultBackgroundColor");
+    if (refused(((Controller*)self)->closed, "put_DefaultBackgroundColor")) return INVALID_STATE;
     say("call put_DefaultBackgroundColor %d %d %d %d", colour.A, colour.R, colour.G, colour.B);
     return S_OK;
 }
@@ -1159,10 +1204,11 @@ static Object* new_args(size_t size, void* table, const char* kind, const IID* c
 
 static Environment* late_exit;  /* an environment whose browser process has not been reported yet */
 
-static void process_failed(View* failed, COREWEBVIEW2_PROCESS_FAILED_KIND kind) {
+static void process_failed(View* failed, COREWEBVIEW2_PROCESS_FAILED_KIND kind, int unreadable) {
     ProcessFailedArgs* args = (ProcessFailedArgs*)new_args(sizeof *args, &process_failed_args_table, "process_failed_args",
                                                            process_failed_args_iids);
     args->kind = kind;
+    args->unreadable = unreadable;
     raise_event(&failed->process_failed, failed, args, "ProcessFailed");
 }
 
@@ -1301,14 +1347,22 @@ static void run_command(char* line) {
         say("hit %ld %d window-top %ld client-top %ld", (long)hit, under == controller->parent ? 1 : 0, outer.top, client.top);
     } else if (strcmp(command, "alt-tab") == 0 && controller) {
         switch_away_and_back();
+    } else if (strcmp(command, "focus") == 0 && program_window) {
+        HWND focus = GetFocus();
+        const char* where = !focus ? "none"
+                            : controller && !controller->closed && focus == controller->window ? "web-view"
+                            : focus == program_window ? "window" : "other";
+        say("focus %s %d", where, GetForegroundWindow() == program_window ? 1 : 0);
     } else if (strcmp(command, "render-crash") == 0 && view) {
-        process_failed(view, COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED);
+        process_failed(view, COREWEBVIEW2_PROCESS_FAILED_KIND_RENDER_PROCESS_EXITED, 0);
         say("crashed");
     } else if (strcmp(command, "process-failed") == 0 && count >= 2 && view) {
         /* Any kind, the undocumented ones too: only a browser process that ended needs a new web
          * view and only the page's own process a reload; the others recover by themselves, and an
-         * unresponsive page is reported again every few seconds. */
-        process_failed(view, (COREWEBVIEW2_PROCESS_FAILED_KIND)atoi(words[1]));
+         * unresponsive page is reported again every few seconds. A report whose kind cannot be read
+         * says nothing of which process failed. */
+        const int unreadable = strcmp(words[1], "unreadable") == 0;
+        process_failed(view, (COREWEBVIEW2_PROCESS_FAILED_KIND)(unreadable ? 0 : atoi(words[1])), unreadable);
         say("failed");
     } else if ((strcmp(command, "crash") == 0 || strcmp(command, "browser-exit") == 0) && view && environment) {
         /* The browser process ends. The web view hears of it (unless the environment alone reports
@@ -1328,7 +1382,7 @@ static void run_command(char* line) {
             }
         }
         if (strcmp(order, "exit-first") == 0) browser_exited(exited);
-        if (command[0] == 'c') process_failed(closed_view, COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED);
+        if (command[0] == 'c') process_failed(closed_view, COREWEBVIEW2_PROCESS_FAILED_KIND_BROWSER_PROCESS_EXITED, 0);
         close_controller(closed_controller);
         if (strcmp(order, "exit-later") == 0) {
             /* The runtime keeps the environment while it watches its browser process. */
@@ -1377,10 +1431,24 @@ static void run_command(char* line) {
         else holding_environments = how;
         say("holding");
     } else if (strcmp(command, "release-controllers") == 0) {
-        /* A browser that was slow to start: the held creations complete now, later ones at once. */
-        holding_controllers = HOLD_NONE;
+        /* A browser that was slow to start: the held creations complete now (with the result given,
+         * else their own), later ones at once, or with "hold" held in their turn. Only those held
+         * now: the program may ask for another while one completes. */
+        int keep = 0, given = 0;
+        HRESULT result = S_OK;
+        for (int i = 1; i < count; ++i) {
+            if (strcmp(words[i], "hold") == 0) keep = 1;
+            else given = 1, result = (HRESULT)strtoul(words[i], NULL, 0);
+        }
+        if (!keep) holding_controllers = HOLD_NONE;
+        Completion* now[MAX_HELD];
         int released = 0;
-        for (Completion* done; (done = oldest_held(CONTROLLER_DONE)); ++released) deliver(done);
+        for (int i = 0; i < held_count; ++i)
+            if (held[i]->kind == CONTROLLER_DONE && !held[i]->delivered) now[released++] = held[i];
+        for (int i = 0; i < released; ++i) {
+            if (given) now[i]->result = result;
+            deliver(now[i]);
+        }
         say("released %d", released);
     } else if (strcmp(command, "hold-scripts") == 0 && count >= 2) {
         holding_scripts = atoi(words[1]) != 0;
@@ -1537,6 +1605,8 @@ static int start_once(void) {
     register_class(L"HadrelStandInOther", DefWindowProcW);
     command_window = CreateWindowExW(0, L"HadrelStandInRuntime", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, NULL, GetModuleHandleW(NULL), NULL);
     environment_results_left = read_results(getenv("HADREL_STAND_IN_ENVIRONMENT_RESULTS"), environment_results);
+    const char* hold = getenv("HADREL_STAND_IN_HOLD");
+    if (hold && strcmp(hold, "controllers") == 0) holding_controllers = HOLD_UNTIL_RELEASED;
     WSADATA data;
     WSAStartup(MAKEWORD(2, 2), &data);
     const char* port = getenv("HADREL_STAND_IN_PORT");
