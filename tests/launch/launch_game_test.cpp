@@ -290,9 +290,10 @@ TEST(LaunchGame, ACancelAfterTheFetchesEndsTheLaunchBeforeAnyDownload) {
     EXPECT_TRUE(s.slot_empty());
 }
 
-// The real list with one step moved above a step whose result it needs: the moved step ends the
-// launch with an error naming the step it needs, and the log line of the stop names the moved
-// step; nothing of it runs, and no game starts.
+// The real list with one step moved above a step whose result it needs, or whose files it reads
+// (the downloaded asset index and natives archives, the libraries the loader's steps write): the
+// moved step ends the launch with an error naming the step it needs, and the log line of the stop
+// names the moved step; nothing of it runs, and no game starts.
 TEST(LaunchGame, AStepMovedAboveWhatItNeedsEndsTheLaunchNamingBoth) {
     struct Case {
         std::string_view moved;
@@ -306,6 +307,9 @@ TEST(LaunchGame, AStepMovedAboveWhatItNeedsEndsTheLaunchNamingBoth) {
         {"obtain_game_java", "merge_loader_profile", "merge_loader_profile"},
         {"fetch_version_record", "make_launch_folders", "make_launch_folders"},
         {"unpack_game_natives", "plan_game_downloads", "plan_game_downloads"},
+        {"unpack_game_natives", "download_game_files", "download_game_files"},
+        {"download_game_assets", "download_game_files", "download_game_files"},
+        {"check_loader_libraries", "run_loader_install_steps", "run_loader_install_steps"},
     };
     for (const Case& c : cases) {
         LaunchServices s;
