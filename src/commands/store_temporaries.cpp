@@ -7,6 +7,7 @@
 #include "auth/account_store.hpp"
 #include "host/data_protection.hpp"
 #include "instances/instance_store.hpp"
+#include "java/jdk_staging.hpp"
 #include "loaders/loader_temporaries.hpp"
 #include "mods/mod_download_leftovers.hpp"
 
@@ -19,6 +20,7 @@ void remove_stale_temporaries_on_setup(const AppHandle& app) {
     remove_stale_account_temporaries(app);
     auto layout = data_layout(app);
     if (!layout) return;
+    remove_replaced_jdks(layout->jdks());
     namespace fs = std::filesystem;
     std::error_code ec;
     for (fs::directory_iterator it(layout->instances(), ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {

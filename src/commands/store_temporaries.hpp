@@ -8,7 +8,8 @@ namespace hadrel::commands {
 
 // Removes the stale partial files of the token key, of the data folder's "settings.json" and
 // "auth.json", and of each instance folder's record, loader files, installer downloads and mod
-// downloads. Reads folders only: creates nothing, and every failure is ignored.
+// downloads, and the earlier JDKs that installs moved aside and could not remove then. Creates
+// nothing, and every failure is ignored.
 void remove_stale_temporaries_on_setup(const AppHandle& app);
 
 }  // namespace hadrel::commands

@@ -138,7 +138,7 @@ std::optional<JavaCandidate> find_installed_java(const DataLayout& layout, std::
     std::error_code ec;
     fs::directory_iterator it(layout.jdks(), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        if (is_jdk_staging_folder(it->path())) continue;  // an unpack that never finished
+        if (is_jdk_work_folder(it->path())) continue;  // the install's own: staging or replaced
         if (auto found = probe_jdk_folder(it->path(), required_major, platform, probe_limit)) return found;
     }
     return std::nullopt;
