@@ -53,7 +53,7 @@ std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
 // a record that cannot be read is a WARN line, and the launch goes on without the steps. The
 // progress is back at the start phase afterwards.
 Expected<void> run_instance_loader_steps(const LoaderStepsContext& context, const LoaderStepsGame& game) {
-    const ProgressTracker& tracker = context.tracker;
+    ProgressTracker& tracker = context.tracker;
     auto record = read_instance_install_record(game.instance);
     if (!record) {
         emit_game_log(context.app, LogLevel::warn, "modloader",

@@ -94,7 +94,7 @@ struct LaunchContext {
     AppState& state;
     const Settings& settings;
     const Instance& instance;
-    const ProgressTracker& tracker;
+    ProgressTracker& tracker;
     const GameStartedHook& game_started;
 
     // Started with the launch. The Java search probes beside the fetches and the file checks; its

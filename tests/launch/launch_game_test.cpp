@@ -245,7 +245,7 @@ Expected<void> prepare_with_steps(LaunchServices& s, std::span<const LaunchStep>
     if (instance == instances->end()) return {};
     const auto settings = s.state.settings.snapshot();
     if (!settings) return std::unexpected(settings.error());
-    const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
+    ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
     return prepare_and_launch_with(s.app, s.state, *settings, *instance, tracker, steps);
 }
 
@@ -552,7 +552,7 @@ TEST(LaunchGame, ACancelBetweenTheGamesStartAndItsStoringEndsTheGame) {
     ASSERT_NE(instance, instances->end());
     const Settings settings = s.state.settings.snapshot().value();
     // The launch's stop source, as launch_game gives it to the slot when it accepts a launch.
-    const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
+    ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
 
     std::optional<host::ProcessHandle> game;
     const auto launched = prepare_and_launch(s.app, s.state, settings, *instance, tracker,
