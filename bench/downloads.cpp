@@ -94,7 +94,7 @@ Fixture generate(const fs::path& root, std::size_t count, double scale) {
 double time_ours(const std::vector<hadrel::DownloadItem>& items, hadrel::ProgressPhase phase) {
     DropEvents sink;
     hadrel::AppHandle app(sink);
-    const hadrel::ProgressTracker tracker;
+    hadrel::ProgressTracker tracker;
     const hadrel::net::HttpClient client(hadrel::net::ClientSettings{hadrel::net::kConnectTimeout, {}});
     const auto start = Clock::now();
     auto r = hadrel::download_files(items, app, client, tracker, phase);

@@ -473,7 +473,7 @@ std::vector<const CachedFile*> asset_files(const Fixture& f) {
 double time_check(const std::vector<hadrel::DownloadItem>& items, const hadrel::AppHandle& app,
                   hadrel::ProgressPhase phase) {
     const hadrel::net::HttpClient client = hadrel::net::HttpClient::with_connect_timeout(hadrel::net::kConnectTimeout);
-    const hadrel::ProgressTracker tracker;
+    hadrel::ProgressTracker tracker;
     const auto start = Clock::now();
     if (auto checked = hadrel::download_files(items, app, client, tracker, phase); !checked)
         fail("download_files failed: " + checked.error().message);

@@ -31,6 +31,11 @@ target_compile_definitions(hadrel_webview2_shell PRIVATE UNICODE _UNICODE)
 target_include_directories(hadrel_webview2_shell SYSTEM PUBLIC ${HADREL_WEBVIEW2_SDK}/include
   ${CMAKE_SOURCE_DIR}/src/shell/webview2/sdk_shims)
 target_link_libraries(hadrel_webview2_shell PUBLIC hadrel_shell_common ole32 shell32 user32 dwmapi uuid)
+if(HADREL_HEADER_CHECK)
+  file(GLOB HADREL_WEBVIEW2_HEADERS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/shell/webview2/*.hpp)
+  hadrel_header_check(hadrel_webview2_headers HEADERS ${HADREL_WEBVIEW2_HEADERS} LINK hadrel_webview2_shell)
+  target_compile_definitions(hadrel_webview2_headers PRIVATE UNICODE _UNICODE)
+endif()
 
 # The resources: the icon is drawn at build time; nothing binary is kept in the repository.
 set(HADREL_ICON_FILE ${CMAKE_BINARY_DIR}/generated/hadrel-launcher.ico)

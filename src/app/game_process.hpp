@@ -1,5 +1,6 @@
 #pragma once
-// The running game as the shared state sees it: something that can be stopped and waited for.
+// The running game as the shared state sees it: something that can be stopped, and waited for
+// through its handle.
 
 #include "host/process.hpp"
 
@@ -10,8 +11,6 @@ public:
     virtual ~GameProcess() = default;
     // Asks the game to stop at once; failures are the caller's to drop.
     virtual void kill() = 0;
-    // Waits for the game's end.
-    virtual void wait() = 0;
     // The same process for waiting and telling it apart (its per-start serial) without owning it:
     // holding the handle keeps nobody from dropping, and so killing, the game.
     virtual host::ProcessHandle handle() const = 0;

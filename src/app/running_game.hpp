@@ -18,9 +18,13 @@ namespace hadrel {
 
 // The game the launch started, until its exit waiter takes it out, and the claim and stop of the
 // launch that prepares one. Every operation holds the slot's own lock only for moments, never
-// across a kill, a wait for a process or an event: a cancel stops the game outside it, so a Play,
-// the exit waiter and the program's end still reach the slot while a game is slow to end. A game
-// taken out is dropped by its taker, outside the lock.
+// across a kill of the stored game, a wait for a process or an event: a cancel stops the game
+// outside it, so a Play, the exit waiter and the program's end still reach the slot while a game is
+// slow to end. One thing runs under it: the launch's stop, requested there by cancel and
+// accept_launch, runs its callbacks there, and they kill the processes the launch has started (the
+// Java probes, the loader installer's steps, a game not stored yet) without waiting for their end,
+// and wake the launch's waits; none of them takes this lock. A game taken out is dropped by its
+// taker, outside the lock.
 class RunningGameSlot {
 public:
     // How long a cancel waits for the game's end after its kill.

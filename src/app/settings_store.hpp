@@ -30,10 +30,12 @@ public:
     // Writes the settings to "settings.json" in the app data directory (a file there that does not
     // read is first kept aside as a damaged copy), then makes them the settings in memory; a failed
     // save leaves both as they were. "LOCK_ERROR" "Не удалось сохранить настройки" when their lock is
-    // poisoned. Whole saves (file and memory together) run one at a time, in the order they began,
-    // so that overlapping saves end in agreement with the last one. The values' lock is held only
-    // to copy them in, never across the write or the event: a snapshot taken meanwhile gives the
-    // values of the save before.
+    // poisoned. Whole saves (file and memory together) run one at a time, so that the file and
+    // memory always end with the values of the same save, the one that ran last: a save begun
+    // while another runs waits for it and lands after it, but saves waiting together take their
+    // turns in no set order (a mutex keeps none). The values' lock is held only to copy them in,
+    // never across the write or the event: a snapshot taken meanwhile gives the values of the save
+    // before.
     Expected<void> save(const AppHandle& app, const Settings& values);
 
     // Lets `change` alter the settings in memory only, as the load does, under their lock; an

@@ -80,7 +80,7 @@ Answer launch_game(CommandContext& ctx) {
     if (!instance) return fail(std::move(instance).error());
 
     announce_launch(ctx.app, *instance);
-    const ProgressTracker tracker(reservation->accept(ctx.arrival));
+    ProgressTracker tracker(reservation->accept(ctx.arrival));
     Expected<void> launched;
     {
         SpeedTicker ticker(ctx.app, tracker);

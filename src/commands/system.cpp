@@ -25,7 +25,7 @@ Answer download_java(CommandContext& ctx) {
     // A fresh stop source of its own, registered while the download runs: a cancel_launch sent
     // before it started cannot stop it, one sent while it runs does.
     const CancelSources::Registration cancel = ctx.state.java_download_cancels.add();
-    const ProgressTracker tracker(cancel.token());
+    ProgressTracker tracker(cancel.token());
     auto installed = ensure_java(ctx.app, ctx.state.jdk_source(), *settings, tracker, kDefaultJdkMajor, true);
     if (!installed) return fail(std::move(installed).error());
     return json_answer(to_java_info(std::move(*installed)));

@@ -46,7 +46,7 @@ LauncherError named_failure(const UnverifiedLibrary& library, const net::HttpErr
 // The digest requests of one list, up to 8 in flight; the first failure stops the rest.
 class DigestFetches {
 public:
-    DigestFetches(std::span<DownloadItem> items, const net::HttpClient& client, const ProgressTracker& tracker)
+    DigestFetches(std::span<DownloadItem> items, const net::HttpClient& client, ProgressTracker& tracker)
         : items_(items), group_(client), tracker_(tracker) {
         group_.wake_on(tracker.stop_token());
     }
@@ -104,7 +104,7 @@ private:
 
     std::span<DownloadItem> items_;
     net::TransferGroup group_;
-    const ProgressTracker& tracker_;
+    ProgressTracker& tracker_;
     std::vector<std::unique_ptr<Fetch>> fetches_;
     std::optional<LauncherError> failure_;
 };
@@ -129,7 +129,7 @@ std::filesystem::path kept_sha1_path(const std::filesystem::path& file) {
 
 Expected<std::vector<std::size_t>> fetch_companion_sha1(std::span<DownloadItem> items,
                                                         std::span<const UnverifiedLibrary> unverified,
-                                                        const net::HttpClient& client, const ProgressTracker& tracker) {
+                                                        const net::HttpClient& client, ProgressTracker& tracker) {
     std::vector<const UnverifiedLibrary*> wanted;
     for (const UnverifiedLibrary& library : unverified) {
         DownloadItem& item = items[library.item];
@@ -156,7 +156,7 @@ void keep_companion_sha1(std::span<const DownloadItem> items, std::span<const st
 }
 
 Expected<void> download_verified(std::span<DownloadItem> items, std::span<const UnverifiedLibrary> unverified,
-                                 const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker) {
+                                 const AppHandle& app, const net::HttpClient& client, ProgressTracker& tracker) {
     auto fetched = fetch_companion_sha1(items, unverified, client, tracker);
     if (!fetched) return std::unexpected(fetched.error());
     if (auto downloaded = download_files({items.begin(), items.end()}, app, client, tracker, ProgressPhase::download); !downloaded)

@@ -41,7 +41,7 @@ std::filesystem::path kept_sha1_path(const std::filesystem::path& file);
 // requests; a cancel of the tracker ends them all with "CANCELLED".
 Expected<std::vector<std::size_t>> fetch_companion_sha1(std::span<DownloadItem> items,
                                                         std::span<const UnverifiedLibrary> unverified,
-                                                        const net::HttpClient& client, const ProgressTracker& tracker);
+                                                        const net::HttpClient& client, ProgressTracker& tracker);
 
 // Keeps the digest of each listed (verified) item beside its file. A digest that cannot be written
 // is left out: the next launch fetches it again.
@@ -52,6 +52,6 @@ void keep_companion_sha1(std::span<const DownloadItem> items, std::span<const st
 // phase "download"), and then the fetched digests kept beside their files. The first failure ends
 // it; nothing is kept before all the downloads succeeded.
 Expected<void> download_verified(std::span<DownloadItem> items, std::span<const UnverifiedLibrary> unverified,
-                                 const AppHandle& app, const net::HttpClient& client, const ProgressTracker& tracker);
+                                 const AppHandle& app, const net::HttpClient& client, ProgressTracker& tracker);
 
 }  // namespace hadrel

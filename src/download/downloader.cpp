@@ -43,7 +43,7 @@ constexpr std::size_t kMaxItemsFinishing = kMaxDownloadsInFlight;
 class InFlight {
 public:
     // A stop of the tracker's token wakes the transfers' wait at once.
-    InFlight(const net::HttpClient& client, std::size_t writers, const ProgressTracker& tracker)
+    InFlight(const net::HttpClient& client, std::size_t writers, ProgressTracker& tracker)
         : group_(client), writers_(writers) {
         group_.wake_on(tracker.stop_token());
     }
@@ -58,7 +58,7 @@ public:
     void wakeup() { group_.wakeup(); }
 
     // Prepares and starts the item's transfer; an outcome when it ends before it starts.
-    std::optional<Expected<void>> start(const DownloadItem& item, const ProgressTracker& tracker) {
+    std::optional<Expected<void>> start(const DownloadItem& item, ProgressTracker& tracker) {
         if (tracker.cancelled()) return std::unexpected(launch_cancelled_error());
         auto download = std::make_unique<ItemDownload>(item, tracker, writers_);
         if (auto prepared = download->prepare(); !prepared) return prepared;
@@ -77,7 +77,7 @@ public:
     // Moves the transfers on; gives the outcome of each item whose file is settled. A cancelled
     // tracker stops every transfer still waiting for data.
     template <class Outcome>
-    void run(const ProgressTracker& tracker, Outcome&& outcome) {
+    void run(ProgressTracker& tracker, Outcome&& outcome) {
         for (auto& ended : group_.run(net::kStallCheck)) settle(ended);
         if (tracker.cancelled() && group_.active() > 0) {
             for (auto& [sink, download] : downloads_) download->cancel();
@@ -119,7 +119,7 @@ private:
 }  // namespace
 
 Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& app, const net::HttpClient& client,
-                              const ProgressTracker& tracker, ProgressPhase phase) {
+                              ProgressTracker& tracker, ProgressPhase phase) {
     const std::uint64_t total = std::accumulate(items.begin(), items.end(), std::uint64_t{0},
                                                 [](std::uint64_t sum, const DownloadItem& i) { return sum + i.size; });
     tracker.start_phase(total, phase);
@@ -152,7 +152,7 @@ Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& 
     return first.take();
 }
 
-Expected<void> download_one(const DownloadItem& item, const net::HttpClient& client, const ProgressTracker& tracker) {
+Expected<void> download_one(const DownloadItem& item, const net::HttpClient& client, ProgressTracker& tracker) {
     switch (check_present(item, tracker)) {
         case PresentVerdict::cancelled: return std::unexpected(launch_cancelled_error());
         case PresentVerdict::kept: return {};

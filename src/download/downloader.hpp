@@ -37,10 +37,10 @@ inline constexpr std::size_t kMaxDownloadsInFlight = 8;
 // Runs every item to its end, then returns the first error in the order the items finished, or
 // success. Returns only after the speed ticker's final event has gone out.
 Expected<void> download_files(std::vector<DownloadItem> items, const AppHandle& app, const net::HttpClient& client,
-                              const ProgressTracker& tracker, ProgressPhase phase);
+                              ProgressTracker& tracker, ProgressPhase phase);
 
 // One item on its own, with the same steps and outcomes as inside download_files (no phase, no
 // ticker).
-Expected<void> download_one(const DownloadItem& item, const net::HttpClient& client, const ProgressTracker& tracker);
+Expected<void> download_one(const DownloadItem& item, const net::HttpClient& client, ProgressTracker& tracker);
 
 }  // namespace hadrel

@@ -7,7 +7,7 @@
 
 namespace hadrel {
 
-PresentVerdict check_present(const DownloadItem& item, const ProgressTracker& tracker) {
+PresentVerdict check_present(const DownloadItem& item, ProgressTracker& tracker) {
     if (tracker.cancelled()) return PresentVerdict::cancelled;
     if (item.sha1.empty()) return PresentVerdict::fetch;
     std::error_code ec;

@@ -26,7 +26,7 @@ enum class PresentVerdict {
 // For one item, on the calling thread: the cancel check, then the check of a present target
 // (which adds the item's size to `loaded` when it is kept). A target that cannot be read or does
 // not match is fetched again, and the reason is dropped.
-PresentVerdict check_present(const DownloadItem& item, const ProgressTracker& tracker);
+PresentVerdict check_present(const DownloadItem& item, ProgressTracker& tracker);
 
 class PresentChecks {
 public:

@@ -33,7 +33,7 @@ std::string_view phase_name(ProgressPhase phase) {
 ProgressTracker::ProgressTracker(std::stop_token stop)
     : state_(std::make_shared<State>()), stop_(std::move(stop)) {}
 
-void ProgressTracker::start_phase(std::uint64_t total, ProgressPhase phase) const {
+void ProgressTracker::start_phase(std::uint64_t total, ProgressPhase phase) {
     state_->total.store(total);
     state_->loaded.store(0);
     {
@@ -44,20 +44,20 @@ void ProgressTracker::start_phase(std::uint64_t total, ProgressPhase phase) cons
     state_->done.store(false);
 }
 
-void ProgressTracker::start_step(StartStep step) const {
+void ProgressTracker::start_step(StartStep step) {
     start_phase(kStartPhaseTotal, ProgressPhase::start);
     set_file(kStartPhaseFile);
     add_loaded(static_cast<std::uint64_t>(step));
 }
 
-void ProgressTracker::set_file(std::string_view label) const {
+void ProgressTracker::set_file(std::string_view label) {
     std::lock_guard lock(state_->text_mutex);
     state_->file = label;
 }
 
-void ProgressTracker::add_loaded(std::uint64_t amount) const { state_->loaded.fetch_add(amount); }
+void ProgressTracker::add_loaded(std::uint64_t amount) { state_->loaded.fetch_add(amount); }
 std::uint64_t ProgressTracker::loaded() const { return state_->loaded.load(); }
-void ProgressTracker::mark_done() const { state_->done.store(true); }
+void ProgressTracker::mark_done() { state_->done.store(true); }
 bool ProgressTracker::done() const { return state_->done.load(); }
 
 ProgressPayload ProgressTracker::payload(std::uint64_t speed_bps) const {

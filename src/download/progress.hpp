@@ -1,8 +1,9 @@
 #pragma once
 // The shared progress of one long operation (a launch or a JDK download), reported to the page as
 // "launch-progress" events. A tracker is a handle: copies share the same values, so the downloads
-// in flight and the speed ticker all read and write one state. It also carries the operation's
-// stop token, which its users look at and pass down.
+// in flight and the speed ticker all read and write one state. Its changes are not const: what
+// reports progress takes it as ProgressTracker&, what only reads it or its stop as const. It also
+// carries the operation's stop token, which its users look at and pass down.
 
 #include <chrono>
 #include <cstdint>
@@ -67,15 +68,15 @@ public:
     explicit ProgressTracker(std::stop_token stop = {});
 
     // Total, then loaded 0, the phase, file "" and not done.
-    void start_phase(std::uint64_t total, ProgressPhase phase) const;
+    void start_phase(std::uint64_t total, ProgressPhase phase);
     // The start phase at this step, with its file.
-    void start_step(StartStep step) const;
-    void set_file(std::string_view label) const;
+    void start_step(StartStep step);
+    void set_file(std::string_view label);
     // Raises the count of what is done in the phase; only start_phase lowers it.
-    void add_loaded(std::uint64_t amount) const;
+    void add_loaded(std::uint64_t amount);
     std::uint64_t loaded() const;
     // A download list has finished; ends the speed ticker.
-    void mark_done() const;
+    void mark_done();
     bool done() const;
 
     // Sends one "launch-progress" event; a failed send is dropped.

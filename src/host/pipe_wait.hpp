@@ -2,8 +2,9 @@
 // A wait on a child's output pipe together with other things that can be waited on (a process's
 // end, a stop's signal). Linux waits on all of them at once. Windows cannot wait on an anonymous
 // pipe: there the others are waited on while the pipe is looked at every 10 ms, so they still end
-// a wait at once, and bytes on the pipe are seen at most that late. No other code looks at a pipe
-// in turns.
+// a wait at once, and bytes on the pipe are seen at most that late. One caller looks in turns
+// itself: the Java probe (java/java_probe.cpp) waits on its pipe at most 50 ms at a time and looks
+// at its stop between the waits, so a stop ends a probe at most that late.
 
 #include <chrono>
 #include <cstddef>

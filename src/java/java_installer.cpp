@@ -30,7 +30,7 @@ Expected<std::optional<JavaCandidate>> installed_jdk(const AppHandle& app, const
 }
 
 // Download, check, unpack, find: the install itself, under the install lock.
-Expected<JavaCandidate> install_jdk(const AppHandle& app, const JdkSource& jdk, const ProgressTracker& progress,
+Expected<JavaCandidate> install_jdk(const AppHandle& app, const JdkSource& jdk, ProgressTracker& progress,
                                     std::uint32_t required_major, const JavaProbing& probing) {
     const host::TargetPlatform& platform = *probing.platform;
     const std::uint32_t major = jdk_major_to_fetch(required_major);
@@ -98,7 +98,7 @@ std::uint32_t jdk_major_to_fetch(std::uint32_t required_major) {
 namespace {
 
 // The install, or the JDK that another install we had to wait for left.
-Expected<JavaCandidate> install_when_free(const AppHandle& app, const JdkSource& jdk, const ProgressTracker& progress,
+Expected<JavaCandidate> install_when_free(const AppHandle& app, const JdkSource& jdk, ProgressTracker& progress,
                                           std::uint32_t required_major, const JavaProbing& probing) {
     return jdk.installs.run(
         app, [&] { return installed_jdk(app, probing, required_major); },
@@ -107,7 +107,7 @@ Expected<JavaCandidate> install_when_free(const AppHandle& app, const JdkSource&
 
 }  // namespace
 
-Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, const JdkSource& jdk, const ProgressTracker& progress,
+Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, const JdkSource& jdk, ProgressTracker& progress,
                                                  std::uint32_t required_major, Expected<JavaCandidate> searched,
                                                  const JavaProbing& probing) {
     if (searched) return searched;
@@ -118,7 +118,7 @@ Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, const Jdk
 }
 
 Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, const Settings& settings,
-                                    const ProgressTracker& progress, std::uint32_t required_major, bool force_download,
+                                    ProgressTracker& progress, std::uint32_t required_major, bool force_download,
                                     const JavaSearchInputs& search) {
     const JavaProbing probing{search.platform, search.probe_limit};
     if (force_download) return install_when_free(app, jdk, progress, required_major, probing);
@@ -127,7 +127,7 @@ Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, 
 }
 
 Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, const Settings& settings,
-                                    const ProgressTracker& progress, std::uint32_t required_major,
+                                    ProgressTracker& progress, std::uint32_t required_major,
                                     bool force_download) {
     return ensure_java(app, jdk, settings, progress, required_major, force_download, current_java_search_inputs());
 }
@@ -138,7 +138,7 @@ std::optional<JavaCandidate> find_installed_java(const DataLayout& layout, std::
     std::error_code ec;
     fs::directory_iterator it(layout.jdks(), ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        if (is_jdk_staging_folder(it->path())) continue;  // an unpack that never finished
+        if (is_jdk_work_folder(it->path())) continue;  // the install's own: staging or replaced
         if (auto found = probe_jdk_folder(it->path(), required_major, platform, probe_limit)) return found;
     }
     return std::nullopt;

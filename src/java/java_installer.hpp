@@ -46,10 +46,10 @@ struct JdkSource {
 // required fails with "JAVA_INSTALL_FAILED" naming both majors. A stop of the tracker's token
 // ends the download at once.
 Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, const Settings& settings,
-                                    const ProgressTracker& progress, std::uint32_t required_major, bool force_download);
+                                    ProgressTracker& progress, std::uint32_t required_major, bool force_download);
 // The same with the search's inputs given (tests).
 Expected<JavaCandidate> ensure_java(const AppHandle& app, const JdkSource& jdk, const Settings& settings,
-                                    const ProgressTracker& progress, std::uint32_t required_major, bool force_download,
+                                    ProgressTracker& progress, std::uint32_t required_major, bool force_download,
                                     const JavaSearchInputs& search);
 
 // What finding a JDK in the java folder needs of the search's inputs.
@@ -61,7 +61,7 @@ struct JavaProbing {
 // The rest of ensure_java without a forced download, for a search that has already run (a
 // launch runs it beside its other steps): the search's candidate when it found one, else the java
 // folder's JDK, else a fresh install.
-Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, const JdkSource& jdk, const ProgressTracker& progress,
+Expected<JavaCandidate> ensure_java_after_search(const AppHandle& app, const JdkSource& jdk, ProgressTracker& progress,
                                                  std::uint32_t required_major, Expected<JavaCandidate> searched,
                                                  const JavaProbing& probing = {});
 

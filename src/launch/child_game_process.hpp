@@ -15,7 +15,6 @@ public:
     explicit ChildGameProcess(host::Child child) : child_(std::move(child)) {}
 
     void kill() override { (void)child_.kill(); }
-    void wait() override { (void)child_.wait(); }
     host::ProcessHandle handle() const override { return child_.handle(); }
 
 private:

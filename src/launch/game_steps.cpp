@@ -53,7 +53,7 @@ std::optional<LoaderProfile> read_instance_loader_profile(const AppHandle& app,
 // a record that cannot be read is a WARN line, and the launch goes on without the steps. The
 // progress is back at the start phase afterwards.
 Expected<void> run_instance_loader_steps(const LoaderStepsContext& context, const LoaderStepsGame& game) {
-    const ProgressTracker& tracker = context.tracker;
+    ProgressTracker& tracker = context.tracker;
     auto record = read_instance_install_record(game.instance);
     if (!record) {
         emit_game_log(context.app, LogLevel::warn, "modloader",
@@ -149,13 +149,17 @@ Expected<void> download_game_files(LaunchContext& launch) {
     auto needed = need(launch.plan);
     if (!needed) return std::unexpected(needed.error());
     const auto [plan] = *needed;
-    return download_verified(plan->downloads, plan->unverified, launch.app, launch.client, launch.tracker);
+    if (auto downloaded = download_verified(plan->downloads, plan->unverified, launch.app, launch.client, launch.tracker);
+        !downloaded)
+        return downloaded;
+    launch.game_files.set({});
+    return {};
 }
 
 Expected<void> unpack_game_natives(LaunchContext& launch) {
-    auto needed = need(launch.folders, launch.plan);
+    auto needed = need(launch.folders, launch.plan, launch.game_files);
     if (!needed) return std::unexpected(needed.error());
-    const auto [folders, plan] = *needed;
+    const auto [folders, plan, downloaded] = *needed;
     if (auto extracted = extract_natives(plan->natives, folders->natives); !extracted) return extracted;
     emit_game_log(launch.app, LogLevel::info, "natives",
                   fmt::format("Распаковано нативных библиотек: {}", plan->natives.size()));
@@ -163,9 +167,9 @@ Expected<void> unpack_game_natives(LaunchContext& launch) {
 }
 
 Expected<void> download_game_assets(LaunchContext& launch) {
-    auto needed = need(launch.folders, launch.record);
+    auto needed = need(launch.folders, launch.record, launch.game_files);
     if (!needed) return std::unexpected(needed.error());
-    const auto [folders, record] = *needed;
+    const auto [folders, record, downloaded] = *needed;
     auto names = record_file_names(record->details);
     if (!names) return std::unexpected(names.error());
     std::vector<std::string> skipped_assets;
@@ -190,10 +194,13 @@ Expected<void> obtain_game_java(LaunchContext& launch) {
 
 // The client steps of the loader's installer, when a loader profile was merged.
 Expected<void> run_loader_install_steps(LaunchContext& launch) {
-    auto needed = need(launch.folders, launch.record, launch.plan, launch.java);
+    auto needed = need(launch.folders, launch.record, launch.plan, launch.game_files, launch.java);
     if (!needed) return std::unexpected(needed.error());
-    const auto [folders, record, plan, java] = *needed;
-    if (!record->loader_applied) return {};
+    const auto [folders, record, plan, downloaded, java] = *needed;
+    if (!record->loader_applied) {
+        launch.loader_files.set({});
+        return {};
+    }
     auto names = record_file_names(record->details);
     if (!names) return std::unexpected(names.error());
     const LoaderStepsGame game{plan->produced,
@@ -204,20 +211,22 @@ Expected<void> run_loader_install_steps(LaunchContext& launch) {
                                folders->version / host::path_from_utf8(names->client_jar),
                                record->details.id,
                                java->executable};
-    return run_instance_loader_steps({launch.app, launch.client, launch.tracker}, game);
+    if (auto ran = run_instance_loader_steps({launch.app, launch.client, launch.tracker}, game); !ran) return ran;
+    launch.loader_files.set({});
+    return {};
 }
 
 Expected<void> check_loader_libraries(LaunchContext& launch) {
-    auto needed = need(launch.plan);
+    auto needed = need(launch.plan, launch.loader_files);
     if (!needed) return std::unexpected(needed.error());
-    const auto [plan] = *needed;
+    const auto [plan, steps_ran] = *needed;
     return check_produced_libraries(plan->produced);
 }
 
 Expected<void> start_prepared_game(LaunchContext& launch) {
-    auto needed = need(launch.folders, launch.record, launch.plan, launch.java);
+    auto needed = need(launch.folders, launch.record, launch.plan, launch.game_files, launch.java);
     if (!needed) return std::unexpected(needed.error());
-    const auto [folders, record, plan, java] = *needed;
+    const auto [folders, record, plan, downloaded, java] = *needed;
     return start_game(launch, PreparedGame{*folders, record->details, plan->classpath, *java});
 }
 

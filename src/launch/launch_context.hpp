@@ -77,6 +77,11 @@ Expected<std::tuple<T*...>> need(StepResult<T>&... results) {
         each);
 }
 
+// What a step that puts files on disk leaves for the steps that read them: nothing but the fact
+// that it has run, so that a step moved above it fails naming it rather than reading missing or
+// stale files.
+struct FilesInPlace {};
+
 // The version record the launch runs: the vendor's with the instance's loader profile merged in.
 struct MergedRecord {
     VersionDetails details;
@@ -89,7 +94,7 @@ struct LaunchContext {
     AppState& state;
     const Settings& settings;
     const Instance& instance;
-    const ProgressTracker& tracker;
+    ProgressTracker& tracker;
     const GameStartedHook& game_started;
 
     // Started with the launch. The Java search probes beside the fetches and the file checks; its
@@ -104,7 +109,9 @@ struct LaunchContext {
     StepResult<VersionDetails> vendor_record{"fetch_version_record"};  // as it came; taken by the merge
     StepResult<MergedRecord> record{"merge_loader_profile"};
     StepResult<DownloadPlan> plan{"plan_game_downloads"};
+    StepResult<FilesInPlace> game_files{"download_game_files"};  // the client, libraries and asset index
     StepResult<JavaCandidate> java{"obtain_game_java"};
+    StepResult<FilesInPlace> loader_files{"run_loader_install_steps"};  // what the installer's steps write
 };
 
 }  // namespace hadrel

@@ -9,7 +9,7 @@
 
 namespace hadrel {
 
-Expected<JavaCandidate> obtain_launch_java(const AppHandle& app, AppState& state, const ProgressTracker& tracker,
+Expected<JavaCandidate> obtain_launch_java(const AppHandle& app, AppState& state, ProgressTracker& tracker,
                                            const VersionDetails& details, JavaSearchTask& java_search) {
     auto java = ensure_java_after_search(app, state.jdk_source(), tracker, required_java_major(details),
                                          java_search.result(tracker.stop_token()));

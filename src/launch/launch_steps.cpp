@@ -5,7 +5,7 @@
 namespace hadrel {
 namespace {
 
-void enter_step_progress(const ProgressTracker& tracker, const StepProgress& progress) {
+void enter_step_progress(ProgressTracker& tracker, const StepProgress& progress) {
     tracker.start_phase(progress.total, progress.phase);
     tracker.set_file(progress.file);
     if (progress.loaded != 0) tracker.add_loaded(progress.loaded);

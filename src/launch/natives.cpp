@@ -51,13 +51,9 @@ std::vector<std::filesystem::path> native_subfolders(std::span<const std::string
         if (!arg.starts_with("-D")) continue;
         const std::size_t equals = arg.find('=');
         if (equals == std::string::npos) continue;
-        std::string_view value = std::string_view(arg).substr(equals + 1);
-        if (base.empty() || !value.starts_with(base)) continue;
-        value.remove_prefix(base.size());
-        if (value.empty() || (value.front() != '/' && value.front() != '\\')) continue;
-        while (!value.empty() && (value.front() == '/' || value.front() == '\\')) value.remove_prefix(1);
-        if (value.empty() || !is_safe_relative_path(value)) continue;
-        auto folder = join_safe_relative(natives_dir, value);
+        const auto below = relative_below(base, std::string_view(arg).substr(equals + 1));
+        if (!below) continue;
+        auto folder = join_safe_relative(natives_dir, *below);
         if (folder && seen.insert(host::path_to_utf8_lossy(*folder)).second) out.push_back(std::move(*folder));
     }
     return out;

@@ -31,8 +31,9 @@ Expected<void> extract_natives(std::span<const std::filesystem::path> archives,
                                const std::filesystem::path& natives_dir);
 
 // Each folder below `natives_dir` that a "-D{name}={value}" argument names, once, in argument
-// order. The natives folder itself, values elsewhere and values that would leave it (a ".."
-// component, a drive) are not listed.
+// order: a value below the folder's text as relative_below (util/safe_path.hpp) reads it. The
+// natives folder itself, values elsewhere and values that would leave it (a ".." component, a
+// drive, a second separator after the folder) are not listed.
 std::vector<std::filesystem::path> native_subfolders(std::span<const std::string> jvm_args,
                                                      const std::filesystem::path& natives_dir);
 

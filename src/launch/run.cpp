@@ -12,14 +12,14 @@
 namespace hadrel {
 
 Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
-                                  const Instance& instance, const ProgressTracker& tracker,
+                                  const Instance& instance, ProgressTracker& tracker,
                                   const GameStartedHook& game_started) {
     const std::vector<LaunchStep> steps = game_launch_steps(instance);
     return prepare_and_launch_with(app, state, settings, instance, tracker, steps, game_started);
 }
 
 Expected<void> prepare_and_launch_with(const AppHandle& app, AppState& state, const Settings& settings,
-                                       const Instance& instance, const ProgressTracker& tracker,
+                                       const Instance& instance, ProgressTracker& tracker,
                                        std::span<const LaunchStep> steps, const GameStartedHook& game_started) {
     emit_game_log(app, LogLevel::system, "launcher", fmt::format("Подготовка профиля «{}»", instance.name));
     LaunchContext launch{.app = app,

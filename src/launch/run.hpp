@@ -20,13 +20,13 @@ namespace hadrel {
 // tracker's stop was found requested at a checkpoint, or ended a download, a wait or a child).
 // `game_started` is start_game's.
 Expected<void> prepare_and_launch(const AppHandle& app, AppState& state, const Settings& settings,
-                                  const Instance& instance, const ProgressTracker& tracker,
+                                  const Instance& instance, ProgressTracker& tracker,
                                   const GameStartedHook& game_started = {});
 
 // The same with the given steps in place of game_launch_steps(instance): a test runs the real
 // steps with one of its own among them.
 Expected<void> prepare_and_launch_with(const AppHandle& app, AppState& state, const Settings& settings,
-                                       const Instance& instance, const ProgressTracker& tracker,
+                                       const Instance& instance, ProgressTracker& tracker,
                                        std::span<const LaunchStep> steps, const GameStartedHook& game_started = {});
 
 }  // namespace hadrel

@@ -76,10 +76,13 @@ Expected<LoaderInstallInfo> install_loader(const LoaderInstallContext& context,
     LoaderInstallInfo info{std::string(loader), std::move(fetched->version), profile->id};
     // The lock is taken only now, never over the download, so a stalled service holds up no other
     // command of this instance. The record is read again under it: only `loader` changes, and only
-    // while the game version is the one the profile was fetched for. "instance.json" goes last:
-    // until it names the loader, the instance is the old one throughout. The install record goes
-    // with a loader that has no installer steps, and the mark of the steps that ran for an earlier
-    // install goes in every case.
+    // while the game version is the one the profile was fetched for. "instance.json" goes last, so
+    // the record names the loader only once its files are all in place. A launch does not go by
+    // the record: it merges "modloader.json" whenever that file is there, so one that reads it
+    // while these files are replaced runs with the new profile before the record names the loader
+    // (or, when a later write fails and the files are put back, with the one that is then put
+    // back). The install record goes with a loader that has no installer steps, and the mark of the
+    // steps that ran for an earlier install goes in every case.
     std::vector<host::FileReplacement> files;
     files.push_back({instance_folder / kLoaderInfoFileName, serialize_loader_install_info(info, json::Layout::pretty)});
     files.push_back({instance_folder / kLoaderProfileFileName, std::move(fetched->text)});

@@ -273,7 +273,7 @@ private:
     }
 
     const AppHandle& app_;
-    const ProgressTracker& tracker_;
+    ProgressTracker& tracker_;
     const LoaderStepsContext& context_;
     const LoaderInstallRecord& record_;
     const LoaderStepsGame& game_;

@@ -22,7 +22,7 @@ namespace hadrel {
 struct LoaderStepsContext {
     const AppHandle& app;
     const net::HttpClient& client;
-    const ProgressTracker& tracker;
+    ProgressTracker& tracker;
 };
 
 // The game the steps install into.

@@ -1,6 +1,5 @@
 #include "shell/program_runtime.hpp"
 
-#include "commands/store_temporaries.hpp"
 #include "state/startup.hpp"
 
 namespace hadrel::shell {
@@ -22,7 +21,7 @@ ProgramRuntime::ProgramRuntime(const ProgramOptions& options, EventSink& events)
 
 void ProgramRuntime::setup() {
     state_.settings.load(app_);
-    commands::remove_stale_temporaries_on_setup(app_);
+    remove_stale_temporaries_on_setup(app_);
 }
 
 CommandInvoker ProgramRuntime::command_invoker() {

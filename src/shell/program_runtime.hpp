@@ -21,7 +21,8 @@ public:
     ProgramRuntime(const ProgramRuntime&) = delete;
     ProgramRuntime& operator=(const ProgramRuntime&) = delete;
 
-    // Once, before the first call: the saved settings read in, stale temporaries of the stores removed.
+    // Once, before the first call: the saved settings read in, what killed writes and installs left
+    // removed (remove_stale_temporaries_on_setup).
     void setup();
     // The command table, for calls from any source (see call_command).
     CommandInvoker command_invoker();

@@ -259,8 +259,8 @@ TEST_F(SettingsTest, ASnapshotDoesNotWaitForASaveHeldInItsEvent) {
     }
 }
 
-// Saves land in the order they began: one begun while an earlier one is held before its write
-// lands after it, in the file and in memory.
+// A save begun while an earlier one is held before its write waits for it and lands after it, in
+// the file and in memory.
 TEST_F(SettingsTest, ASaveBegunDuringAnotherLandsAfterIt) {
     ASSERT_TRUE(host::create_dirs(folders.app_data()));
     ASSERT_TRUE(host::write_file(folders.app_data() / "settings.json", "damaged"));

@@ -56,7 +56,8 @@ protected:
         inputs.platform = &host::kLinux;
         return inputs;
     }
-    Expected<JavaCandidate> install(std::uint32_t major, bool force, const ProgressTracker& tracker,
+    // The tracker is a handle: this copy reports into the caller's.
+    Expected<JavaCandidate> install(std::uint32_t major, bool force, ProgressTracker tracker,
                                     const JavaSearchInputs& inputs = search()) {
         return ensure_java(app_, state_.jdk_source(), Settings{}, tracker, major, force, inputs);
     }

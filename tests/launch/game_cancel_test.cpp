@@ -49,7 +49,6 @@ public:
 
     // The kill is asked for, and pending.
     void kill() override { kill_asked_ = true; }
-    void wait() override { (void)child_.wait(); }
     host::ProcessHandle handle() const override { return child_.handle(); }
 
     bool kill_asked() const { return kill_asked_; }

@@ -162,7 +162,7 @@ TEST(WaitGameExit, ReadersEndWhileALeftoverHoldsThePipes) {
     const std::string child = read_first_line(running.stdout_pipe);
     ASSERT_TRUE(process_runs(child));
     running.process->kill();
-    running.process->wait();
+    (void)running.process->handle().wait();
     EXPECT_TRUE(process_ends(child));
 }
 

@@ -245,7 +245,7 @@ Expected<void> prepare_with_steps(LaunchServices& s, std::span<const LaunchStep>
     if (instance == instances->end()) return {};
     const auto settings = s.state.settings.snapshot();
     if (!settings) return std::unexpected(settings.error());
-    const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
+    ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
     return prepare_and_launch_with(s.app, s.state, *settings, *instance, tracker, steps);
 }
 
@@ -290,9 +290,10 @@ TEST(LaunchGame, ACancelAfterTheFetchesEndsTheLaunchBeforeAnyDownload) {
     EXPECT_TRUE(s.slot_empty());
 }
 
-// The real list with one step moved above a step whose result it needs: the moved step ends the
-// launch with an error naming the step it needs, and the log line of the stop names the moved
-// step; nothing of it runs, and no game starts.
+// The real list with one step moved above a step whose result it needs, or whose files it reads
+// (the downloaded asset index and natives archives, the libraries the loader's steps write): the
+// moved step ends the launch with an error naming the step it needs, and the log line of the stop
+// names the moved step; nothing of it runs, and no game starts.
 TEST(LaunchGame, AStepMovedAboveWhatItNeedsEndsTheLaunchNamingBoth) {
     struct Case {
         std::string_view moved;
@@ -306,6 +307,9 @@ TEST(LaunchGame, AStepMovedAboveWhatItNeedsEndsTheLaunchNamingBoth) {
         {"obtain_game_java", "merge_loader_profile", "merge_loader_profile"},
         {"fetch_version_record", "make_launch_folders", "make_launch_folders"},
         {"unpack_game_natives", "plan_game_downloads", "plan_game_downloads"},
+        {"unpack_game_natives", "download_game_files", "download_game_files"},
+        {"download_game_assets", "download_game_files", "download_game_files"},
+        {"check_loader_libraries", "run_loader_install_steps", "run_loader_install_steps"},
     };
     for (const Case& c : cases) {
         LaunchServices s;
@@ -548,7 +552,7 @@ TEST(LaunchGame, ACancelBetweenTheGamesStartAndItsStoringEndsTheGame) {
     ASSERT_NE(instance, instances->end());
     const Settings settings = s.state.settings.snapshot().value();
     // The launch's stop source, as launch_game gives it to the slot when it accepts a launch.
-    const ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
+    ProgressTracker tracker(s.state.running_game->launch_stop().get_token());
 
     std::optional<host::ProcessHandle> game;
     const auto launched = prepare_and_launch(s.app, s.state, settings, *instance, tracker,

@@ -127,6 +127,7 @@ TEST(NativeSubfolders, OnlyFoldersBelowTheNativesFolder) {
         "-Dc=/i/.natives/26.2",       "-Dd=/i/.natives/26.2/",    "-De=/i/.natives/26.2x",
         "-Df=/i/.natives/26.2/../up", "-Dg=/i/.natives/26.2/C:x", "-Dh=/elsewhere/java",
         "-Xss=/i/.natives/26.2/not-a-property", "-Di",          "/i/.natives/26.2/bare",
+        "-Dj=/i/.natives/26.2//x",    "-Dk=/i/.natives/26.2/\\x",
     };
     EXPECT_EQ(texts(native_subfolders(args, natives)), texts({natives / "x" / "y", natives / "w"}));
 }

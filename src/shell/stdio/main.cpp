@@ -14,9 +14,7 @@
 #include "app/app_handle.hpp"
 #include "base/task_runner.hpp"
 #include "commands/dispatcher.hpp"
-#include "commands/store_temporaries.hpp"
 #include "host/program_arguments.hpp"
-#include "state/startup.hpp"
 #include "state/state.hpp"
 #include <fmt/format.h>
 #include "host/standard_streams.hpp"
