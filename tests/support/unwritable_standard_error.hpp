@@ -32,6 +32,9 @@ public:
         if (unwritable < 0 || ::_dup2(unwritable, 2) != 0) std::abort();
         ::_close(unwritable);
         ::SetStdHandle(STD_ERROR_HANDLE, reinterpret_cast<HANDLE>(::_get_osfhandle(2)));
+        // Unbuffered, as standard error is meant to be (Wine's C runtime buffers it): a write to it
+        // fails in the call that makes it.
+        std::setvbuf(stderr, nullptr, _IONBF, 0);
 #else
         saved_ = ::dup(STDERR_FILENO);
         const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
