@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "support/recording_sink.hpp"
+#include "support/unwritable_standard_error.hpp"
 
 namespace hadrel::testing {
 namespace {
@@ -31,6 +32,16 @@ TEST(EmitGameLog, FailedSendIsReportedOnStandardErrorOnly) {
     ::testing::internal::CaptureStderr();
     emit_game_log(app, LogLevel::info, "java", "lost");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "failed to emit log event: window is gone\n");
+}
+
+// The window is gone and standard error takes nothing either (a full disk, a pipe nobody reads): the
+// line is lost, and the caller (a command, the game's output reader) goes on.
+TEST(EmitGameLog, FailedSendWithStandardErrorTakingNothingGoesNoFurther) {
+    RecordingSink sink;
+    sink.refuse();
+    AppHandle app(sink);
+    UnwritableStandardError unwritable;
+    EXPECT_NO_THROW(emit_game_log(app, LogLevel::error, "game", "lost twice"));
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ removes a mod loader and a mod, each action leaves one console line, the nicknam
 keyboard inside, a failed catalogue's reason is in view, every view rests from 3 s after it opens,
 the console shows the start of 1 MiB lines (and how long it takes to open with 500 of them), the
 page's policy stops injected code and requests to other origins, the fonts come with the page, and the
-close action ends the program with 0; without a display it exits 101.
+close action ends the program with 0; a crash of the page's web process is reported on standard error,
+and is no end with a standard error that takes nothing (/dev/full); without a display it exits 101.
 
 Nothing reaches the internet: as root the whole test runs in a network namespace of its own, and
 the launcher's proxy is a loopback sink that answers nothing.
@@ -1455,6 +1456,17 @@ def process_runs(pid):
     return stat[stat.rindex(")") + 2] != "Z"
 
 
+def idle_web_process(launcher):
+    """The page's web process once it has shown the page and come to rest (killed earlier, in its
+    start-up handshake, it takes the launcher down inside WebKit itself); None before that."""
+    web = [q for q in descendants(launcher) if (cpu_ticks(q) or (0, ""))[1].startswith("WebKitWebProc")]
+    if len(web) != 1:
+        return None
+    before = cpu_ticks(web[0])
+    time.sleep(1)
+    return web[0] if before and cpu_ticks(web[0]) == before else None
+
+
 def test_web_process_crash_is_reported(launcher, env, workdir):
     """When the page's web process dies, the launcher says so on standard error, naming a crash as
     a crash (a test run that loses its page then shows what happened)."""
@@ -1466,21 +1478,42 @@ def test_web_process_crash_is_reported(launcher, env, workdir):
     def reported():
         return "the page's web process crashed" in open(stderr_path).read()
 
-    def idle_web_process():
-        """The page's web process once it has shown the page and come to rest (killed earlier, in
-        its start-up handshake, it takes the launcher down inside WebKit itself)."""
-        web = [q for q in descendants(p.pid) if (cpu_ticks(q) or (0, ""))[1].startswith("WebKitWebProc")]
-        if len(web) != 1:
-            return None
-        before = cpu_ticks(web[0])
-        time.sleep(1)
-        return web[0] if before and cpu_ticks(web[0]) == before else None
-
     try:
         wait_for("the second window", x.window_id)
         # An unexpected end, as a crash is (WebKit keeps SIGSEGV for its own use).
-        os.kill(wait_for("the page's web process at rest", idle_web_process), 9)
+        os.kill(wait_for("the page's web process at rest", lambda: idle_web_process(p.pid)), 9)
         wait_for("the crash report", reported)
+    finally:
+        p.terminate()
+        p.wait(10)
+
+
+def test_web_process_crash_without_standard_error(launcher, env):
+    """With standard error on /dev/full the line about a crashed web process is lost, and the
+    launcher goes on: once the web process has gone and the launcher has come to rest, it still
+    runs and its window is still there."""
+    with open("/dev/full", "w") as full:
+        p = subprocess.Popen([launcher], env=env, stdout=subprocess.DEVNULL, stderr=full)
+    x = X(env)
+
+    def at_rest():
+        """The launcher idle for a second (its main loop has handled the web process's end);
+        "ended" once it has ended."""
+        if not process_runs(p.pid):
+            return "ended"
+        before = cpu_ticks(p.pid)
+        time.sleep(1)
+        return "rest" if before and cpu_ticks(p.pid) == before else None
+
+    try:
+        wait_for("the second window", x.window_id)
+        web = wait_for("the page's web process at rest", lambda: idle_web_process(p.pid))
+        os.kill(web, 9)
+        wait_for("the web process gone", lambda: not process_runs(web))
+        state = wait_for("the launcher at rest after the crash, or its end", at_rest)
+        check(state == "rest" and process_runs(p.pid),
+              f"the launcher ended when its page's web process did, with standard error on /dev/full: status {p.poll()}")
+        check(x.window_id(), "the launcher's window is gone after the crash")
     finally:
         p.terminate()
         p.wait(10)
@@ -1652,6 +1685,8 @@ def main():
                     wd, status_file, stderr_file, workdir, env["XDG_DATA_HOME"])
             attempt("a crash of the page's web process is reported", test_web_process_crash_is_reported, launcher,
                     env, workdir)
+            attempt("with standard error on /dev/full a crash of the page's web process is no end",
+                    test_web_process_crash_without_standard_error, launcher, env)
         except Failure as e:
             failures += 1
             print(f"FAILED - setup: {e}", flush=True)

@@ -37,7 +37,9 @@ bridge registration answered after its web view was made anew not taken for the 
 failing before the crash is reported making the web view anew instead of ending the program; the
 environment hearing of a crash before the web view or long after; every kind of failed process,
 only the page's own reloaded; a creation completed with success after the window's close making
-nothing; and, as the window goes, every controller closed and nothing held. And without any runtime
+nothing; and, as the window goes, every controller closed and nothing held. A bridge script that
+cannot be put in place twice in a row ending in the report after one new web view; an exception
+thrown into the window's procedure ending the program with the fatal report and 101. And without any runtime
 and without standard error, the fatal report shown in a message box; with no standard error and
 with one that takes nothing, every line the program writes there passed by and the fatal report
 shown in a message box; a data folder that cannot be written named in the report; a second copy on
@@ -1096,6 +1098,53 @@ def second_copy_runs(run_with):
     return run_with(first)
 
 
+def failing_bridge_run(proc, stand_in, failures):
+    """The bridge script cannot be put in place twice in a row (the runtime fails the registration of
+    the web view made after a crash, and of the one made for that): the web view is made anew once
+    for the bridge, and the second failure ends in the report."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+    # Two failures only: a third registration, were there one, would succeed and show the page.
+    stand_in.ask('fail-scripts', '0x80004005,0x80004005', answer='failing')
+    before = len(stand_in.calls)
+    stand_in.ask('crash', answer='crashed')
+    result = ended(proc, failures, 'after its page bridge failed twice in a row', 60)
+    made = [name for name in calls_since(stand_in, before) if name in ('CreateEnvironment', 'AddScriptToExecuteOnDocumentCreated', 'Navigate')]
+    if result is None:
+        failures.check(False, f'two failed registrations in a row end the program, not a web view made anew for each: {made}')
+        return 'hung'
+    status, stderr = result
+    reports = fatal_reports(stderr)
+    remade = [line for line in stderr.split('\n') if line.startswith('the page bridge could not be set up')]
+    failures.check(status == 101 and len(reports) == 1 and 'cannot set up the page bridge' in reports[0] and
+                   reports[0].endswith('(HRESULT 0x80004005)'),
+                   f'a bridge that fails twice in a row ends in the report (status {status}): {reports}')
+    failures.check(remade == ['the page bridge could not be set up (HRESULT 0x80004005); making the web view anew'] and
+                   made.count('AddScriptToExecuteOnDocumentCreated') == 2 and 'Navigate' not in made,
+                   f'the web view made anew once for the bridge, and no page shown: {remade}, {made}')
+    check_strict(stand_in, failures)
+    return 'passed'
+
+
+def window_procedure_exception_run(proc, stand_in, failures):
+    """An exception reaches the window's procedure (the stand-in throws one out of put_Bounds, which
+    the program calls as its window is resized): the program ends with the fatal report and 101."""
+    if not failures.check(stand_in.wait_for(navigated_to_start, 120) is not None, 'the program navigated to its page'):
+        return 'failed'
+    stand_in.ask('throw-in-bounds', answer='armed')
+    stand_in.send('resize', '1100', '700')
+    result = ended(proc, failures, 'after an exception in its window procedure', 60)
+    if result is None:
+        return 'hung'
+    status, stderr = result
+    reports = fatal_reports(stderr)
+    failures.check(status == 101 and reports == ['error while running Hadrel Launcher: a handler of the window or its web view failed: '
+                                                 'thrown by the stand-in runtime out of put_Bounds'],
+                   f'an exception in the window procedure ends the program with the report and 101 (status {status}); '
+                   f'standard error:\n{stderr}')
+    return 'passed'
+
+
 def lines_without_standard_error_run(args, env, program, endpoints, failures, standard_error):
     """Every line the program writes on standard error, with a standard error that takes nothing:
     none (started through the system's shell, as from Explorer) or /dev/full. A failed process of
@@ -1334,6 +1383,8 @@ def main():
         local = os.path.join(work, 'local-app-data')
         os.makedirs(local)
         run(lambda proc, stand_in, f: crashing_page_run(proc, stand_in, f, wine_path(local)))
+        run(failing_bridge_run)
+        run(window_procedure_exception_run)
         message_box_run(args, env, failures)
         for standard_error in ('missing', 'full'):
             lines_without_standard_error_run(args, env, program, endpoints, failures, standard_error)

@@ -1,9 +1,9 @@
 #include "shell/gtk/gtk_shell.hpp"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fmt/format.h>
 
+#include "host/standard_streams.hpp"
 #include "shell/bridge_script.hpp"
 #include "shell/gtk/browser_features.hpp"
 #include "shell/gtk/page_scheme.hpp"
@@ -170,8 +170,7 @@ void GtkShell::on_web_process_terminated(WebKitWebView*, WebKitWebProcessTermina
     const char* why = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
                       : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "exceeded the memory limit"
                                                                            : "was terminated";
-    fmt::print(stderr, "the page's web process {}\n", why);
-    std::fflush(stderr);
+    host::write_error_line(fmt::format("the page's web process {}", why));
 }
 
 void GtkShell::on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -71,6 +73,20 @@ TEST(MainThreadPoster, JobsStillQueuedWhenItGoesAreDropped) {
     MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&message);
     EXPECT_FALSE(ran);
+}
+
+// The jobs run inside the poster's window procedure, whose caller is the system's C: an exception
+// a job lets out ends the program with the fatal report and its status, not in std::terminate.
+TEST(MainThreadPosterDeathTest, AJobThatThrowsEndsTheProgramWithTheReport) {
+    EXPECT_EXIT(
+        {
+            auto poster = MainThreadPoster::create();
+            if (!poster) std::exit(2);
+            (*poster)->post([] { throw std::runtime_error("no memory left"); });
+            pump_until([] { return false; });
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(101), "error while running Hadrel Launcher: a handler of the window or its web view failed: no memory left");
 }
 
 }  // namespace

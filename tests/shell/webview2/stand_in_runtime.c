@@ -86,8 +86,11 @@
  *                                                      else their own), later ones at once or, with hold, held in
  *                                                      their turn → released <n>
  *                  hold-scripts <0|1>                  script registrations wait for release-script → holding
+ *                  fail-scripts <hresult>,...          the next script registrations complete with these → failing
  *                  release-script [<hresult>]          the oldest held registration answers (with that result) → released <0|1>
  *                  close                               WM_CLOSE to the program's window → closing
+ *                  throw-in-bounds                     the program's next put_Bounds throws a C++ exception out of the
+ *                                                      runtime, as no runtime would (stand_in_throw.cpp) → armed
  * HADREL_STAND_IN_ENVIRONMENT_RESULTS (hresults, comma-separated) makes the first environment
  * creations complete with those failures; HADREL_STAND_IN_HOLD=controllers holds the controller
  * creations from the very first one, as hold-controllers does.
@@ -128,6 +131,11 @@ static HRESULT environment_results[MAX_RESULTS];
 static int environment_results_left, environment_results_used;
 static HRESULT controller_results[MAX_RESULTS];
 static int controller_results_left, controller_results_used;
+static HRESULT script_results[MAX_RESULTS];
+static int script_results_left, script_results_used;
+static int throw_in_bounds;
+/* stand_in_throw.cpp: throws std::runtime_error with the text. */
+void stand_in_throw(const char* what);
 /* Creations whose completions wait: HOLD_UNTIL_RELEASED until the test releases them (a controller's
  * ends with E_ABORT if its window goes first); HOLD_PAST_CLOSE until the program's window is gone,
  * then they complete with their own result. */
@@ -763,8 +771,13 @@ static HRESULT STDMETHODCALLTYPE view_AddScript(ICoreWebView2* self, LPCWSTR scr
     char* hex = hex_text(script);
     say("call AddScriptToExecuteOnDocumentCreated %s", hex);
     free(hex);
+    HRESULT result = S_OK;
+    if (script_results_left) {
+        result = script_results[script_results_used++];
+        --script_results_left;
+    }
     /* Answered later, from the message loop, as the runtime's completions are. */
-    if (done) complete_later(SCRIPT_DONE, done, S_OK, NULL, holding_scripts);
+    if (done) complete_later(SCRIPT_DONE, done, result, NULL, holding_scripts);
     return S_OK;
 }
 
@@ -913,6 +926,10 @@ static HRESULT STDMETHODCALLTYPE controller_put_Bounds(ICoreWebView2Controller* 
         SetWindowPos(held->window, NULL, bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     say("call put_Bounds %ld %ld %ld %ld", bounds.left, bounds.top, bounds.right, bounds.bottom);
+    if (throw_in_bounds) {
+        throw_in_bounds = 0;
+        stand_in_throw("thrown by the stand-in runtime out of put_Bounds");
+    }
     return S_OK;
 }
 
@@ -1450,6 +1467,13 @@ static void run_command(char* line) {
             deliver(now[i]);
         }
         say("released %d", released);
+    } else if (strcmp(command, "fail-scripts") == 0 && count >= 2) {
+        script_results_left = read_results(words[1], script_results);
+        script_results_used = 0;
+        say("failing");
+    } else if (strcmp(command, "throw-in-bounds") == 0) {
+        throw_in_bounds = 1;
+        say("armed");
     } else if (strcmp(command, "hold-scripts") == 0 && count >= 2) {
         holding_scripts = atoi(words[1]) != 0;
         say("holding");
