@@ -1115,11 +1115,12 @@ def failing_bridge_run(proc, stand_in, failures):
         return 'hung'
     status, stderr = result
     reports = fatal_reports(stderr)
-    remade = [line for line in stderr.split('\n') if line.startswith('the page bridge could not be set up')]
+    remade = [line for line in stderr.split('\n') if line.startswith('cannot set up the page bridge') and
+              line.endswith('; making the web view anew')]
     failures.check(status == 101 and len(reports) == 1 and 'cannot set up the page bridge' in reports[0] and
                    reports[0].endswith('(HRESULT 0x80004005)'),
                    f'a bridge that fails twice in a row ends in the report (status {status}): {reports}')
-    failures.check(remade == ['the page bridge could not be set up (HRESULT 0x80004005); making the web view anew'] and
+    failures.check(len(remade) == 1 and remade[0].endswith('(HRESULT 0x80004005); making the web view anew') and
                    made.count('AddScriptToExecuteOnDocumentCreated') == 2 and 'Navigate' not in made,
                    f'the web view made anew once for the bridge, and no page shown: {remade}, {made}')
     check_strict(stand_in, failures)
