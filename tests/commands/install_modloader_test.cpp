@@ -369,8 +369,8 @@ TEST_F(InstallModloaderTest, AChangeDuringTheRecordsWriteWaitsForIt) {
     Instance expected = instance;
     expected.loader = "fabric";
     expected.name = "Renamed";
-    EXPECT_EQ(**changed, expected);
-    EXPECT_EQ(stored(), expected);
+    EXPECT_EQ(instance_to_pretty_json(**changed), instance_to_pretty_json(expected));
+    EXPECT_EQ(file("instance.json"), instance_to_pretty_json(expected));
 }
 
 TEST_F(InstallModloaderTest, GameVersionIsSentAsAUrlWithItsBlanksEncoded) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <ostream>
 #include <stop_token>
 #include <string>
 #include <type_traits>
@@ -25,7 +26,18 @@
 #include "support/recording_sink.hpp"
 #include "support/test_child.hpp"
 
-namespace hadrel::testing {
+namespace hadrel {
+
+// For the failure messages: found by its argument's namespace.
+static void PrintTo(RunningGameSlot::StoppedGame stopped, std::ostream* os) {
+    switch (stopped) {
+        case RunningGameSlot::StoppedGame::none: *os << "none"; return;
+        case RunningGameSlot::StoppedGame::ended: *os << "ended"; return;
+        case RunningGameSlot::StoppedGame::runs_on: *os << "runs_on"; return;
+    }
+}
+
+namespace testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -219,4 +231,5 @@ TEST(RunningGameSlot, TwoCancelsAtOnceTakeTurns) {
 }
 
 }  // namespace
-}  // namespace hadrel::testing
+}  // namespace testing
+}  // namespace hadrel
