@@ -1,5 +1,6 @@
 # Run after a googletest program is built (cmake/test_suites.cmake): lists its test suites and writes
-# one CTest test per suite into OUTPUT. Variables: TEST_EXECUTABLE, WORKING_DIRECTORY, LABEL, OUTPUT.
+# one CTest test per suite into OUTPUT. Variables: TEST_EXECUTABLE, WORKING_DIRECTORY, LABEL, TIMEOUT (the
+# seconds a suite may run), OUTPUT.
 execute_process(COMMAND "${TEST_EXECUTABLE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKING_DIRECTORY}" OUTPUT_VARIABLE listing ERROR_VARIABLE errors
   RESULT_VARIABLE result TIMEOUT 120)
@@ -17,7 +18,7 @@ foreach(line IN LISTS lines)
     set(suite "${CMAKE_MATCH_1}")
     string(APPEND content
       "add_test([==[${suite}]==] \"${TEST_EXECUTABLE}\" [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${suite}]==] PROPERTIES LABELS ${LABEL} WORKING_DIRECTORY \"${WORKING_DIRECTORY}\")\n")
+      "set_tests_properties([==[${suite}]==] PROPERTIES LABELS ${LABEL} TIMEOUT ${TIMEOUT} WORKING_DIRECTORY \"${WORKING_DIRECTORY}\")\n")
     math(EXPR count "${count} + 1")
   endif()
 endforeach()

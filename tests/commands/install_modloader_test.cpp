@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -17,11 +19,13 @@
 #include "loaders/loader_info.hpp"
 #include "support/archive_maker.hpp"
 #include "support/command_call.hpp"
+#include "support/eventually.hpp"
 #include "support/fake_server.hpp"
 #include "support/file_size_limit.hpp"
 #include "support/folder_snapshot.hpp"
 #include "support/loopback_endpoints.hpp"
 #include "support/recording_sink.hpp"
+#include "support/system_calls.hpp"
 #include "support/this_system.hpp"
 #include "support/user_folders.hpp"
 #include "support/version_fixtures.hpp"
@@ -31,6 +35,7 @@ namespace hadrel::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 constexpr std::string_view kFabricList =
     R"([{"loader":{"separator":".","build":17,"version":"0.16.1","stable":false}},)"
@@ -328,6 +333,44 @@ TEST_F(InstallModloaderTest, AVersionChangedDuringTheDownloadRefusesTheInstall) 
     expected["instance.json"] = instance_to_pretty_json(*changed);
     EXPECT_EQ(folder_snapshot(folder()), expected);
     EXPECT_EQ(stored().loader, "forge");
+}
+
+// The install writes the record last, still under the folder's lock: a change of the record that
+// comes while the install puts it in place waits for it and is made on the installed record, so
+// neither change is lost.
+TEST_F(InstallModloaderTest, AChangeDuringTheRecordsWriteWaitsForIt) {
+    if (!system_calls_seen()) GTEST_SKIP() << "the test acts inside the record's rename, which only Linux lets it see";
+    serve_fabric();
+    SystemCallLog calls;
+    std::atomic<bool> changing = false;
+    std::atomic<bool> changed_record = false;
+    std::optional<Expected<Instance>> changed;
+    std::thread changing_thread;
+    calls.before_rename([&](const fs::path&, const fs::path& to) {
+        if (to.filename() != "instance.json" || changing.exchange(true)) return;
+        changing_thread = std::thread([&] {
+            changed = state.instances.update(folder(), [&](Instance& record) -> Expected<void> {
+                record.name = "Renamed";
+                changed_record = true;
+                return {};
+            });
+        });
+        // A change that does not wait for the install is made at once; one that waits is not
+        // made while the install's rename waits here.
+        EXPECT_FALSE(eventually([&] { return changed_record.load(); }, 3s))
+            << "the record was changed while the install put its own in place";
+    });
+    const commands::Reply reply = install("fabric");
+    ASSERT_TRUE(changing);
+    changing_thread.join();
+    EXPECT_EQ(ok_body(reply), R"({"loader":"fabric","version":"0.16.0","profileId":"fabric-loader-0.16.0-1.21.1"})");
+    ASSERT_TRUE(changed);
+    ASSERT_TRUE(*changed);
+    Instance expected = instance;
+    expected.loader = "fabric";
+    expected.name = "Renamed";
+    EXPECT_EQ(instance_to_pretty_json(**changed), instance_to_pretty_json(expected));
+    EXPECT_EQ(file("instance.json"), instance_to_pretty_json(expected));
 }
 
 TEST_F(InstallModloaderTest, GameVersionIsSentAsAUrlWithItsBlanksEncoded) {

@@ -92,16 +92,13 @@ TEST_F(InstanceCommandsTest, NameWhoseFolderHoldsAnInstanceGetsTheNextFreeId) {
 }
 
 TEST_F(InstanceCommandsTest, IdIsFreeOnlyWithoutAnEntryOfThatNameAndWithoutAnInstanceCarryingIt) {
-    if (on_windows()) GTEST_SKIP() << kPlantsALink;
     list();  // makes the default instance, id "hadrel-survival" in the folder "Hadrel Survival"
     ASSERT_TRUE(host::write_file(instances() / "Blocked", "a file"));
     ASSERT_TRUE(host::create_dirs(instances() / "Empty" / "saves"));
-    std::filesystem::create_directory_symlink(instances() / "nowhere", instances() / "Dangling");
     const std::pair<std::string, std::string> cases[] = {
         {"hadrel-survival", "hadrel-survival-2"},
-        {"Blocked", "Blocked-2"},
-        {"Empty", "Empty-2"},  // a folder without a record is someone's, too
-        {"Dangling", "Dangling-2"},
+        {"Blocked", "Blocked-2"},  // a file in the way: the system's own "already exists"
+        {"Empty", "Empty-2"},      // a folder without a record is someone's, too
     };
     for (const auto& [name, id] : cases) {
         const Instance made = create(name);
@@ -112,6 +109,16 @@ TEST_F(InstanceCommandsTest, IdIsFreeOnlyWithoutAnEntryOfThatNameAndWithoutAnIns
     EXPECT_FALSE(std::filesystem::exists(instances() / "Empty" / "instance.json"));
     // Play on the default still finds the default.
     EXPECT_EQ(stored("Hadrel Survival").name, "Hadrel Survival");
+}
+
+TEST_F(InstanceCommandsTest, ADanglingLinkKeepsItsNameFromBeingTaken) {
+    if (on_windows()) GTEST_SKIP() << kPlantsALink;
+    ASSERT_TRUE(host::create_dirs(instances()));
+    std::filesystem::create_directory_symlink(instances() / "nowhere", instances() / "Dangling");
+    const Instance made = create("Dangling");
+    EXPECT_EQ(made.id, "Dangling-2");
+    EXPECT_EQ(stored("Dangling-2"), made);
+    EXPECT_FALSE(std::filesystem::exists(instances() / "nowhere"));
 }
 
 TEST_F(InstanceCommandsTest, NameTooLongForTheFileSystemIsInvalidName) {

@@ -13,6 +13,7 @@
 #include "support/this_system.hpp"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <vector>
 
@@ -81,6 +82,8 @@ TEST(FolderSteps, AFileInTheWayIsTheSystemsOwnError) {
          std::errc::not_a_directory, {kWinDirectory}},
         {"create_folder under the file", [&] { return io_error_text(host::create_folder(file / "new")); },
          std::errc::not_a_directory, {kWinPathNotFound}},
+        {"create_folder on the file", [&] { return io_error_text(host::create_folder(file)); }, std::errc::file_exists,
+         {kWinAlreadyExists}},
         {"list_folder of the file",
          [&] {
              const auto listing = host::list_folder(file);
@@ -105,6 +108,8 @@ TEST(FolderSteps, AFileInTheWayIsTheSystemsOwnError) {
         EXPECT_TRUE(std::find(expected.begin(), expected.end(), got) != expected.end()) << got << "\nexpected " << expected[0];
     }
     EXPECT_EQ(host::read_file(file).value_or("gone"), "a file");
+    // What the instance claim takes for a name in use, whatever the system's number.
+    EXPECT_EQ(host::create_folder(file), std::errc::file_exists);
 }
 
 TEST(FolderSteps, RemoveTreeTakesAFolderWithItsContentAndMissingIsNoError) {
@@ -120,6 +125,24 @@ TEST(FolderSteps, RemoveTreeTakesAFolderWithItsContentAndMissingIsNoError) {
     EXPECT_TRUE(host::remove_tree(tree));
     EXPECT_TRUE(host::remove_tree(kept));
     EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+// A file held open (a JDK's file in use while an earlier JDK gives way to a new one): Windows
+// deletes no file open without delete sharing, and remove_tree answers with the system's own number
+// and text, not the C runtime's EACCES ("Permission denied (os error 13)"). Linux removes it like
+// any other.
+TEST(FolderSteps, RemoveTreeOfAFileHeldOpen) {
+    TempDir dir;
+    const auto tree = dir.path() / "jdk-21";
+    const auto java = tree / "bin" / "java.exe";
+    ASSERT_TRUE(host::create_dirs(java.parent_path()));
+    ASSERT_TRUE(host::write_file(java, "x"));
+    std::ifstream held(java, std::ios::binary);
+    ASSERT_TRUE(held.is_open());
+    const auto removed = host::remove_tree(tree);
+    EXPECT_EQ(removed ? std::string("removed") : removed.error().message,
+              on_windows() ? system_error_text(std::errc::permission_denied, kWinSharingViolation) : "removed");
+    EXPECT_EQ(std::filesystem::exists(java), on_windows());
 }
 
 }  // namespace

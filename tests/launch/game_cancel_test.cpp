@@ -9,7 +9,9 @@
 #include <chrono>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <ostream>
 #include <stop_token>
 #include <string>
 #include <type_traits>
@@ -24,7 +26,18 @@
 #include "support/recording_sink.hpp"
 #include "support/test_child.hpp"
 
-namespace hadrel::testing {
+namespace hadrel {
+
+// For the failure messages: found by its argument's namespace.
+static void PrintTo(RunningGameSlot::StoppedGame stopped, std::ostream* os) {
+    switch (stopped) {
+        case RunningGameSlot::StoppedGame::none: *os << "none"; return;
+        case RunningGameSlot::StoppedGame::ended: *os << "ended"; return;
+        case RunningGameSlot::StoppedGame::runs_on: *os << "runs_on"; return;
+    }
+}
+
+namespace testing {
 namespace {
 
 using namespace std::chrono_literals;
@@ -48,15 +61,30 @@ public:
     }
 
     // The kill is asked for, and pending.
-    void kill() override { kill_asked_ = true; }
+    void kill() override { ++kills_asked_; }
     host::ProcessHandle handle() const override { return child_.handle(); }
 
-    bool kill_asked() const { return kill_asked_; }
+    bool kill_asked() const { return kills_asked_ > 0; }
+    int kills_asked() const { return kills_asked_; }
     void let_the_kill_through() { ASSERT_TRUE(child_.kill()); }
 
 private:
     host::Child child_;
-    std::atomic<bool> kill_asked_{false};
+    std::atomic<int> kills_asked_{0};
+};
+
+// Lets the game's kill through when it goes out of scope: declared after the game's watchers, it
+// ends a game that a failed check left running before they are waited for, so the test reports
+// its failure instead of waiting for ever.
+class EndsTheGame {
+public:
+    explicit EndsTheGame(SlowToStopGame& game) : game_(game) {}
+    EndsTheGame(const EndsTheGame&) = delete;
+    EndsTheGame& operator=(const EndsTheGame&) = delete;
+    ~EndsTheGame() { game_.let_the_kill_through(); }
+
+private:
+    SlowToStopGame& game_;
 };
 
 void put(RunningGameSlot& slot, std::shared_ptr<GameProcess> game) {
@@ -146,6 +174,7 @@ TEST(RunningGameSlot, AGameThatOutlastsTheCancelsWaitIsTakenOutByItsExitWaiter) 
     put(*slot, game);
     GameWatchers watchers(slot);
     watchers.spawn([app, slot] { wait_game_exit(app, slot); });
+    const EndsTheGame ends_the_game(*game);
 
     std::vector<RunningGameSlot::StoppedGame> announced;
     ASSERT_TRUE(returns_while_the_game_stops(*game, [&] {
@@ -166,5 +195,40 @@ TEST(RunningGameSlot, AGameThatOutlastsTheCancelsWaitIsTakenOutByItsExitWaiter) 
     EXPECT_TRUE(slot->reserve());
 }
 
+// Two cancels at once take turns: the second waits until the first is done with the game, and then
+// finds the slot empty. Side by side, both would stop the game, and the first to finish would let
+// the exit waiter tell the game's end before the other cancel's line.
+TEST(RunningGameSlot, TwoCancelsAtOnceTakeTurns) {
+    // Far longer than the game takes to end once its kill is let through.
+    auto slot = std::make_shared<RunningGameSlot>(std::chrono::minutes(1));
+    const auto game = SlowToStopGame::start();
+    ASSERT_TRUE(game);
+    put(*slot, game);
+    std::mutex announced_mutex;
+    std::vector<RunningGameSlot::StoppedGame> announced;
+    const auto cancel = [&](std::uint64_t arrival) {
+        slot->cancel(arrival, [&](RunningGameSlot::StoppedGame stopped) {
+            const std::lock_guard lock(announced_mutex);
+            announced.push_back(stopped);
+        });
+    };
+    std::future<void> first;
+    std::future<void> second;
+    const EndsTheGame ends_the_game(*game);  // before the cancels are waited for
+
+    first = std::async(std::launch::async, cancel, 1);
+    ASSERT_TRUE(eventually([&] { return game->kill_asked(); }, 30s));
+    second = std::async(std::launch::async, cancel, 2);
+    // A second cancel that went ahead would ask for the kill at once; one that waits never does.
+    EXPECT_FALSE(eventually([&] { return game->kills_asked() > 1; }, 3s))
+        << "a second cancel stopped the game while the first one did";
+    game->let_the_kill_through();
+    first.get();
+    second.get();
+    EXPECT_EQ(announced, (std::vector{RunningGameSlot::StoppedGame::ended, RunningGameSlot::StoppedGame::none}));
+    EXPECT_FALSE(slot->game());
+}
+
 }  // namespace
-}  // namespace hadrel::testing
+}  // namespace testing
+}  // namespace hadrel

@@ -298,9 +298,9 @@ TEST_F(LoaderStepsTest, AFailingStepOrAWrongOutputSha1EndsTheLaunchWithoutItsOut
 }
 
 // An installer names its steps' outputs, and the launcher removes an output that is not in place:
-// one outside the data folder ends the launch before any step runs or any file goes, whether it
-// is written as a literal, climbs out of "{ROOT}" through "..", or is relative (to wherever the
-// launcher runs), and whichever step names it.
+// one outside the data folder ends the launch before any step runs, any file goes or any of the
+// steps' libraries is fetched, whether it is written as a literal, climbs out of "{ROOT}" through
+// "..", or is relative (to wherever the launcher runs), and whichever step names it.
 TEST_F(LoaderStepsTest, AnOutputOutsideTheDataFolderEndsTheLaunchBeforeAnyStep) {
     const fs::path victim = s.folders.root() / "outside" / "victim.txt";
     ASSERT_TRUE(host::create_dirs(victim.parent_path()));
@@ -337,6 +337,8 @@ TEST_F(LoaderStepsTest, AnOutputOutsideTheDataFolderEndsTheLaunchBeforeAnyStep) 
         EXPECT_EQ(host::read_file(victim).value_or("<none>"), "not the installer's")
             << "the launcher removed " << victim << ", outside the game folder";
         EXPECT_EQ(calls().size(), before);
+        for (const char* step_library : {"/tools/installertools.jar", "/tools/binarypatcher.jar"})
+            EXPECT_EQ(s.server.requests(step_library), 0u) << "the launch fetched " << step_library << " first";
         EXPECT_FALSE(fs::exists(s.instance_dir() / "modloader-steps.json"));
         // A game started after all would keep the next case from launching.
         EXPECT_TRUE(s.wait_slot_empty());

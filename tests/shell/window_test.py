@@ -780,6 +780,10 @@ def settled_screen(wd, x, wid, before):
     return last[0]
 
 
+# What the window sets while it starts, on a machine without a GPU, and takes away again.
+START_ONLY_SWITCHES = ("GDK_GL", "WEBKIT_DISABLE_COMPOSITING_MODE")
+
+
 def test_play(wd, x, wid, services, data_home, screenshot):
     settings = {"memoryMb": 256, "javaPath": "/usr/bin/java", "javaAuto": False, "windowWidth": 1280,
                 "windowHeight": 720, "jvmArgs": "-XX:+UseSerialGC", "accessToken": ""}
@@ -829,6 +833,13 @@ def test_play(wd, x, wid, services, data_home, screenshot):
     with open(os.path.join(instance, "stand-in-cmdline"), "rb") as f:
         argv = f.read().split(b"\0")
     check(argv[:2] == [b"/usr/bin/java", b"-Xmx256M"] and b"StandInGame" in argv, f"the game's command line: {argv}")
+    # The game inherits the launcher's environment, without the switches the window sets for its
+    # own start only.
+    with open(os.path.join(instance, "stand-in-environ"), "rb") as f:
+        names = {entry.split(b"=", 1)[0].decode(errors="replace") for entry in f.read().split(b"\0") if entry}
+    check("NO_AT_BRIDGE" in names, f"the game did not inherit the launcher's environment: {sorted(names)}")
+    inherited = sorted(names & set(START_ONLY_SWITCHES))
+    check(not inherited, f"the game inherited the window's start-up switches {inherited}")
     console = settled_screen(wd, x, wid, before)
     os.makedirs(os.path.dirname(os.path.abspath(screenshot)), exist_ok=True)
     with open(screenshot, "wb") as f:
@@ -1604,6 +1615,8 @@ def main():
                    XDG_CACHE_HOME=os.path.join(workdir, "cache"), HOME=os.path.join(workdir, "home"),
                    GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", MESA_SHADER_CACHE_DISABLE="true")
         env.pop("XDG_CURRENT_DESKTOP", None)
+        for name in START_ONLY_SWITCHES:  # the window sets them itself, and the game must not see them
+            env.pop(name, None)
 
         def attempt(name, fn, *args):
             nonlocal failures

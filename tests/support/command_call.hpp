@@ -35,14 +35,25 @@ inline std::string ok_body(const commands::Reply& reply) {
     return reply.body;
 }
 
-// "CODE: message" of a command's failure (the reply's {"code","message"}), for comparing.
+// "CODE: message" of a command's failure (the reply's {"code","message"}), for comparing. A reply
+// that is no such failure fails the test and reads as what it was ("the call succeeded: null"),
+// which no failure a test expects can equal, so the test's own message follows.
 inline std::string failure_of(const commands::Reply& reply) {
-    EXPECT_EQ(reply.kind, commands::Reply::Kind::error) << reply.body;
-    auto v = json::parse_value(reply.body);
-    const std::string* code = v ? v->find("code")->as_string() : nullptr;
-    const std::string* message = v ? v->find("message")->as_string() : nullptr;
-    if (!code || !message) return "<not a failure> " + reply.body;
-    return *code + ": " + *message;
+    if (reply.kind != commands::Reply::Kind::error) {
+        const std::string what = std::string(reply.kind == commands::Reply::Kind::ok ? "the call succeeded: "
+                                                                                     : "the call was refused: ") +
+                                 reply.body;
+        ADD_FAILURE() << what;
+        return what;
+    }
+    const auto v = json::parse_value(reply.body);
+    const json::Value* code = v ? v->find("code") : nullptr;
+    const json::Value* message = v ? v->find("message") : nullptr;
+    if (!code || !message || !code->as_string() || !message->as_string()) {
+        ADD_FAILURE() << "a failure without its code and message: " << reply.body;
+        return "<not a failure> " + reply.body;
+    }
+    return *code->as_string() + ": " + *message->as_string();
 }
 
 // Compact JSON arguments from key and string value pairs.

@@ -42,6 +42,16 @@ SystemCallLog::~SystemCallLog() {
     active = nullptr;
 }
 
+void SystemCallLog::before_rename(RenameHook hook) {
+    std::lock_guard lock(mutex_);
+    rename_hook_ = std::move(hook);
+}
+
+SystemCallLog::RenameHook SystemCallLog::rename_hook() const {
+    std::lock_guard lock(mutex_);
+    return rename_hook_;
+}
+
 void SystemCallLog::add(std::string call, std::vector<fs::path> paths) {
     std::lock_guard lock(mutex_);
     calls_.push_back({std::move(call), std::move(paths)});
@@ -76,6 +86,11 @@ void record(std::string call, std::vector<fs::path> paths) {
 bool is_recording() {
     std::lock_guard lock(active_mutex);
     return active != nullptr;
+}
+
+SystemCallLog::RenameHook active_rename_hook() {
+    std::lock_guard lock(active_mutex);
+    return active ? active->rename_hook() : SystemCallLog::RenameHook();
 }
 
 // The path with its folder's links resolved; the entry itself is not followed.
@@ -122,6 +137,8 @@ int fdatasync(int fd) {
 
 int rename(const char* from, const char* to) noexcept {
     static auto* const next = hadrel::testing::next_definition<int(const char*, const char*)>("rename");
+    // Run outside the log's locks: the hook may wait for a thread that renames too.
+    if (const auto hook = hadrel::testing::active_rename_hook()) hook(from, to);
     const bool recording = hadrel::testing::is_recording();
     // Resolved before the move: the entry is gone from its old name after it.
     std::vector<std::filesystem::path> paths;

@@ -6,6 +6,7 @@
 // the code says it did. On Windows nothing is seen (system_calls_seen() is false).
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -27,8 +28,14 @@ public:
     // itself); a rename counts when either of its paths is under it.
     std::vector<std::string> calls_under(const std::filesystem::path& root) const;
 
+    // Runs `hook` in each rename of this process, on the renaming thread, before the rename is
+    // passed on: a test can act while a write is being put in place. Set it before the calls.
+    using RenameHook = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
+    void before_rename(RenameHook hook);
+
     // For the wrapped functions.
     void add(std::string call, std::vector<std::filesystem::path> paths);
+    RenameHook rename_hook() const;
 
 private:
     struct Call {
@@ -37,6 +44,7 @@ private:
     };
     mutable std::mutex mutex_;
     std::vector<Call> calls_;
+    RenameHook rename_hook_;
 };
 
 }  // namespace hadrel::testing

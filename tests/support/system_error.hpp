@@ -26,7 +26,9 @@ inline std::string system_error_text(std::errc posix, unsigned long windows) {
 inline constexpr unsigned long kWinFileNotFound = 2;
 inline constexpr unsigned long kWinPathNotFound = 3;
 inline constexpr unsigned long kWinAccessDenied = 5;
+inline constexpr unsigned long kWinSharingViolation = 32;  // a file open without the sharing asked for
 inline constexpr unsigned long kWinInvalidName = 123;  // Wine's answer for a file listed as a folder
+inline constexpr unsigned long kWinAlreadyExists = 183;
 inline constexpr unsigned long kWinBadExeFormat = 193;
 inline constexpr unsigned long kWinNoData = 232;  // a write to a pipe whose reader is gone
 inline constexpr unsigned long kWinDirectory = 267;

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <expected>
+#include <span>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -49,6 +53,58 @@ TEST(ReadLines, ThroughARealPipe) {
         {"UTF-8 kept", "Мир \xf0\x9f\x8e\xae\n", {"Мир \xf0\x9f\x8e\xae"}},
     };
     for (const Case& c : cases) EXPECT_EQ(lines_through_pipe(c.bytes), c.expected) << c.what;
+}
+
+// A source that hands over its chunks one read at a time, then fails (or ends, with none left to
+// fail with); a read after that is counted.
+class ScriptedSource {
+public:
+    ScriptedSource(std::vector<std::string> chunks, bool fails) : chunks_(std::move(chunks)), fails_(fails) {}
+
+    std::expected<std::size_t, std::error_code> read(std::span<char> buffer) {
+        if (next_ == chunks_.size()) {
+            ++reads_after_the_end_;
+            if (fails_) return std::unexpected(std::make_error_code(std::errc::io_error));
+            return 0;
+        }
+        const std::string& chunk = chunks_[next_++];
+        EXPECT_LE(chunk.size(), buffer.size());
+        std::copy(chunk.begin(), chunk.end(), buffer.begin());
+        return chunk.size();
+    }
+    int reads_after_the_end() const { return reads_after_the_end_; }
+
+private:
+    std::vector<std::string> chunks_;
+    bool fails_;
+    std::size_t next_ = 0;
+    int reads_after_the_end_ = 0;
+};
+
+// A read error ends the reading: the lines completed before it are handed over, an unfinished last
+// line is dropped, and nothing more is read. The end of the stream keeps its last line.
+TEST(ReadLines, AReadErrorEndsTheReadingWithoutTheUnfinishedLine) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> chunks;
+        bool fails;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"an error at once", {}, true, {}},
+        {"an error after whole lines", {"a\n", "b\n"}, true, {"a", "b"}},
+        {"an error in the middle of a line", {"a\nhal", "f"}, true, {"a"}},
+        {"an error after a carriage return", {"a\r"}, true, {}},
+        {"the end in the middle of a line", {"a\nhal", "f"}, false, {"a", "half"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedSource source(c.chunks, c.fails);
+        Lines lines;
+        read_lines(source, [&](std::string line) { lines.push_back(std::move(line)); });
+        EXPECT_EQ(lines, c.expected);
+        EXPECT_EQ(source.reads_after_the_end(), 1);
+    }
 }
 
 // Lines past the limit come in pieces of at most kMaxLineBytes, never cut inside a character.

@@ -74,8 +74,8 @@ Expected<void> create_dirs(const std::filesystem::path& path) {
     return {};
 }
 
-// The system's own calls, as for create_dirs: a file in use is the system's access denied (5), not
-// the C runtime's EACCES (13).
+// The system's own calls, as for create_dirs: a file in use is the system's sharing violation (32)
+// or, for a running program, access denied (5), not the C runtime's EACCES (13).
 Expected<void> remove_tree(const std::filesystem::path& path) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
