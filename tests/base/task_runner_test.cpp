@@ -76,6 +76,28 @@ TEST(TaskRunner, IdleWorkersBeyondTheStandingPoolEndAndNewTasksStillRun) {
     EXPECT_EQ(done.load(), kTasks + 5);
 }
 
+// A burst of four hundred tasks that wait for one another all get workers at once. Under Wine each
+// thread also holds descriptors in the wineserver, so there this fails when the server's limit on
+// open files is a login's 1024.
+TEST(TaskRunner, FourHundredTasksAtOnceAllGetWorkers) {
+    TaskRunner runner;
+    Gate gate;
+    constexpr int kTasks = 400;
+    std::atomic<int> done{0};
+    for (int i = 0; i < kTasks; ++i) {
+        const auto taken = runner.spawn([&] {
+            gate.wait();
+            ++done;
+        });
+        if (!taken) gate.open();  // the tasks already taken end
+        ASSERT_TRUE(taken) << "task " << i << ": " << taken.error().message;
+    }
+    ASSERT_TRUE(gate.wait_for_waiting(kTasks));
+    gate.open();
+    runner.wait_idle();
+    EXPECT_EQ(done.load(), kTasks);
+}
+
 // A thread the system refuses is an error for the caller, and the task it was for never runs: not
 // later on a worker that frees up, and not as a task the runner waits for at its end. Tasks given
 // together run all or none.
