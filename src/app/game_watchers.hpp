@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "base/task_runner.hpp"
 
@@ -16,13 +17,19 @@ class RunningGameSlot;
 
 class GameWatchers {
 public:
-    explicit GameWatchers(std::shared_ptr<RunningGameSlot> slot) : slot_(std::move(slot)) {}
+    // `start` starts the watchers' threads (std::thread unless given).
+    explicit GameWatchers(std::shared_ptr<RunningGameSlot> slot, ThreadStart start = {})
+        : slot_(std::move(slot)), tasks_(TaskRunnerLimits{}, std::move(start)) {}
     GameWatchers(const GameWatchers&) = delete;
     GameWatchers& operator=(const GameWatchers&) = delete;
     // Drops the game the slot holds (which kills it), then waits for every watcher.
     ~GameWatchers();
 
-    void spawn(std::function<void()> task) { tasks_.spawn(std::move(task)); }
+    [[nodiscard]] Expected<void> spawn(std::function<void()> task) { return tasks_.spawn(std::move(task)); }
+    // All the tasks run at once, or none does (TaskRunner::spawn_all).
+    [[nodiscard]] Expected<void> spawn_all(std::vector<std::function<void()>> tasks) {
+        return tasks_.spawn_all(std::move(tasks));
+    }
     // Before the program ends: waits for the watchers of a game that has ended (its last lines and
     // its exit line), and returns as soon as the slot holds a game that runs, leaving it running.
     void wait_unless_a_game_runs();

@@ -5,6 +5,14 @@
 
 namespace hadrel {
 
+LauncherError thread_start_error(const std::error_code& ec) {
+    return new_launcher_error(ErrorCode::io_error, "Не удалось запустить поток: " + io_error_text(ec));
+}
+
+TaskRunner::TaskRunner(TaskRunnerLimits limits, ThreadStart start)
+    : limits_(limits),
+      start_(start ? std::move(start) : [](std::function<void()> body) { return std::thread(std::move(body)); }) {}
+
 TaskRunner::~TaskRunner() {
     std::unique_lock lock(mutex_);
     stopping_ = true;
@@ -25,14 +33,26 @@ void TaskRunner::join_retired(std::unique_lock<std::mutex>& lock) {
     lock.lock();
 }
 
-void TaskRunner::spawn(std::function<void()> task) {
+Expected<void> TaskRunner::spawn(std::function<void()> task) {
+    std::vector<std::function<void()>> tasks;
+    tasks.push_back(std::move(task));
+    return spawn_all(std::move(tasks));
+}
+
+Expected<void> TaskRunner::spawn_all(std::vector<std::function<void()>> tasks) {
     std::unique_lock lock(mutex_);
     join_retired(lock);
-    queue_.push_back(std::move(task));
-    if (queue_.size() > idle_workers_)
-        workers_.emplace_back([this] { work(); });
-    else
-        wake_.notify_one();
+    while (queue_.size() + tasks.size() > idle_workers_ + starting_workers_) {
+        try {
+            workers_.push_back(start_([this] { work(); }));
+        } catch (const std::system_error& refused) {
+            return std::unexpected(thread_start_error(refused.code()));
+        }
+        ++starting_workers_;
+    }
+    for (auto& task : tasks) queue_.push_back(std::move(task));
+    wake_.notify_all();
+    return {};
 }
 
 void TaskRunner::wait_idle() {
@@ -52,6 +72,7 @@ std::size_t TaskRunner::worker_count() {
 
 void TaskRunner::work() {
     std::unique_lock lock(mutex_);
+    --starting_workers_;
     for (;;) {
         ++idle_workers_;
         const bool woken = wake_.wait_for(lock, limits_.idle_limit, [this] { return stopping_ || !queue_.empty(); });

@@ -2,7 +2,8 @@
 // Runs tasks on worker threads. A command may block for a long time (a launch, a download, a
 // wait for the game), so the pool never makes a task wait for another: when no worker is idle it
 // starts one more. A worker idle for a while ends, down to a small standing pool, so a burst of
-// calls leaves no crowd of threads behind.
+// calls leaves no crowd of threads behind. The system may refuse a thread (a per-user limit on
+// processes and threads, for one): the task is then not taken, and the caller gets the error.
 
 #include <chrono>
 #include <condition_variable>
@@ -12,7 +13,10 @@
 #include <list>
 #include <mutex>
 #include <thread>
+#include <system_error>
 #include <vector>
+
+#include "base/error.hpp"
 
 namespace hadrel {
 
@@ -23,22 +27,34 @@ struct TaskRunnerLimits {
     std::size_t standing_workers = 4;
 };
 
+// Starts a thread running the function, or throws std::system_error as std::thread does when the
+// system refuses one.
+using ThreadStart = std::function<std::thread(std::function<void()>)>;
+
+// "IO_ERROR" "Не удалось запустить поток: {the system's text}".
+LauncherError thread_start_error(const std::error_code& ec);
+
 // Where work is handed to run: the task runner, or a test's own order of running it.
 class TaskSpawner {
 public:
     virtual ~TaskSpawner() = default;
-    virtual void spawn(std::function<void()> task) = 0;
+    // Takes the task, or refuses it when it cannot run (then it never runs).
+    [[nodiscard]] virtual Expected<void> spawn(std::function<void()> task) = 0;
 };
 
 class TaskRunner : public TaskSpawner {
 public:
-    explicit TaskRunner(TaskRunnerLimits limits = {}) : limits_(limits) {}
+    // `start` starts the workers (std::thread unless given).
+    explicit TaskRunner(TaskRunnerLimits limits = {}, ThreadStart start = {});
     TaskRunner(const TaskRunner&) = delete;
     TaskRunner& operator=(const TaskRunner&) = delete;
     // Finishes the queued and running tasks, then joins the workers.
     ~TaskRunner() override;
 
-    void spawn(std::function<void()> task) override;
+    [[nodiscard]] Expected<void> spawn(std::function<void()> task) override;
+    // Tasks that must all run at once, or none: each gets a worker before any is taken; when the
+    // system refuses one, none is taken (the workers started meanwhile stay, idle).
+    [[nodiscard]] Expected<void> spawn_all(std::vector<std::function<void()>> tasks);
     // Waits until no task is queued or running.
     void wait_idle();
     // The same for at most `timeout`; true when the runner is idle.
@@ -52,11 +68,13 @@ private:
     void join_retired(std::unique_lock<std::mutex>& lock);
 
     const TaskRunnerLimits limits_;
+    const ThreadStart start_;
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<std::function<void()>> queue_;
     std::size_t idle_workers_ = 0;
+    std::size_t starting_workers_ = 0;  // started, not yet waiting for a task
     std::size_t running_ = 0;
     bool stopping_ = false;
     std::list<std::thread> workers_;

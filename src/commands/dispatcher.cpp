@@ -1,6 +1,7 @@
 #include "commands/dispatcher.hpp"
 
 #include <exception>
+#include <memory>
 #include <fmt/format.h>
 
 #include "commands/command_table.hpp"
@@ -24,10 +25,11 @@ bool Dispatcher::invoke_handler(Invocation& invocation) {
     if (!handler) return false;
     // Numbered here, on the caller's thread, so the number keeps the order the calls came in.
     const std::uint64_t arrival = state_.call_arrivals.fetch_add(1) + 1;
-    runner_.spawn([this, handler, arrival, call = std::move(invocation)]() mutable {
+    auto call = std::make_shared<Invocation>(std::move(invocation));
+    const auto taken = runner_.spawn([this, handler, arrival, call] {
         static const json::Value kNoArgs = json::Object{};
-        const json::Value& args = call.args.as_object() ? call.args : kNoArgs;
-        CommandContext ctx{call.name, args, app_, state_, arrival};
+        const json::Value& args = call->args.as_object() ? call->args : kNoArgs;
+        CommandContext ctx{call->name, args, app_, state_, arrival};
         Answer answer;
         try {
             answer = handler(ctx);
@@ -35,8 +37,10 @@ bool Dispatcher::invoke_handler(Invocation& invocation) {
             // Nothing is meant to throw; should something still do, the page gets a failure, not a hang.
             answer = fail(new_launcher_error(ErrorCode::io_error, e.what()));
         }
-        call.respond(to_reply(std::move(answer)));
+        call->respond(to_reply(std::move(answer)));
     });
+    // No worker could start: the call is answered here, with the system's reason.
+    if (!taken) call->respond(to_reply(fail(taken.error())));
     return true;
 }
 

@@ -1,17 +1,31 @@
 #include "java/java_search_task.hpp"
 
+#include <system_error>
 #include <utility>
+
+#include "base/task_runner.hpp"
 
 namespace hadrel {
 
-JavaSearchTask::JavaSearchTask(Settings settings)
-    : thread_([this](std::stop_token stop, Settings s) { run(std::move(stop), std::move(s), std::nullopt); },
-              std::move(settings)) {}
+JavaSearchTask::JavaSearchTask(Settings settings) {
+    start([this](std::stop_token stop, Settings s) { run(std::move(stop), std::move(s), std::nullopt); },
+          std::move(settings));
+}
 
-JavaSearchTask::JavaSearchTask(Settings settings, JavaSearchInputs inputs)
-    : thread_([this](std::stop_token stop, Settings s,
-                     JavaSearchInputs in) { run(std::move(stop), std::move(s), std::move(in)); },
-              std::move(settings), std::move(inputs)) {}
+JavaSearchTask::JavaSearchTask(Settings settings, JavaSearchInputs inputs) {
+    start([this](std::stop_token stop, Settings s,
+                 JavaSearchInputs in) { run(std::move(stop), std::move(s), std::move(in)); },
+          std::move(settings), std::move(inputs));
+}
+
+template <class... Args>
+void JavaSearchTask::start(Args&&... args) {
+    try {
+        thread_ = std::jthread(std::forward<Args>(args)...);
+    } catch (const std::system_error& refused) {
+        result_ = std::unexpected(thread_start_error(refused.code()));
+    }
+}
 
 void JavaSearchTask::require(std::uint32_t major) {
     {

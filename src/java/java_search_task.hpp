@@ -1,7 +1,8 @@
 #pragma once
 // A Java search run on its own thread, so that its probes overlap other work. It starts at once,
 // before the required major version is known, and stops at the same candidate a search started
-// later would stop at. Nothing is kept from one task to the next: each probes afresh.
+// later would stop at. Nothing is kept from one task to the next: each probes afresh. When the
+// system refuses the task its thread, the answer is that error.
 
 #include <condition_variable>
 #include <cstdint>
@@ -36,6 +37,8 @@ public:
     Expected<JavaCandidate> result(std::stop_token cancel);
 
 private:
+    template <class... Args>
+    void start(Args&&... args);
     void run(std::stop_token stop, Settings settings, std::optional<JavaSearchInputs> inputs);
     std::optional<std::uint32_t> wait_required(std::stop_token stop);
 

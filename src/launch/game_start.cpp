@@ -1,6 +1,10 @@
 #include "launch/game_start.hpp"
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <stop_token>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -42,6 +46,26 @@ Expected<void> store_running_game(RunningGameSlot& slot, std::shared_ptr<GamePro
 }
 
 }  // namespace
+
+Expected<void> watch_started_game(const AppHandle& app, GameWatchers& watchers, std::shared_ptr<RunningGameSlot> slot,
+                                  const host::ProcessHandle& game, std::optional<host::PipeReader> stdout_pipe,
+                                  std::optional<host::PipeReader> stderr_pipe) {
+    std::vector<std::function<void()>> watchers_of_game;
+    for (auto* pipe : {&stdout_pipe, &stderr_pipe})
+        watchers_of_game.emplace_back(
+            [app, game, stream = std::make_shared<std::optional<host::PipeReader>>(std::move(*pipe))]() mutable {
+                watch_game_output(app, std::move(*stream), game);
+            });
+    watchers_of_game.emplace_back([app, slot] { wait_game_exit(app, slot); });
+    auto watched = watchers.spawn_all(std::move(watchers_of_game));
+    if (!watched) {
+        // Its pipes went with the tasks that were not taken.
+        (void)game.kill();
+        (void)game.wait();
+        slot->take_ended(game).reset();
+    }
+    return watched;
+}
 
 Expected<void> start_game(const LaunchContext& launch, const PreparedGame& prepared) {
     const AppHandle& app = launch.app;
@@ -86,16 +110,8 @@ Expected<void> start_game(const LaunchContext& launch, const PreparedGame& prepa
             return stored;
     }
     record_last_played(state.instances, folders.instance, launch.instance, local_date_time_now());
-
-    state.game_watchers.spawn([app, game, pipe = std::make_shared<std::optional<host::PipeReader>>(
-                                              std::move(started->stdout_pipe))]() mutable {
-        watch_game_output(app, std::move(*pipe), game);
-    });
-    state.game_watchers.spawn([app, game, pipe = std::make_shared<std::optional<host::PipeReader>>(
-                                              std::move(started->stderr_pipe))]() mutable {
-        watch_game_output(app, std::move(*pipe), game);
-    });
-    state.game_watchers.spawn([app, slot = state.running_game] { wait_game_exit(app, slot); });
+    return watch_started_game(app, state.game_watchers, state.running_game, game, std::move(started->stdout_pipe),
+                              std::move(started->stderr_pipe));
     return {};
 }
 

@@ -3,12 +3,15 @@
 // game, its place in the running-game slot, `lastPlayed`, and the three tasks that watch it.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/app_handle.hpp"
 #include "app/settings.hpp"
 #include "base/error.hpp"
+#include "host/process.hpp"
 #include "instances/instance_store.hpp"
 #include "java/java.hpp"
 #include "launch/launch_context.hpp"
@@ -29,9 +32,16 @@ struct PreparedGame {
     const JavaCandidate& java;
 };
 
+// Starts the two output readers and the exit waiter of the game stored in `slot`, all three or
+// none. When they cannot start, the game is ended and taken out of the slot, and the error comes
+// back: a game nobody watches would end unseen, its slot never emptied.
+Expected<void> watch_started_game(const AppHandle& app, GameWatchers& watchers, std::shared_ptr<RunningGameSlot> slot,
+                                  const host::ProcessHandle& game, std::optional<host::PipeReader> stdout_pipe,
+                                  std::optional<host::PipeReader> stderr_pipe);
+
 // Starts the prepared version. A launch cancelled (its tracker's stop requested) while the game
-// starts ends with "CANCELLED" and the game is killed at once; once the game is stored nothing
-// fails any more.
+// starts ends with "CANCELLED" and the game is killed at once; once the game is stored, only the
+// start of its watchers can fail (watch_started_game).
 Expected<void> start_game(const LaunchContext& launch, const PreparedGame& prepared);
 
 }  // namespace hadrel

@@ -7,11 +7,13 @@
 #include <optional>
 #include <span>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 
 #include <fmt/format.h>
 
 #include "app/log.hpp"
+#include "base/task_runner.hpp"
 #include "host/output_reader.hpp"
 #include "util/output_lines.hpp"
 #include "util/white_space.hpp"
@@ -70,10 +72,17 @@ Expected<ProcessorOutcome> run_processor(const AppHandle& app, host::ProcessSpec
     std::optional<host::PipeReader> pipes[] = {child->take_stdout(), child->take_stderr()};
     for (std::optional<host::PipeReader>& pipe : pipes) {
         if (!pipe) continue;
-        readers.emplace_back([&tail, step = child->handle(), cancel = give_up.get_token(),
-                              reader = std::make_shared<host::PipeReader>(std::move(*pipe))] {
-            read_pipe(std::move(*reader), step, tail, cancel);
-        });
+        try {
+            readers.emplace_back([&tail, step = child->handle(), cancel = give_up.get_token(),
+                                  reader = std::make_shared<host::PipeReader>(std::move(*pipe))] {
+                read_pipe(std::move(*reader), step, tail, cancel);
+            });
+        } catch (const std::system_error& refused) {
+            // The step is not run half watched: it is ended, and a reader already started with it.
+            give_up.request_stop();
+            (void)child->kill();
+            return std::unexpected(thread_start_error(refused.code()));
+        }
     }
 
     // A cancel kills the step at once, which ends the wait below.

@@ -3,6 +3,7 @@
 
 #include "base/task_runner.hpp"
 #include "support/eventually.hpp"
+#include "support/refused_threads.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <functional>
 #include <thread>
+#include <vector>
 
 namespace hadrel {
 namespace {
@@ -53,10 +56,10 @@ TEST(TaskRunner, IdleWorkersBeyondTheStandingPoolEndAndNewTasksStillRun) {
     constexpr int kTasks = 40;
     std::atomic<int> done{0};
     for (int i = 0; i < kTasks; ++i)
-        runner.spawn([&] {
+        ASSERT_TRUE(runner.spawn([&] {
             gate.wait();
             ++done;
-        });
+        }));
     // No task waits for another: every one has a worker.
     ASSERT_TRUE(gate.wait_for_waiting(kTasks));
     EXPECT_EQ(runner.worker_count(), static_cast<std::size_t>(kTasks));
@@ -68,9 +71,61 @@ TEST(TaskRunner, IdleWorkersBeyondTheStandingPoolEndAndNewTasksStillRun) {
     EXPECT_EQ(runner.worker_count(), 2u);  // the standing pool stays
 
     // The runner goes on as before, and ends with the tasks it was given.
-    for (int i = 0; i < 5; ++i) runner.spawn([&] { ++done; });
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(runner.spawn([&] { ++done; }));
     runner.wait_idle();
     EXPECT_EQ(done.load(), kTasks + 5);
+}
+
+// A burst of four hundred tasks that wait for one another all get workers at once. Under Wine each
+// thread also holds descriptors in the wineserver, so there this fails when the server's limit on
+// open files is a login's 1024.
+TEST(TaskRunner, FourHundredTasksAtOnceAllGetWorkers) {
+    TaskRunner runner;
+    Gate gate;
+    constexpr int kTasks = 400;
+    std::atomic<int> done{0};
+    for (int i = 0; i < kTasks; ++i) {
+        const auto taken = runner.spawn([&] {
+            gate.wait();
+            ++done;
+        });
+        if (!taken) gate.open();  // the tasks already taken end
+        ASSERT_TRUE(taken) << "task " << i << ": " << taken.error().message;
+    }
+    ASSERT_TRUE(gate.wait_for_waiting(kTasks));
+    gate.open();
+    runner.wait_idle();
+    EXPECT_EQ(done.load(), kTasks);
+}
+
+// A thread the system refuses is an error for the caller, and the task it was for never runs: not
+// later on a worker that frees up, and not as a task the runner waits for at its end. Tasks given
+// together run all or none.
+TEST(TaskRunner, AThreadTheSystemRefusesIsAnErrorAndItsTasksNeverRun) {
+    TaskRunner runner(TaskRunnerLimits{}, testing::threads_refused_after(2));
+    std::atomic<int> ran{0};
+    const std::function<void()> task = [&] { ++ran; };
+
+    // Three tasks at once need three workers; the third is refused.
+    const auto together = runner.spawn_all({task, task, task});
+    ASSERT_FALSE(together);
+    EXPECT_EQ(together.error().code, ErrorCode::io_error);
+    EXPECT_EQ(together.error().message.rfind("Не удалось запустить поток: ", 0), 0u) << together.error().message;
+    runner.wait_idle();
+    EXPECT_EQ(ran.load(), 0) << "a task of a refused group ran";
+
+    // The two workers that did start take the next tasks; one more than they can take is refused.
+    Gate gate;
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(runner.spawn([&] {
+            gate.wait();
+            ++ran;
+        }));
+    ASSERT_TRUE(gate.wait_for_waiting(2));
+    EXPECT_FALSE(runner.spawn(task));
+    gate.open();
+    runner.wait_idle();
+    EXPECT_EQ(ran.load(), 2);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <string_view>
 
 #include "commands/command_table.hpp"
 #include "app/app_handle.hpp"
 #include "commands/dispatcher.hpp"
 #include "support/recording_sink.hpp"
+#include "support/refused_threads.hpp"
 #include "support/user_folders.hpp"
 
 namespace hadrel::testing {
@@ -113,10 +115,31 @@ TEST(TaskRunner, ABlockedTaskNeverStarvesALaterOne) {
     auto gate = released.get_future().share();
     std::atomic<int> done{0};
     // Each of these waits until the last task has run: with a fixed-size pool this would hang.
-    for (int i = 0; i < 40; ++i) runner.spawn([&, gate] { gate.wait(); ++done; });
-    runner.spawn([&] { released.set_value(); });
+    for (int i = 0; i < 40; ++i) ASSERT_TRUE(runner.spawn([&, gate] { gate.wait(); ++done; }));
+    ASSERT_TRUE(runner.spawn([&] { released.set_value(); }));
     runner.wait_idle();
     EXPECT_EQ(done.load(), 40);
+}
+
+// A call the runner cannot take (no worker thread to be had) is answered at once with the reason,
+// not dropped (the page would wait for ever) and not thrown at the shell.
+TEST(Dispatcher, ACallNoWorkerCanTakeIsAnsweredWithTheReason) {
+    struct NoThreads : TaskSpawner {
+        Expected<void> spawn(std::function<void()>) override {
+            return std::unexpected(thread_start_error(thread_refused_code()));
+        }
+    } no_threads;
+    UserFolders folders;
+    RecordingSink sink;
+    AppHandle app{sink};
+    AppState state;
+    commands::Dispatcher dispatcher{app, state, no_threads};
+    std::optional<commands::Reply> reply;
+    commands::Invocation call{"get_settings", json::Value(json::Object{}), [&](commands::Reply r) { reply = std::move(r); }};
+    ASSERT_TRUE(dispatcher.invoke_handler(call));
+    ASSERT_TRUE(reply) << "the call was not answered";
+    EXPECT_EQ(reply->kind, commands::Reply::Kind::error);
+    EXPECT_EQ(reply->body, serialize_launcher_error(thread_start_error(thread_refused_code())));
 }
 
 }  // namespace

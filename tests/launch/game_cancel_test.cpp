@@ -126,7 +126,7 @@ TEST(CancelLaunch, PlayTheExitWaiterAndTheEndReachTheSlotWhileTheGameIsSlowToSto
     const auto game = SlowToStopGame::start();
     ASSERT_TRUE(game);
     put(*state.running_game, game);
-    state.game_watchers.spawn([app, slot = state.running_game] { wait_game_exit(app, slot); });
+    ASSERT_TRUE(state.game_watchers.spawn([app, slot = state.running_game] { wait_game_exit(app, slot); }));
 
     auto cancel = std::async(std::launch::async, [&] { return call_command(app, state, "cancel_launch"); });
     ASSERT_TRUE(eventually([&] { return game->kill_asked(); }, 10s));
@@ -173,8 +173,8 @@ TEST(RunningGameSlot, AGameThatOutlastsTheCancelsWaitIsTakenOutByItsExitWaiter) 
     ASSERT_TRUE(game);
     put(*slot, game);
     GameWatchers watchers(slot);
-    watchers.spawn([app, slot] { wait_game_exit(app, slot); });
     const EndsTheGame ends_the_game(*game);
+    ASSERT_TRUE(watchers.spawn([app, slot] { wait_game_exit(app, slot); }));
 
     std::vector<RunningGameSlot::StoppedGame> announced;
     ASSERT_TRUE(returns_while_the_game_stops(*game, [&] {

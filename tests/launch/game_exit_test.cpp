@@ -16,8 +16,10 @@
 #include "launch/child_game_process.hpp"
 #include "launch/game_exit.hpp"
 #include "launch/game_output.hpp"
+#include "launch/game_start.hpp"
 #include "support/process_watch.hpp"
 #include "support/recording_sink.hpp"
+#include "support/refused_threads.hpp"
 #include "support/system_error.hpp"
 #include "support/test_child.hpp"
 #include "support/this_system.hpp"
@@ -83,12 +85,12 @@ std::vector<std::string> watch_to_the_end(std::vector<std::string> args, const s
     if (!game.process) return {};  // the start's failure is already reported
     const host::ProcessHandle handle = game.process->handle();
     put(*slot, std::move(game.process));
-    std::thread out(watch_game_output, app, std::move(game.stdout_pipe), handle);
-    std::thread err(watch_game_output, app, std::move(game.stderr_pipe), handle);
-    std::thread waiter(wait_game_exit, app, slot);
-    out.join();
-    err.join();
-    waiter.join();
+    {
+        // Joined at the end of the block, also when one of them cannot start.
+        std::jthread out(watch_game_output, app, std::move(game.stdout_pipe), handle);
+        std::jthread err(watch_game_output, app, std::move(game.stderr_pipe), handle);
+        std::jthread waiter(wait_game_exit, app, slot);
+    }
     auto lines = logged(sink);
     std::sort(lines.begin(), lines.end());
     return lines;
@@ -120,6 +122,28 @@ TEST(WaitGameExit, AQuickGamesLinesAlwaysReachTheLog) {
                   }))
             << "round " << round;
     }
+}
+
+// Watchers that cannot all start leave no game running unwatched (its end never reported, its
+// slot never emptied): the game is ended and taken out, and the launch gets the system's reason.
+TEST(WatchStartedGame, AGameWhoseWatchersCannotStartIsEnded) {
+    RecordingSink sink;
+    const AppHandle app(sink);
+    auto slot = std::make_shared<RunningGameSlot>();
+    GameWatchers watchers(slot, threads_refused_after(2));
+    StartedGame game = start({"sleep"});
+    ASSERT_TRUE(game.process);
+    const host::ProcessHandle handle = game.process->handle();
+    put(*slot, std::move(game.process));
+    const auto watched =
+        watch_started_game(app, watchers, slot, handle, std::move(game.stdout_pipe), std::move(game.stderr_pipe));
+    ASSERT_FALSE(watched);
+    EXPECT_EQ(watched.error(), thread_start_error(thread_refused_code()));
+    EXPECT_FALSE(slot->game()) << "the unwatched game is still in the slot";
+    const auto ended = handle.wait_for(std::chrono::milliseconds(0));
+    ASSERT_TRUE(ended);
+    EXPECT_TRUE(ended->has_value()) << "the unwatched game still runs";
+    EXPECT_TRUE(sink.events().empty());
 }
 
 std::string read_first_line(std::optional<host::PipeReader>& pipe) {

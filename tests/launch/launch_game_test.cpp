@@ -572,7 +572,10 @@ TEST(LaunchGame, ACancelBetweenTheGamesStartAndItsStoringEndsTheGame) {
 // Where a dispatcher's calls are held, to run them in an order of the test's choosing.
 class HeldCalls : public TaskSpawner {
 public:
-    void spawn(std::function<void()> task) override { tasks_.push_back(std::move(task)); }
+    Expected<void> spawn(std::function<void()> task) override {
+        tasks_.push_back(std::move(task));
+        return {};
+    }
     // Runs the held calls on this thread, the last one first.
     void run_last_first() {
         for (auto task = tasks_.rbegin(); task != tasks_.rend(); ++task) (*task)();

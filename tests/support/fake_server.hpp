@@ -2,8 +2,10 @@
 // A scripted HTTP server on 127.0.0.1 (a free port) inside the test process, for every test that
 // talks to a network service. Each path answers its scripted reply; other paths answer 404. It
 // counts requests, measures how many are in flight at once, and can hold, slow down, stall, drop
-// or never end a reply.
+// or never end a reply. A thread the system refuses it (a per-user limit on threads, which root
+// does not meet) fails the test; it never ends the test program.
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #ifndef _WIN32
 #include <sys/socket.h>
@@ -14,12 +16,15 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -57,10 +62,75 @@ inline void clear_proxy_environment() {
         unset_env_var(name);
 }
 
+// Serves each connection on a worker thread, started when no worker is free, up to kMaxWorkers
+// (the library's own pool starts all of its threads at once, for every server). When the system
+// refuses a thread, the test fails, and the connection waits for a worker to be free, or is
+// served on the listening thread when there is none.
+class ConnectionWorkers : public httplib::TaskQueue {
+public:
+    static constexpr std::size_t kMaxWorkers = 64;
+
+    void enqueue(std::function<void()> task) override {
+        std::unique_lock lock(mutex_);
+        queue_.push_back(std::move(task));
+        if (queue_.size() <= idle_ + starting_ || workers_.size() >= kMaxWorkers) {
+            ready_.notify_one();
+            return;
+        }
+        try {
+            workers_.emplace_back([this] { work(); });
+            ++starting_;
+            return;
+        } catch (const std::system_error& refused) {
+            ADD_FAILURE() << "fake server: the system refused a thread to answer a request: " << refused.what();
+        }
+        if (!workers_.empty()) return;
+        std::function<void()> own = std::move(queue_.back());
+        queue_.pop_back();
+        lock.unlock();
+        own();
+    }
+
+    // The library's last call: the queued connections are served, then the workers end.
+    void shutdown() override {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        ready_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
+    }
+
+private:
+    void work() {
+        std::unique_lock lock(mutex_);
+        --starting_;
+        for (;;) {
+            ++idle_;
+            ready_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+            --idle_;
+            if (queue_.empty()) return;
+            std::function<void()> task = std::move(queue_.front());
+            queue_.pop_front();
+            lock.unlock();
+            task();
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable ready_;
+    std::deque<std::function<void()>> queue_;
+    std::vector<std::thread> workers_;
+    std::size_t idle_ = 0;
+    std::size_t starting_ = 0;
+    bool stopping_ = false;
+};
+
 class FakeServer {
 public:
     FakeServer() {
-        server_.new_task_queue = [] { return new httplib::ThreadPool(64); };
+        server_.new_task_queue = [] { return new ConnectionWorkers; };
         server_.set_tcp_nodelay(true);  // the head and body go out in separate writes
         server_.Get(".*", [this](const httplib::Request& req, httplib::Response& res) { handle(req, res); });
         port_ = server_.bind_to_any_port("127.0.0.1");
@@ -68,7 +138,12 @@ public:
         // The library listens with a backlog of 5: a client opening eight connections at once
         // would see some refused for a second (SYN retry). Listening again widens the queue.
         ::listen(server_.socket(), SOMAXCONN);
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        try {
+            thread_ = std::thread([this] { server_.listen_after_bind(); });
+        } catch (const std::system_error& refused) {
+            throw std::runtime_error(std::string("fake server: the system refused its listening thread: ") +
+                                     refused.what());
+        }
         // stop() is a no-op until the server runs: a server ended at once would otherwise hang.
         // Its thread holds the server, so there is no going on without it.
         if (!eventually([this] { return server_.is_running(); }, std::chrono::minutes(1), std::chrono::milliseconds(1))) {

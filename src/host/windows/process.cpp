@@ -234,7 +234,12 @@ std::expected<Child, std::error_code> Child::start(const ProcessSpec& spec) {
             ::TerminateProcess(process.get(), 1);
             return std::unexpected(refused);
         }
-        ::ResumeThread(thread.get());
+        // A process left suspended would never run nor end: its waiter would wait for ever.
+        if (::ResumeThread(thread.get()) == static_cast<DWORD>(-1)) {
+            const std::error_code refused = last_error_code();
+            ::TerminateProcess(process.get(), 1);
+            return std::unexpected(refused);
+        }
     }
 
     auto state = std::make_shared<ProcessState>(process.release(), next_serial(), job.release());
