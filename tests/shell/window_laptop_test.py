@@ -29,9 +29,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_test import (ACCOUNT_CARD, ISOLATED_FLAG, PROXY_VARIABLES, WebDriver, Failure, Processes, X,  # noqa: E402
-                         bring_loopback_up, check, free_port, reexec_in_network_namespace, remove_tree, run,
-                         stop_launcher, wait_for)
+from window_test import (ACCOUNT_CARD, ISOLATED_FLAG, WebDriver, Failure, Processes, X,  # noqa: E402
+                         bring_loopback_up, check, free_port, launcher_environment, reexec_in_network_namespace,
+                         remove_tree, run, stop_launcher, wait_for)
 
 SCREEN_W, SCREEN_H = 1366, 768
 WORK_AREA = (0, 0, 1366, 728)  # x, y, width, height: a 40-pixel panel at the bottom
@@ -286,13 +286,7 @@ def main():
     failures = 0
     workdir = tempfile.mkdtemp(prefix="hadrel-window-laptop-")
     try:
-        env = {k: v for k, v in os.environ.items() if k not in PROXY_VARIABLES and k != "WAYLAND_DISPLAY"}
-        for name in ("data", "config", "cache", "home"):
-            os.makedirs(os.path.join(workdir, name))
-        env.update(XDG_DATA_HOME=os.path.join(workdir, "data"), XDG_CONFIG_HOME=os.path.join(workdir, "config"),
-                   XDG_CACHE_HOME=os.path.join(workdir, "cache"), HOME=os.path.join(workdir, "home"),
-                   GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", MESA_SHADER_CACHE_DISABLE="true")
-        env.pop("XDG_CURRENT_DESKTOP", None)
+        env = launcher_environment(workdir)
 
         def attempt(name, fn, *args):
             nonlocal failures

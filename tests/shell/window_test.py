@@ -120,6 +120,19 @@ class Processes:
                     p.wait()
 
 
+def launcher_environment(workdir):
+    """The launcher's environment: no proxy, no Wayland, no desktop's settings, and its data, config,
+    cache and home in folders of its own below workdir."""
+    env = {k: v for k, v in os.environ.items() if k not in PROXY_VARIABLES and k != "WAYLAND_DISPLAY"}
+    for name in ("data", "config", "cache", "home"):
+        os.makedirs(os.path.join(workdir, name))
+    env.update(XDG_DATA_HOME=os.path.join(workdir, "data"), XDG_CONFIG_HOME=os.path.join(workdir, "config"),
+               XDG_CACHE_HOME=os.path.join(workdir, "cache"), HOME=os.path.join(workdir, "home"),
+               GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", MESA_SHADER_CACHE_DISABLE="true")
+    env.pop("XDG_CURRENT_DESKTOP", None)
+    return env
+
+
 def run(args, env, timeout=30):
     return subprocess.run(args, env=env, capture_output=True, text=True, timeout=timeout)
 
@@ -1608,13 +1621,7 @@ def main():
     failures = 0
     workdir = tempfile.mkdtemp(prefix="hadrel-window-")
     try:
-        env = {k: v for k, v in os.environ.items() if k not in PROXY_VARIABLES and k != "WAYLAND_DISPLAY"}
-        for name in ("data", "config", "cache", "home"):
-            os.makedirs(os.path.join(workdir, name))
-        env.update(XDG_DATA_HOME=os.path.join(workdir, "data"), XDG_CONFIG_HOME=os.path.join(workdir, "config"),
-                   XDG_CACHE_HOME=os.path.join(workdir, "cache"), HOME=os.path.join(workdir, "home"),
-                   GSETTINGS_BACKEND="memory", NO_AT_BRIDGE="1", MESA_SHADER_CACHE_DISABLE="true")
-        env.pop("XDG_CURRENT_DESKTOP", None)
+        env = launcher_environment(workdir)
         for name in START_ONLY_SWITCHES:  # the window sets them itself, and the game must not see them
             env.pop(name, None)
 
