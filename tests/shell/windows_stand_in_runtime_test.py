@@ -710,6 +710,21 @@ def calls_since(stand_in, since):
     return [line.split(' ')[1] for line in stand_in.calls[since:] if line.startswith('call ')]
 
 
+def let_go_and_closed(proc, stand_in, failures):
+    """Every earlier environment, controller and web view let go of; then the window closed, and the
+    program ends normally. Gives its standard error, or None when it did not end."""
+    refs = stand_in.ask('refs') or ''
+    failures.check(refs.split(' ')[1:2] == ['0'], f'the earlier environments, controllers and web views let go of: {refs}')
+    stand_in.ask('close', answer='closing')
+    result = ended(proc, failures, 'after its window was closed', 60)
+    if result is None:
+        return None
+    status, stderr = result
+    failures.check(status == 0 and not fatal_reports(stderr),
+                   f'the program ends normally when its window is closed (status {status}); standard error:\n{stderr}')
+    return stderr
+
+
 def remake_run(proc, stand_in, failures):
     """The web view made anew while the user and the runtime go on: the window restored before the new
     web view exists; a bridge registration answered only after its web view was made anew, or failing
@@ -788,15 +803,8 @@ def remake_run(proc, stand_in, failures):
         failures.check(acted == ['Reload'] * reloads and proc.poll() is None,
                        f'{what} failed (kind {kinds}): {reloads} reload(s) and nothing made anew: {acted}')
 
-    refs = stand_in.ask('refs') or ''
-    failures.check(refs.split(' ')[1:2] == ['0'], f'the earlier environments, controllers and web views let go of: {refs}')
-    stand_in.ask('close', answer='closing')
-    result = ended(proc, failures, 'after its window was closed', 60)
-    if result is None:
+    if let_go_and_closed(proc, stand_in, failures) is None:
         return 'hung'
-    status, stderr = result
-    failures.check(status == 0 and not fatal_reports(stderr),
-                   f'the program ends normally when its window is closed (status {status}); standard error:\n{stderr}')
     check_window_gone(stand_in, failures, 'closed')
     check_strict(stand_in, failures)
     return 'passed'
@@ -969,15 +977,9 @@ def browser_ends_during_creation_run(proc, stand_in, failures):
     acted = [name for name in calls_since(stand_in, before) if name in ('Reload', 'Close', 'CreateEnvironment', 'Navigate')]
     failures.check(not acted and proc.poll() is None, f'a failed process whose kind cannot be read keeps the web view and its page: {acted}')
 
-    refs = stand_in.ask('refs') or ''
-    failures.check(refs.split(' ')[1:2] == ['0'], f'the earlier environments, controllers and web views let go of: {refs}')
-    stand_in.ask('close', answer='closing')
-    result = ended(proc, failures, 'after its window was closed', 60)
-    if result is None:
+    stderr = let_go_and_closed(proc, stand_in, failures)
+    if stderr is None:
         return 'hung'
-    status, stderr = result
-    failures.check(status == 0 and not fatal_reports(stderr),
-                   f'the program ends normally when its window is closed (status {status}); standard error:\n{stderr}')
     lines = stderr.split('\n')
     failures.check('a web view process failed (kind unknown)' in lines,
                    f'the failed process whose kind cannot be read is logged with an unknown kind: {lines}')
