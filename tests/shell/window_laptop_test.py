@@ -29,9 +29,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from window_test import (ACCOUNT_CARD, ISOLATED_FLAG, WebDriver, Failure, Processes, X,  # noqa: E402
-                         bring_loopback_up, check, free_port, launcher_environment, reexec_in_network_namespace,
-                         remove_tree, run, stop_launcher, wait_for)
+from window_test import (ACCOUNT_CARD, ISOLATED_FLAG, Attempts, WebDriver, Failure, Processes, X,  # noqa: E402
+                         bring_loopback_up, check, free_port, launcher_environment, print_launcher_logs,
+                         reexec_in_network_namespace, remove_tree, run, stop_launcher, wait_for)
 
 SCREEN_W, SCREEN_H = 1366, 768
 WORK_AREA = (0, 0, 1366, 728)  # x, y, width, height: a 40-pixel panel at the bottom
@@ -283,21 +283,10 @@ def main():
         bring_loopback_up()
 
     procs = Processes()
-    failures = 0
+    attempt = Attempts()
     workdir = tempfile.mkdtemp(prefix="hadrel-window-laptop-")
     try:
         env = launcher_environment(workdir)
-
-        def attempt(name, fn, *args):
-            nonlocal failures
-            try:
-                fn(*args)
-                print(f"ok - {name}", flush=True)
-                return True
-            except Failure as e:
-                failures += 1
-                print(f"FAILED - {name}: {e}", flush=True)
-                return False
 
         try:
             display = start_laptop_screen(procs, workdir, env)
@@ -336,19 +325,15 @@ def main():
                 attempt("the browser's keys and Ctrl with the wheel change nothing", test_browser_keys_do_nothing,
                         wd, x, wid, display)
         except Failure as e:
-            failures += 1
-            print(f"FAILED - setup: {e}", flush=True)
+            attempt.failed("setup", e)
         finally:
-            if failures:
-                for log in ("launcher.stderr", "webdriver.log"):
-                    path = os.path.join(workdir, log)
-                    if os.path.exists(path):
-                        print(f"--- {log}\n" + open(path, errors="replace").read()[-4000:], flush=True)
+            if attempt.failures:
+                print_launcher_logs(workdir)
             procs.stop_all()
             stop_launcher(workdir)
     finally:
         remove_tree(workdir)
-    return 1 if failures else 0
+    return 1 if attempt.failures else 0
 
 
 if __name__ == "__main__":

@@ -120,6 +120,34 @@ class Processes:
                     p.wait()
 
 
+class Attempts:
+    """Runs named checks one after another, says how each went, and counts the failures."""
+
+    def __init__(self):
+        self.failures = 0
+
+    def failed(self, name, error):
+        self.failures += 1
+        print(f"FAILED - {name}: {error}", flush=True)
+
+    def __call__(self, name, fn, *args):
+        try:
+            fn(*args)
+            print(f"ok - {name}", flush=True)
+            return True
+        except Failure as e:
+            self.failed(name, e)
+            return False
+
+
+def print_launcher_logs(workdir):
+    """The end of the launcher's standard error and of WebKitWebDriver's log, for a failed run."""
+    for log in ("launcher.stderr", "webdriver.log"):
+        path = os.path.join(workdir, log)
+        if os.path.exists(path):
+            print(f"--- {log}\n" + open(path, errors="replace").read()[-4000:], flush=True)
+
+
 def launcher_environment(workdir):
     """The launcher's environment: no proxy, no Wayland, no desktop's settings, and its data, config,
     cache and home in folders of its own below workdir."""
@@ -1618,23 +1646,12 @@ def main():
 
     procs = Processes()
     site = sink = services = None
-    failures = 0
+    attempt = Attempts()
     workdir = tempfile.mkdtemp(prefix="hadrel-window-")
     try:
         env = launcher_environment(workdir)
         for name in START_ONLY_SWITCHES:  # the window sets them itself, and the game must not see them
             env.pop(name, None)
-
-        def attempt(name, fn, *args):
-            nonlocal failures
-            try:
-                fn(*args)
-                print(f"ok - {name}", flush=True)
-                return True
-            except Failure as e:
-                failures += 1
-                print(f"FAILED - {name}: {e}", flush=True)
-                return False
 
         attempt("without a display the launcher exits 101 with the fatal text", test_without_display_fails_fatally,
                 launcher, env)
@@ -1708,17 +1725,13 @@ def main():
             attempt("with standard error on /dev/full a crash of the page's web process is no end",
                     test_web_process_crash_without_standard_error, launcher, env)
         except Failure as e:
-            failures += 1
-            print(f"FAILED - setup: {e}", flush=True)
+            attempt.failed("setup", e)
         finally:
-            if failures:
+            if attempt.failures:
                 if os.path.exists(os.path.join(workdir, "launcher.pid")):
                     alive = [f"{cpu_ticks(p)[1]}[{p}]" for p in descendants(launcher_pid(workdir)) if cpu_ticks(p)]
                     print(f"--- the launcher's processes still running: {alive or 'none'}", flush=True)
-                for log in ("launcher.stderr", "webdriver.log"):
-                    path = os.path.join(workdir, log)
-                    if os.path.exists(path):
-                        print(f"--- {log}\n" + open(path, errors="replace").read()[-4000:], flush=True)
+                print_launcher_logs(workdir)
             procs.stop_all()
             stop_launcher(workdir)
             for server in (site, sink, services):
@@ -1726,7 +1739,7 @@ def main():
                     server.close()
     finally:
         remove_tree(workdir)
-    return 1 if failures else 0
+    return 1 if attempt.failures else 0
 
 
 if __name__ == "__main__":
